@@ -1,0 +1,112 @@
+// The desktop in use, and the headless desktop that serves until another is installed.
+#include <cstring>
+
+#include "app/desktop.h"
+#include "app/headless_desktop.h"
+
+namespace korvanel {
+
+namespace {
+HeadlessDesktop builtInDesktop;
+Desktop* installed = nullptr;
+
+bool Answer(std::deque<std::string>& answers, char* path, int capacity) {
+  if (answers.empty() || capacity <= 0) return false;
+  std::string chosen = std::move(answers.front());
+  answers.pop_front();
+  size_t length = chosen.size() < static_cast<size_t>(capacity - 1) ? chosen.size()
+                                                                      : static_cast<size_t>(capacity - 1);
+  std::memcpy(path, chosen.data(), length);
+  path[length] = '\0';
+  return true;
+}
+}  // namespace
+
+Desktop& TheDesktop() { return installed ? *installed : builtInDesktop; }
+void InstallDesktop(Desktop* desktop) { installed = desktop; }
+
+void HeadlessDesktop::ShowMessage(const char* text, const char* caption) {
+  messages.push_back(Message{text ? text : "", caption ? caption : ""});
+  OnMessage(messages.back());
+}
+
+bool HeadlessDesktop::ChooseOpenFile(char* path, int capacity) {
+  return Answer(openAnswers, path, capacity);
+}
+
+bool HeadlessDesktop::ChooseSaveFile(char* path, int capacity) {
+  return Answer(saveAnswers, path, capacity);
+}
+
+void HeadlessDesktop::Invalidate(WindowHandle window, bool erase) {
+  if (window == WindowHandle::None) return;
+  ++invalidations;
+  if (erase) ++erasingInvalidations;
+}
+
+void HeadlessDesktop::ShowWindow(WindowHandle, bool) {}
+
+HeadlessDesktop::Control* HeadlessDesktop::FindControl(WindowHandle control) {
+  auto n = static_cast<std::uintptr_t>(control);
+  if (n < kFirstControl || n - kFirstControl >= controls.size()) return nullptr;
+  Control& record = controls[n - kFirstControl];
+  return record.alive ? &record : nullptr;
+}
+
+WindowHandle HeadlessDesktop::CreateControl(ControlKind kind, WindowHandle parent, int x, int y,
+                                            int width, int height, int id, const char* text) {
+  if (parent == WindowHandle::None) return WindowHandle::None;  // a child needs a parent
+  Control record;
+  record.kind = kind;
+  record.parent = parent;
+  record.x = x, record.y = y, record.width = width, record.height = height, record.id = id;
+  record.text = text ? text : "";
+  record.alive = true;
+  controls.push_back(std::move(record));
+  return static_cast<WindowHandle>(kFirstControl + controls.size() - 1);
+}
+
+void HeadlessDesktop::DestroyControl(WindowHandle control) {
+  if (Control* record = FindControl(control)) record->alive = false;
+}
+
+bool HeadlessDesktop::SetControlText(WindowHandle control, const char* text) {
+  Control* record = FindControl(control);
+  if (!record) return false;
+  record->text = text ? text : "";
+  return true;
+}
+
+int HeadlessDesktop::GetControlText(WindowHandle control, char* text, int capacity) {
+  if (capacity <= 0) return 0;
+  Control* record = FindControl(control);
+  const std::string& value = record ? record->text : std::string();
+  int length = static_cast<int>(value.size()) < capacity - 1 ? static_cast<int>(value.size())
+                                                              : capacity - 1;
+  std::memcpy(text, value.data(), static_cast<size_t>(length));
+  text[length] = '\0';
+  return length;
+}
+
+void HeadlessDesktop::SetCheck(WindowHandle control, int state) {
+  if (Control* record = FindControl(control)) record->check = state;
+}
+
+int HeadlessDesktop::GetCheck(WindowHandle control) {
+  Control* record = FindControl(control);
+  return record ? record->check : 0;
+}
+
+int HeadlessDesktop::AddComboItem(WindowHandle control, const char* text) {
+  Control* record = FindControl(control);
+  if (!record) return -1;
+  record->items.emplace_back(text ? text : "");
+  return static_cast<int>(record->items.size()) - 1;
+}
+
+int HeadlessDesktop::GetComboSelection(WindowHandle control) {
+  Control* record = FindControl(control);
+  return record ? record->selection : -1;
+}
+
+}  // namespace korvanel

@@ -1,0 +1,63 @@
+// The one interface through which the core reaches the desktop: message boxes,
+// file dialogs, repainting and showing windows, and the windows of pages and controls.
+#pragma once
+
+#include <cstdint>
+
+namespace korvanel {
+
+// An opaque window of the desktop; None means "no window". The Qt shell maps
+// handles to its widgets, the headless desktop to numbered records of its own.
+enum class WindowHandle : std::uintptr_t { None = 0 };
+
+// What a script-made control is, by the number scripts and the registry use.
+enum class ControlKind : int32_t {
+  Edit = 1, Button = 2, Radio = 3, Check = 4, Combo = 5, Static = 7, Border = 8,
+};
+
+class Desktop {
+ public:
+  virtual ~Desktop() = default;
+
+  // A modal message box with one OK button and no owner; returns when it is closed.
+  virtual void ShowMessage(const char* text, const char* caption) = 0;
+
+  // The open-file and save-file dialogs ("Rom Files *.bin"). `path` holds the
+  // initial name on entry and the chosen path on a true return; false means cancelled.
+  virtual bool ChooseOpenFile(char* path, int capacity) = 0;
+  virtual bool ChooseSaveFile(char* path, int capacity) = 0;
+
+  // Marks a whole window for repainting, with or without erasing its background.
+  // A None window is ignored.
+  virtual void Invalidate(WindowHandle window, bool erase) = 0;
+
+  // The main window; invalidating it invalidates every child window too.
+  virtual WindowHandle MainWindow() = 0;
+
+  // Opening an image resizes the main window by one pixel each way, so that
+  // its layout runs again.
+  virtual void GrowMainWindow() = 0;
+
+  virtual void ShowWindow(WindowHandle window, bool visible) = 0;
+
+  // Script-made controls: creation returns None when the desktop refuses.
+  virtual WindowHandle CreateControl(ControlKind kind, WindowHandle parent, int x, int y,
+                                     int width, int height, int id, const char* text) = 0;
+  virtual void DestroyControl(WindowHandle control) = 0;
+  virtual bool SetControlText(WindowHandle control, const char* text) = 0;
+  // Copies at most capacity - 1 characters and a terminating zero; returns the length.
+  virtual int GetControlText(WindowHandle control, char* text, int capacity) = 0;
+  virtual void SetCheck(WindowHandle control, int state) = 0;
+  virtual int GetCheck(WindowHandle control) = 0;
+  // Returns the new item's position, or a negative number when the list refuses it.
+  virtual int AddComboItem(WindowHandle control, const char* text) = 0;
+  // The selected item's position, or -1 when none is selected.
+  virtual int GetComboSelection(WindowHandle control) = 0;
+};
+
+// The desktop in use. Until one is installed, a headless desktop serves.
+Desktop& TheDesktop();
+// Installs a desktop (not owned); nullptr goes back to the built-in headless one.
+void InstallDesktop(Desktop* desktop);
+
+}  // namespace korvanel

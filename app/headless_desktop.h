@@ -1,0 +1,63 @@
+// A desktop without windows, for the command-line tool and the tests: message
+// boxes are recorded (and counted as answered with OK), file dialogs take their
+// answers from a queue, controls are plain records.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "app/desktop.h"
+
+namespace korvanel {
+
+class HeadlessDesktop : public Desktop {
+ public:
+  struct Message {
+    std::string text, caption;
+  };
+  struct Control {
+    ControlKind kind = ControlKind::Static;
+    WindowHandle parent = WindowHandle::None;
+    int x = 0, y = 0, width = 0, height = 0, id = 0;
+    std::string text;
+    int check = 0;
+    std::vector<std::string> items;
+    int selection = -1;
+    bool alive = false;
+  };
+
+  void ShowMessage(const char* text, const char* caption) override;
+  bool ChooseOpenFile(char* path, int capacity) override;
+  bool ChooseSaveFile(char* path, int capacity) override;
+  void Invalidate(WindowHandle window, bool erase) override;
+  WindowHandle MainWindow() override { return kMainWindow; }
+  void GrowMainWindow() override { ++mainWindowGrowths; }
+  void ShowWindow(WindowHandle window, bool visible) override;
+  WindowHandle CreateControl(ControlKind kind, WindowHandle parent, int x, int y, int width,
+                             int height, int id, const char* text) override;
+  void DestroyControl(WindowHandle control) override;
+  bool SetControlText(WindowHandle control, const char* text) override;
+  int GetControlText(WindowHandle control, char* text, int capacity) override;
+  void SetCheck(WindowHandle control, int state) override;
+  int GetCheck(WindowHandle control) override;
+  int AddComboItem(WindowHandle control, const char* text) override;
+  int GetComboSelection(WindowHandle control) override;
+
+  // Called for every message box after it is recorded; the CLI prints it.
+  virtual void OnMessage(const Message&) {}
+
+  // The control record behind a handle, or nullptr.
+  Control* FindControl(WindowHandle control);
+
+  // Answers for the next dialogs; an empty queue means the user cancels.
+  std::deque<std::string> openAnswers, saveAnswers;
+  std::vector<Message> messages;
+  std::vector<Control> controls;  // handle n (from kFirstControl) is controls[n - kFirstControl]
+  int invalidations = 0, erasingInvalidations = 0, mainWindowGrowths = 0;
+
+  static constexpr WindowHandle kMainWindow = static_cast<WindowHandle>(1);
+  static constexpr std::uintptr_t kFirstControl = 0x10000;
+};
+
+}  // namespace korvanel

@@ -1,0 +1,47 @@
+// The drawing surface that the grid and graph views paint into; the Qt shell
+// implements it with QPainter, tests with a recorder.
+#pragma once
+
+#include <cstdint>
+
+namespace korvanel {
+
+// A colour as the views compute it: red in bits 0-7, green 8-15, blue 16-23.
+using ColourValue = uint32_t;
+
+constexpr ColourValue MakeColour(int red, int green, int blue) {
+  return static_cast<ColourValue>(red & 0xFF) | (static_cast<ColourValue>(green & 0xFF) << 8) |
+         (static_cast<ColourValue>(blue & 0xFF) << 16);
+}
+constexpr int RedOf(ColourValue c) { return static_cast<int>(c & 0xFF); }
+constexpr int GreenOf(ColourValue c) { return static_cast<int>((c >> 8) & 0xFF); }
+constexpr int BlueOf(ColourValue c) { return static_cast<int>((c >> 16) & 0xFF); }
+
+// Rectangles include left/top and exclude right/bottom.
+struct Rect {
+  int left, top, right, bottom;
+};
+
+struct Point {
+  int x, y;
+};
+
+class Canvas {
+ public:
+  virtual ~Canvas() = default;
+  virtual void FillRect(const Rect& rect, ColourValue colour) = 0;
+  // A raised outer border along the right and bottom sides only.
+  virtual void RaisedEdgeRightBottom(const Rect& rect) = 0;
+  // A raised edge on all four sides.
+  virtual void RaisedEdge(const Rect& rect) = 0;
+  // Text in the GUI font, black, transparent background, top-left corner at (x, y).
+  virtual void Text(int x, int y, const char* text) = 0;
+  // A one-pixel line in `colour` from `from` to `to`.
+  virtual void Line(Point from, Point to, ColourValue colour) = 0;
+  // A polyline through `count` points.
+  virtual void Polyline(const Point* points, int count, ColourValue colour) = 0;
+  // A rectangle outlined in black and filled with `fill`.
+  virtual void Rectangle(const Rect& rect, ColourValue fill) = 0;
+};
+
+}  // namespace korvanel

@@ -1,0 +1,112 @@
+// One map of the ROM image as a 32 x 32 grid of float values with a selection
+// flag per cell, decoded from and encoded into the image through its codec.
+#pragma once
+
+#include <cstdint>
+
+#include "app/desktop.h"
+
+namespace korvanel {
+
+constexpr int kMaxTableSize = 32;       // the value store holds 32 x 32 cells
+constexpr int kSelectionStride = 256;   // the selection store is 256 x 256 flags
+
+// Set by a pressure ColumnLabel: true when the text it just returned is in psi.
+extern bool PsiLabelFlag;
+
+// The six plain operations of a table; any slot may be empty.
+struct TableCodec {
+  const char* (*ColumnLabel)(int32_t column) = nullptr;  // -1: the top-left header
+  const char* (*RowLabel)(int32_t row) = nullptr;        // -1: the row-label header
+  double (*DecodeCell)(int32_t column, int32_t row, int32_t columns, int32_t rows,
+                       float raw) = nullptr;
+  void (*AddToCell)(float* cell, int32_t columns, int32_t rows, int32_t column, int32_t row,
+                    float amount) = nullptr;
+  void (*MultiplyCell)(float* cell, int32_t columns, int32_t rows, int32_t column, int32_t row,
+                       float factor) = nullptr;
+  // `values` is the column-major store: cell (c, r) at values[c * 32 + r].
+  void (*EncodeTable)(const float* values, int32_t columns, int32_t rows) = nullptr;
+};
+
+struct Rgb {
+  uint8_t red = 0, green = 0, blue = 0;
+};
+
+enum ViewMode : int32_t { kGridView = 0, kGraphView = 1, k3DView = 2 };
+
+// The byte area a table reads its map from: the image's whole data area.
+// A table keeps an address into it, checked on every access.
+struct ByteArea {
+  const uint8_t* data = nullptr;
+  int32_t size = 0;
+};
+
+class HexTable {
+ public:
+  HexTable() { Clear(); }
+
+  void Clear();
+  void SetCodec(const TableCodec& codec) { this->codec = codec; }
+  void SetColourRange(float min, float max, uint8_t lowRed, uint8_t lowGreen, uint8_t lowBlue,
+                      uint8_t highRed, uint8_t highGreen, uint8_t highBlue);
+  // Points the table at its map; counts are kept within 0 to 32. Neither
+  // decodes nor repaints.
+  bool SetSource(int32_t address, int32_t columns, int32_t rows);
+  void AttachArea(ByteArea area) { this->area = area; }
+
+  // Decodes every cell, row by row, through DecodeCell (or the raw byte).
+  void Populate();
+  // Encodes into the image, decodes again and repaints without erasing.
+  void WriteBack();
+
+  // Cells outside 0..31 read 0 and store nothing.
+  float GetValue(int32_t column, int32_t row) const;
+  float SetValue(int32_t column, int32_t row, float value);
+
+  void AddToSelected(float amount);
+  void MultiplySelected(float factor);
+  void ClearSelection();
+  bool IsSelected(int32_t column, int32_t row) const;
+  void SetSelected(int32_t column, int32_t row, bool on);
+
+  void SetClientSize(int32_t width, int32_t height) {
+    clientWidth = width;
+    clientHeight = height;
+  }
+  WindowHandle GetWindow() const { return window; }
+
+  // The unsigned byte of cell (c, r) in the image: 0 outside the area.
+  uint8_t RawByte(int32_t column, int32_t row) const;
+  // Repaints the table's window (nothing while it has none).
+  void Invalidate(bool erase) const;
+
+  WindowHandle window = WindowHandle::None;
+  TableCodec codec;
+  Rgb lowColour, highColour;
+  float rangeMin = 0, rangeMax = 0;
+  float cellValues[kMaxTableSize][kMaxTableSize];  // [column][row]
+  int32_t source = 0;                             // address of the map's first byte
+  int32_t viewMode = kGridView;
+  int32_t dragStartX = -1, dragStartY = -1;
+  int32_t dragX = 0, dragY = 0;
+  int32_t scrollX = 0;
+  int32_t clientWidth = -1, clientHeight = -1;
+  int32_t columns = 0, rows = 0;
+  uint8_t selected[kSelectionStride][kSelectionStride];  // [column][row]
+  ByteArea area;
+};
+
+// Table numbers as scripts use them.
+enum TableNumber : int { kFuelLo = 0, kFuelHi = 1, kIgnLo = 2, kIgnHi = 3 };
+constexpr int kTableCount = 4;
+// Wherever the four tables are processed together, this is the order.
+constexpr int kProcessingOrder[kTableCount] = {kIgnLo, kIgnHi, kFuelLo, kFuelHi};
+
+// The four tables of the program, by table number; nullptr for any other number.
+HexTable* TableByNumber(int number);
+HexTable& Table(TableNumber number);
+
+void PopulateTables();
+void WriteBackTables();
+
+}  // namespace korvanel
