@@ -173,10 +173,18 @@ double ScriptEngine::IncrementSymbol(int32_t symbol, double delta) {
 double ScriptEngine::Evaluate(int32_t first, int32_t count, int32_t frame, int32_t& valueKind,
                               int32_t& stop) {
   stop = 0;
-  if (evaluationNesting >= kEvaluationNesting || OutOfWork()) return 0;
+  if (OutOfWork()) return 0;
+  first = ClampToken(first);
+  // The most common evaluation, a lone operand before its terminator, needs
+  // no loop and no nesting.
+  const TokenKind firstKind = Kind(first);
+  if (firstKind >= TokenKind::Hex && IsTerminator(Kind(first + 1))) {
+    stop = 1;
+    return EvaluateOperand(first, valueKind);
+  }
+  if (evaluationNesting >= kEvaluationNesting) return 0;
   ++evaluationNesting;
   const int32_t end = tokens.EndIndex();
-  first = ClampToken(first);
   double acc = 0;
   int32_t pos = 0;
   while (pos < kEvaluationSteps) {

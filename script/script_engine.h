@@ -72,6 +72,7 @@ class ScriptEngine {
   // Symbols (symbol_table.cpp).
   int32_t FindSymbol(const char* name) const { return symbols.Find(name); }
   int32_t FindTokenSymbol(int32_t token);
+  int32_t FindHostSymbol(const char* name);
   int32_t DeclareSymbol(const char* name, SymbolType type);
   bool DefineFunction(int32_t nameToken, int32_t bodyToken);
   bool AssignVariable(int32_t nameToken, double value, int32_t valueKind);
@@ -133,6 +134,12 @@ class ScriptEngine {
   // the first 31 characters); string values of bound parameters refer here.
   char boundTexts[kSymbolCapacity][kArgumentLength + 1];
   ArgumentBlock argumentBlocks[kCallNesting];
+  static constexpr int32_t kHostNameCache = 64;
+  struct HostName {
+    const char* name;
+    int32_t symbol;
+  };
+  HostName hostNames[kHostNameCache];
   int32_t callNesting;
   int32_t evaluationNesting;
   // 0 stands for kDefaultWorkLimit and -1 for no limit, so that the engine
