@@ -72,12 +72,10 @@ int32_t SymbolTable::Append(const char* name, SymbolType type) {
 // The engine's symbol operations.
 
 
-// A token's name looked up in the global table, with the answer cached
-// beside the token (see TokenInfo).
-int32_t ScriptEngine::FindTokenSymbol(int32_t token) {
+// A token's name looked up in the global table when its cache beside the
+// token cannot answer.
+int32_t ScriptEngine::FindTokenSymbolSlow(int32_t token) {
   TokenInfo& info = tokens.info[token];
-  if (info.symbol > 0) return info.symbol - 1;
-  if (info.symbol < 0 && -info.symbol - 1 == symbols.Count()) return -1;
   const int32_t found = symbols.Find(tokens.slots[token].text);
   info.symbol = found >= 0 ? found + 1 : -(symbols.Count() + 1);
   return found;
@@ -115,6 +113,7 @@ bool ScriptEngine::DefineFunction(int32_t nameToken, int32_t bodyToken) {
   if (symbol < 0) return false;
   symbols[symbol].native = nullptr;
   symbols[symbol].body = bodyToken;
+  symbols[symbol].plainBrace = PlainBrace(bodyToken);
   return true;
 }
 
@@ -135,14 +134,6 @@ bool ScriptEngine::AssignVariable(int32_t nameToken, double value, int32_t value
   symbol.value = value;
   symbol.text[0] = 0;
   return true;
-}
-
-double ScriptEngine::ReadVariable(int32_t nameToken, int32_t& valueKind) {
-  const int32_t found = FindTokenSymbol(nameToken);
-  if (found < 0) return 0;
-  const Symbol& symbol = symbols[found];
-  if (symbol.type == SymbolType::String) valueKind = static_cast<int32_t>(SymbolType::String);
-  return symbol.value;
 }
 
 // The text a string value refers to, or nullptr when the number is no string

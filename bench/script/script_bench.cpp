@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "script/script_engine.h"
 #include "script/tokenizer.h"
@@ -129,14 +130,20 @@ void BM_Tokenize128K(benchmark::State& state) {
 }
 BENCHMARK(BM_Tokenize128K);
 
-// Keeps each run's time per iteration so that ratios can be printed at the end.
+// Keeps the fastest repetition of each benchmark, so that the ratios printed
+// at the end compare the two sides at their least disturbed on a shared machine.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      times[run.benchmark_name()] = run.GetAdjustedRealTime();
-      if (run.counters.count("bytes_per_second"))
-        rates[run.benchmark_name()] = run.counters.at("bytes_per_second");
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      const std::string name = run.run_name.function_name;
+      const double time = run.GetAdjustedRealTime();
+      if (!times.count(name) || time < times[name]) {
+        times[name] = time;
+        if (run.counters.count("bytes_per_second"))
+          rates[name] = run.counters.at("bytes_per_second");
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -147,14 +154,22 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace korvanel
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  // Five repetitions of each unless the command line asks otherwise.
+  std::vector<char*> args(argv, argv + argc);
+  std::string repetitions = "--benchmark_repetitions=5";
+  bool given = false;
+  for (int i = 1; i < argc; ++i) given |= std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
+  if (!given) args.push_back(repetitions.data());
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
   korvanel::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   auto ratio = [&](const char* a, const char* b) {
     if (!reporter.times.count(a) || !reporter.times.count(b) || reporter.times[b] == 0) return -1.0;
     return reporter.times[a] / reporter.times[b];
   };
-  std::printf("\nRatios in this run (engine time / Lua time; below 1 means faster):\n");
+  std::printf("\nRatios in this run, fastest repetition of each side "
+              "(engine time / Lua time; below 1 means faster):\n");
   std::printf("  host call of a getter, 100 other symbols: %.2f (target <= 1)\n",
               ratio("BM_HostCallGetter_Engine", "BM_HostCallGetter_Lua"));
   std::printf("  4,096-pass while loop, global variable:  %.2f (target <= 3)\n",
