@@ -77,6 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "num i; num j; num k; for (i = 0; i < 3; i++) { for (j = 0; j < 4; j++) "
                    "{ k = k + 1; } } num g() { return k; }",
                    "g", 12},
+        ScriptCase{"ForAfterIfAndElse",
+                   "num i; num k; if (1) for (i = 0; i < 3; i++) k = k + 1; else k = 50;"
+                   "if (0) k = 100; else for (i = 0; i < 2; i++) k = k + 10; num g() { return k; }",
+                   "g", 23},
         ScriptCase{"ForWithoutItsHeaderDoesNothing",
                    "num k = 1; for (k) k = 5; num g() { return k; }", "g", 1},
         ScriptCase{"ForAsAName", "num for = 3; for = 4; num g() { return for; }", "g", 3}),
