@@ -38,7 +38,8 @@ double ScriptEngine::ExecuteBlock(int32_t frame, int32_t& valueKind) {
     int32_t forParens = 0;
     int32_t forSemicolons = 0;
     bool done = false;
-    for (int32_t t = first; t < limit && !done; ++t) {
+    int32_t t = first;
+    for (; t < limit && !done; ++t) {
       switch (Kind(t)) {
         case TokenKind::LeftBrace: ++level; break;
         case TokenKind::RightBrace:
@@ -80,6 +81,7 @@ double ScriptEngine::ExecuteBlock(int32_t frame, int32_t& valueKind) {
         default: break;
       }
     }
+    ChargeTokens(t - first);
   }
   --depth;
   return frames[frame].result;

@@ -34,3 +34,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace korvanel::testing
+
+namespace korvanel::testing {
+namespace {
+
+// Found by the fuzzer: many definitions of one name whose bodies never run
+// made each call statement cost hundreds of parameter scans while counting as
+// one unit of work. Calls and bound parameters are work of their own.
+TEST_F(ScriptTest, CallsThatRunNoBodyStillUseUpTheWorkLimit) {
+  Engine().SetWorkLimit(10000);
+  std::string padding;
+  for (int i = 0; i < 60; ++i) padding += ", x";
+  std::string definitions;
+  for (int i = 0; i < 500; ++i) definitions += "num f(num a" + padding + ") { }";  // "{" too far
+  Run("num n; num t() { while (1) { f(n = n + 1); } } num gn() { return n; }" + definitions);
+  Call("t");
+  EXPECT_GT(Call("gn"), 0);
+  EXPECT_LT(Call("gn"), 100);
+}
+
+}  // namespace
+}  // namespace korvanel::testing
