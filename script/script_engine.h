@@ -60,7 +60,8 @@ class ScriptEngine {
   // every single loop, but nested loops, blocks and calls can still multiply
   // work without end; this ends such runs. A limit of 0 means none.
   static constexpr int64_t kDefaultWorkLimit = int64_t{1} << 28;
-  void SetWorkLimit(int64_t statements) { workLimit = statements > 0 ? statements : -1; }
+  // Reset brings back the default.
+  void SetWorkLimit(int64_t units) { workLimit = units > 0 ? units : -1; }
 
   // Read-only views for tests and tools.
   int32_t TextLength() const { return textLength; }
