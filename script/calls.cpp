@@ -100,6 +100,7 @@ double ScriptEngine::CallExpression(int32_t leftParen, int32_t count, int32_t fr
 }
 
 double ScriptEngine::CallFunction(const char* name, ArgumentBlock* arguments) {
+  if (name == nullptr) return 0;
   if (depth == 0) workLeft = workLimit == 0 ? kDefaultWorkLimit : workLimit;
   const int32_t first = FindHostSymbol(name);
   if (first < 0) return 0;
