@@ -1,27 +1,34 @@
 // The script engine: gathers the script text, runs it once at start-up, and
 // afterwards runs script functions when the host calls them by name.
 //
-// PUBLIC SURFACE ONLY: the engine's implementer fills in the private part.
-// The rest of the program relies on exactly these declarations.
+// The public part is what the rest of the program relies on; the private part
+// is the engine's fixed storage and its phases (tokenizer, symbols and frames,
+// statements, expressions, calls, loading), each in a file pair of its own.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+
+#include "script/calls.h"
+#include "script/script_engine_types.h"
+#include "script/script_loading.h"
+#include "script/symbol_table.h"
+#include "script/tokenizer.h"
 
 namespace korvanel {
 
-// Arguments reach a native function as eight zero-terminated texts; a missing
-// argument is empty text, never a null pointer.
-constexpr int kNativeArgumentCount = 8;
-using NativeFunction = double (*)(const char* const* args);
+struct ArgumentBlock;  // 64 argument slots of 256 bytes (script/calls.h)
 
-struct ArgumentBlock;  // 64 argument slots of 256 bytes
+// The built-in "loadscript" that LoadStartupScripts registers.
+double NativeLoadScript(const char* const* args);
 
 class ScriptEngine {
  public:
   // Back to the empty engine of program start (no text, no symbols, depth 0).
   void Reset();
 
-  // Adds a function symbol bound to `function`; always true.
+  // Adds a function symbol bound to `function`; true, except when the symbol
+  // table is full (1,024 symbols), which refuses the symbol and gives false.
   bool RegisterNative(const char* name, NativeFunction function);
 
   // Loads "autoexec.txt" (created empty when missing), appends every "*.als"
@@ -29,6 +36,11 @@ class ScriptEngine {
   bool LoadStartupScripts(const char* path);
   bool LoadScriptDirectory();
   bool AppendScriptFile(const char* path);
+  // Appends `length` bytes of text held in memory (for tests, benchmarks and
+  // tools), read exactly as a file's text would be: CR LF reads as LF, 0x1A
+  // ends the text, a zero byte stops it, and the script text never exceeds
+  // 131,071 characters (the rest is dropped). Always true.
+  bool AppendScriptText(const char* text, int32_t length);
 
   // Tokenizes the whole text and runs it once; false while a block executes.
   bool RunScript();
@@ -39,6 +51,94 @@ class ScriptEngine {
 
   // End of program: depth back to 0, input closed; symbols stay callable.
   void Teardown();
+
+  // A run of script code (start-up, or one host call with everything it
+  // causes) executes at most this many statements and blocks; past it every
+  // further statement, block and evaluation yields 0 at once until the run
+  // returns. The pass limits bound every single loop, but nested blocks can
+  // still multiply work without end; this ends such runs. 0 means no limit.
+  static constexpr int64_t kDefaultWorkLimit = int64_t{1} << 28;
+  void SetWorkLimit(int64_t statements) { workLimit = statements > 0 ? statements : -1; }
+
+  // Read-only views for tests and tools.
+  int32_t TextLength() const { return textLength; }
+  const char* ScriptText() const { return scriptText; }
+  int32_t TokenCount() const { return tokens.count; }
+  const char* TokenText(int32_t index) const;  // "" outside 0 .. TokenCount() - 1
+  int32_t SymbolCount() const { return symbols.Count(); }
+  int32_t Depth() const { return depth; }
+
+ private:
+  // Symbols (symbol_table.cpp).
+  int32_t FindSymbol(const char* name) const { return symbols.Find(name); }
+  int32_t FindTokenSymbol(int32_t token);
+  int32_t DeclareSymbol(const char* name, SymbolType type);
+  bool DefineFunction(int32_t nameToken, int32_t bodyToken);
+  bool AssignVariable(int32_t nameToken, double value, int32_t valueKind);
+  double ReadVariable(int32_t nameToken, int32_t& valueKind);
+  const char* StringText(double value) const;
+
+  // Statements (statements.cpp).
+  double ExecuteBlock(int32_t frame, int32_t& valueKind);
+  double ExecuteStatement(int32_t first, int32_t count, double previous, int32_t frame,
+                          int32_t& valueKind);
+  bool IsDeclaration(int32_t first, int32_t count) const;
+  bool IsFunctionDefinition(int32_t first, int32_t count) const;
+  double ExecuteWhile(int32_t first, int32_t count, double previous, int32_t frame,
+                      int32_t& valueKind);
+  double ExecuteFor(int32_t first, int32_t count, double previous, int32_t frame,
+                    int32_t& valueKind);
+  double RunNestedBlock(int32_t firstToken, int32_t count, int32_t parent, int32_t& valueKind);
+
+  // Expressions (expressions.cpp).
+  double Evaluate(int32_t first, int32_t count, int32_t frame, int32_t& valueKind,
+                  int32_t& stop);
+  double EvaluateOperand(int32_t token, int32_t& valueKind);
+  int32_t SkipOperand(int32_t first) const;
+  double IncrementSymbol(int32_t symbol, double delta);
+
+  // Calls (calls.cpp).
+  double CallExpression(int32_t leftParen, int32_t count, int32_t frame, int32_t& close);
+  int32_t SkipGroup(int32_t open) const;
+  double CallSymbols(int32_t firstSymbol, const ArgumentBlock* arguments);
+  double RunScriptFunction(int32_t body, const ArgumentBlock* arguments);
+  void BindStringParameter(int32_t symbol, const char* text);
+  void WriteArgument(ArgumentBlock& block, double value, int32_t valueKind);
+
+  // The run-wide work budget.
+  bool OutOfWork() const { return workLimit >= 0 && workLeft <= 0; }
+  // Takes one unit of work; false when the run has none left.
+  bool Spend() {
+    if (workLimit < 0) return true;
+    if (workLeft <= 0) return false;
+    --workLeft;
+    return true;
+  }
+  void BeginRunIfOutermost();
+
+  const char* Text(int32_t token) const { return tokens.slots[token].text; }
+  TokenKind Kind(int32_t token) const { return tokens.info[token].kind; }
+  int32_t ClampToken(int32_t token) const {
+    return token > tokens.EndIndex() ? tokens.EndIndex() : token;
+  }
+
+  char scriptText[kScriptTextCapacity];
+  int32_t textLength;
+  Frame frames[kFrameCount];
+  TokenStore tokens;
+  int32_t depth;
+  std::FILE* input;
+  SymbolTable symbols;
+  // The full text bound to each symbol as a string parameter (its `text` keeps
+  // the first 31 characters); string values of bound parameters refer here.
+  char boundTexts[kSymbolCapacity][kArgumentLength + 1];
+  ArgumentBlock argumentBlocks[kCallNesting];
+  int32_t callNesting;
+  int32_t evaluationNesting;
+  // 0 stands for kDefaultWorkLimit and -1 for no limit, so that the engine
+  // stays all zero at static initialisation (and in .bss, not in the binary).
+  int64_t workLimit;
+  int64_t workLeft;
 };
 
 // The one engine of the program.

@@ -1,0 +1,187 @@
+// Calls: script calls with their argument block, host calls by name, parameter binding.
+#include "script/calls.h"
+
+#include <cstring>
+
+#include "script/expressions.h"
+#include "script/script_engine.h"
+
+namespace korvanel {
+namespace {
+
+constexpr int32_t kStringKind = static_cast<int32_t>(SymbolType::String);
+
+void CopyCut(char* out, const char* text, int32_t capacity) {
+  int32_t n = 0;
+  while (n < capacity && text[n] != 0) {
+    out[n] = text[n];
+    ++n;
+  }
+  out[n] = 0;
+}
+
+}  // namespace
+
+// From the "(" to its matching ")" (or the end of the tokens).
+int32_t ScriptEngine::SkipGroup(int32_t open) const {
+  const int32_t end = tokens.EndIndex();
+  int32_t level = 0;
+  for (int32_t t = open; t < end; ++t) {
+    if (Kind(t) == TokenKind::LeftParen) ++level;
+    if (Kind(t) == TokenKind::RightParen && --level == 0) return t;
+  }
+  return end;
+}
+
+// The argument's text: a string value as the text it refers to, anything
+// else with "%g". A string variable holding a plain number (a number was
+// assigned to it) is written as that number.
+void ScriptEngine::WriteArgument(ArgumentBlock& block, double value, int32_t valueKind) {
+  if (block.count >= kArgumentSlots) return;
+  char* slot = block.slots[block.count++];
+  const char* text = valueKind == kStringKind ? StringText(value) : nullptr;
+  if (text != nullptr) {
+    CopyCut(slot, text, kArgumentLength);
+  } else {
+    FormatNumber(value, slot, kArgumentLength + 1);
+  }
+}
+
+// name "(" arguments ")" -> the value of calling every symbol of the name.
+// Arguments are separated by "," and each is evaluated with a value kind of
+// its own. `close` is the slot where the list ended: its ")" normally; a ";"
+// or "}" met in the list ends it there. An argument that is a braced block
+// stops at its "{"; the list then goes on after the block's "}".
+double ScriptEngine::CallExpression(int32_t leftParen, int32_t count, int32_t frame,
+                                    int32_t& close) {
+  const int32_t firstSymbol = FindTokenSymbol(leftParen - 1);
+  if (callNesting >= kCallNesting || OutOfWork()) {
+    close = SkipGroup(leftParen);
+    frames[frame].result = 0;
+    return 0;
+  }
+  ArgumentBlock& block = argumentBlocks[callNesting++];
+  block.count = 0;
+  const int32_t end = tokens.EndIndex();
+  int32_t p = leftParen + 1;
+  while (p < end) {
+    const TokenKind kind = Kind(p);
+    if (kind == TokenKind::RightParen || kind == TokenKind::Semicolon ||
+        kind == TokenKind::RightBrace)
+      break;
+    if (kind == TokenKind::Comma || kind == TokenKind::LeftParen) {
+      ++p;
+      continue;
+    }
+    int32_t argumentKind = 0;
+    int32_t stop = 0;
+    const double value = Evaluate(p, count - (p - leftParen), frame, argumentKind, stop);
+    WriteArgument(block, value, argumentKind);
+    if (stop > 0) {
+      p = ClampToken(p + stop);
+    } else if (kind == TokenKind::LeftBrace) {
+      int32_t level = 0;
+      for (; p < end; ++p) {
+        if (Kind(p) == TokenKind::LeftBrace) ++level;
+        if (Kind(p) == TokenKind::RightBrace && --level == 0) break;
+      }
+      p = ClampToken(p + 1);
+    } else {
+      break;  // the evaluation was refused: end the list here
+    }
+  }
+  close = ClampToken(p);
+  const double result = CallSymbols(firstSymbol, &block);
+  --callNesting;
+  frames[frame].result = result;
+  return result;
+}
+
+double ScriptEngine::CallFunction(const char* name, ArgumentBlock* arguments) {
+  if (depth == 0) workLeft = workLimit == 0 ? kDefaultWorkLimit : workLimit;
+  const int32_t first = FindSymbol(name);
+  if (first < 0) return 0;
+  return CallSymbols(first, arguments);
+}
+
+// Every symbol of the name from `firstSymbol` on, in table order, each with
+// the same arguments; the last one that ran gives the result. A variable of
+// the name has no body and no native and runs nothing. Without an argument
+// block natives get eight empty texts.
+double ScriptEngine::CallSymbols(int32_t firstSymbol, const ArgumentBlock* arguments) {
+  double result = 0;
+  for (int32_t s = firstSymbol; s >= 0; s = symbols[s].nextSameName) {
+    const NativeFunction native = symbols[s].native;
+    const int32_t body = symbols[s].body;
+    if (native != nullptr) {
+      const char* texts[kNativeArgumentCount];
+      for (int32_t i = 0; i < kNativeArgumentCount; ++i)
+        texts[i] = arguments != nullptr ? arguments->Text(i) : "";
+      result = native(texts);
+    } else if (body > 0) {
+      result = RunScriptFunction(body, arguments);
+    }
+  }
+  return result;
+}
+
+// A string parameter keeps its whole text (up to 255 characters) beside its
+// symbol and reads as a string value that refers to it; the symbol's own
+// `text` holds the first 31 characters. The parameter becomes a string
+// variable, unless its name is a function's.
+void ScriptEngine::BindStringParameter(int32_t symbol, const char* text) {
+  Symbol& s = symbols[symbol];
+  CopyCut(s.text, text, kSymbolTextLength);
+  CopyCut(boundTexts[symbol], text, kArgumentLength);
+  if (s.type == SymbolType::Function) return;
+  s.type = SymbolType::String;
+  s.value = kBoundTextHandleBase + symbol;
+}
+
+// type name "(" parameters ")" "{" body "}": binds the typed parameters
+// ("num" or "string", all global variables) to the arguments by position,
+// then runs the body in the frame of the current depth. A parameter without
+// an argument (the host passes none) reads empty text: 0 for "num".
+double ScriptEngine::RunScriptFunction(int32_t body, const ArgumentBlock* arguments) {
+  int32_t p = body + 3;
+  int32_t slot = 0;
+  int32_t brace = -1;
+  for (int32_t step = 0; step < kParameterScanSteps; ++step) {
+    p = ClampToken(p);
+    const TokenKind kind = Kind(p);
+    if (kind == TokenKind::End) break;
+    if (kind == TokenKind::LeftBrace) {
+      brace = p;
+      break;
+    }
+    const Keyword keyword = tokens.info[p].keyword;
+    if ((keyword == Keyword::Num || keyword == Keyword::String) && Kind(p + 1) != TokenKind::End) {
+      const char* text = arguments != nullptr ? arguments->Text(slot) : "";
+      if (keyword == Keyword::Num) {
+        const int32_t symbol = DeclareSymbol(Text(p + 1), SymbolType::Number);
+        if (symbol >= 0) symbols[symbol].value = ReadNumberText(text);
+      } else {
+        const int32_t symbol = DeclareSymbol(Text(p + 1), SymbolType::String);
+        if (symbol >= 0) BindStringParameter(symbol, text);
+      }
+      ++slot;
+      p += 3;
+    } else {
+      ++p;
+    }
+  }
+  if (brace < 0) return 0;  // no "{" within the scan: nothing runs
+  if (depth >= kFrameCount) return 0;  // deeper than the frames: the call does not run
+  const int32_t index = depth;
+  Frame& frame = frames[index];
+  frame.parent = 0;
+  frame.tokens = brace + 1;
+  frame.tokenCount = frames[0].tokenCount;
+  frame.result = 0;
+  int32_t valueKind = 0;
+  return ExecuteBlock(index, valueKind);
+}
+
+double HostCall(const char* name) { return Engine().CallFunction(name, nullptr); }
+
+}  // namespace korvanel

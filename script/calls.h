@@ -1,0 +1,30 @@
+// Calls: the argument block of a script's call and the limits of calls and parameters.
+#pragma once
+
+#include <cstdint>
+
+namespace korvanel {
+
+// A call keeps at most 64 arguments; further arguments are still evaluated
+// (their side effects happen, in order) but their texts are dropped.
+constexpr int32_t kArgumentSlots = 64;
+// An argument text keeps its first 255 characters.
+constexpr int32_t kArgumentLength = 255;
+// A parameter list must reach its "{" within 100 steps of the scan; a
+// definition whose "{" comes later (or never) binds what it met and runs nothing.
+constexpr int32_t kParameterScanSteps = 100;
+// Calls written inside the arguments of calls nest at most this deep; a call
+// deeper than that is passed over to its ")" and yields 0.
+constexpr int32_t kCallNesting = 1024;
+
+struct ArgumentBlock {
+  char slots[kArgumentSlots][kArgumentLength + 1];
+  // Slots in use, from the first; a slot at or past this count reads as
+  // empty text. This stands for zero-filling the whole 16 KB block before
+  // every call: the texts a callee can see are the same.
+  int32_t count;
+
+  const char* Text(int32_t slot) const { return slot < count ? slots[slot] : ""; }
+};
+
+}  // namespace korvanel

@@ -1,0 +1,44 @@
+// The script engine object: its one instance, reset for tests and teardown at exit.
+#include "script/script_engine.h"
+
+#include <cstring>
+
+namespace korvanel {
+namespace {
+
+// All zero at static initialisation, so the 80 MB of fixed storage lives in
+// .bss and costs nothing until it is touched.
+ScriptEngine theEngine;
+
+}  // namespace
+
+ScriptEngine& Engine() { return theEngine; }
+
+void ScriptEngine::Reset() {
+  if (input != nullptr) std::fclose(input);
+  input = nullptr;
+  scriptText[0] = 0;
+  textLength = 0;
+  std::memset(frames, 0, sizeof frames);
+  tokens.Clear();
+  depth = 0;
+  std::memset(boundTexts, 0, sizeof(boundTexts[0]) * static_cast<size_t>(symbols.Count()));
+  symbols.Clear();
+  callNesting = 0;
+  evaluationNesting = 0;
+  workLimit = 0;
+  workLeft = 0;
+}
+
+void ScriptEngine::Teardown() {
+  depth = 0;
+  if (input != nullptr) std::fclose(input);
+  input = nullptr;
+}
+
+const char* ScriptEngine::TokenText(int32_t index) const {
+  if (index < 0 || index >= tokens.count) return "";
+  return tokens.slots[TokenStore::kFirst + index].text;
+}
+
+}  // namespace korvanel

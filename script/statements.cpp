@@ -1,0 +1,223 @@
+// Statements: splitting a block into statements, recognising their forms and running them.
+#include "script/statements.h"
+
+#include "script/expressions.h"
+#include "script/script_engine.h"
+
+namespace korvanel {
+
+// A block starts with a value of 0: a block or call that stores no value
+// (no "return" and no expression statement ran) yields 0, not whatever its
+// frame held from an earlier use.
+double ScriptEngine::RunNestedBlock(int32_t firstToken, int32_t count, int32_t parent,
+                                    int32_t& valueKind) {
+  if (depth >= kFrameCount) return 0;  // deeper than the frames: the block does not run
+  Frame& frame = frames[depth];
+  frame.tokens = ClampToken(firstToken);
+  frame.tokenCount = count;
+  frame.parent = parent;
+  frame.result = 0;
+  return ExecuteBlock(depth, valueKind);
+}
+
+// tokens from the frame's first up to its unmatched "}" (or its token bound)
+// -> the frame's result. Statements end at ";" outside braces or at the "}"
+// that closes their outermost brace. The two ";" of a "for (init; condition;
+// step)" header stay inside the "for" statement.
+double ScriptEngine::ExecuteBlock(int32_t frame, int32_t& valueKind) {
+  ++depth;
+  if (Spend()) {
+    const int32_t first = frames[frame].tokens;
+    const int32_t count = frames[frame].tokenCount;
+    const int32_t end = tokens.EndIndex();
+    const int32_t limit = count <= 0 ? first : (count >= end - first ? end : first + count);
+    int32_t level = 0;
+    int32_t start = first;
+    double previous = 0;
+    bool inForHeader = false;
+    int32_t forParens = 0;
+    int32_t forSemicolons = 0;
+    bool done = false;
+    for (int32_t t = first; t < limit && !done; ++t) {
+      switch (Kind(t)) {
+        case TokenKind::LeftBrace: ++level; break;
+        case TokenKind::RightBrace:
+          if (--level < 0) {
+            done = true;
+          } else if (level == 0) {
+            previous = ExecuteStatement(start, t - start + 1, previous, frame, valueKind);
+            start = t + 1;
+            inForHeader = false;
+            done = OutOfWork();
+          }
+          break;
+        case TokenKind::Semicolon:
+          if (level != 0) break;
+          if (inForHeader && forParens > 0 && forSemicolons < 2) {
+            ++forSemicolons;
+            break;
+          }
+          previous = ExecuteStatement(start, t - start + 1, previous, frame, valueKind);
+          start = t + 1;
+          inForHeader = false;
+          done = previous == kReturnMarker || OutOfWork();
+          break;
+        case TokenKind::LeftParen:
+          if (inForHeader) ++forParens;
+          break;
+        case TokenKind::RightParen:
+          if (inForHeader && forParens > 0 && --forParens == 0) inForHeader = false;
+          break;
+        case TokenKind::Name:
+          if (t == start && level == 0 && tokens.info[t].keyword == Keyword::For &&
+              Kind(t + 1) == TokenKind::LeftParen) {
+            inForHeader = true;
+            forParens = 0;
+            forSemicolons = 0;
+          }
+          break;
+        default: break;
+      }
+    }
+  }
+  --depth;
+  return frames[frame].result;
+}
+
+// A type keyword, then: "=" before any brace makes a declaration; a brace
+// first makes none; with neither, a statement ending in ";" is one.
+bool ScriptEngine::IsDeclaration(int32_t first, int32_t count) const {
+  if (tokens.info[first].tokenClass != TokenClass::TypeKeyword) return false;
+  for (int32_t t = first + 1; t < first + count; ++t) {
+    const TokenClass c = tokens.info[t].tokenClass;
+    if (c == TokenClass::Parenthesis) continue;
+    if (c == TokenClass::Brace) return false;
+    if (Kind(t) == TokenKind::Assign) return true;
+  }
+  return tokens.info[first + count - 1].tokenClass == TokenClass::Other;
+}
+
+// A type keyword, then a "(" right after a name-like token before any brace.
+bool ScriptEngine::IsFunctionDefinition(int32_t first, int32_t count) const {
+  if (tokens.info[first].tokenClass != TokenClass::TypeKeyword) return false;
+  TokenClass before = TokenClass::TypeKeyword;
+  for (int32_t t = first + 1; t < first + count; ++t) {
+    const TokenClass c = tokens.info[t].tokenClass;
+    if (c == TokenClass::Parenthesis)
+      return Kind(t) == TokenKind::LeftParen && before == TokenClass::Other;
+    if (c == TokenClass::Brace) return false;
+    before = c;
+  }
+  return false;
+}
+
+// "while" "(" condition ")" body: the body statement is the tokens from the
+// "(" on, so each pass evaluates the condition once more before the body.
+double ScriptEngine::ExecuteWhile(int32_t first, int32_t count, double previous, int32_t frame,
+                                  int32_t& valueKind) {
+  int32_t stop = 0;
+  double condition = Evaluate(first + 2, count - 2, frame, valueKind, stop);
+  double bodyPrevious = previous;
+  for (int32_t pass = 0; pass < kPassLimit && IsTrue(condition) && !OutOfWork(); ++pass) {
+    bodyPrevious = ExecuteStatement(first + 1, count - 1, bodyPrevious, frame, valueKind);
+    condition = Evaluate(first + 2, count - 2, frame, valueKind, stop);
+  }
+  return frames[frame].result;
+}
+
+// "for" "(" init ";" condition ";" step ")" body: init once, then while the
+// condition holds (an empty condition always holds) the body as a statement
+// of its own and the step, at most 4,096 passes. A header without its two
+// ";" and its ")" does nothing, as a "for" always did before it had a meaning.
+double ScriptEngine::ExecuteFor(int32_t first, int32_t count, double previous, int32_t frame,
+                                int32_t& valueKind) {
+  const int32_t end = first + count;
+  if (count < 2 || Kind(first + 1) != TokenKind::LeftParen) return frames[frame].result;
+  int32_t level = 1;
+  int32_t semicolons[2] = {-1, -1};
+  int32_t close = -1;
+  for (int32_t t = first + 2; t < end && close < 0; ++t) {
+    const TokenKind kind = Kind(t);
+    if (kind == TokenKind::LeftParen) {
+      ++level;
+    } else if (kind == TokenKind::RightParen) {
+      if (--level == 0) close = t;
+    } else if (kind == TokenKind::Semicolon && level == 1) {
+      if (semicolons[0] < 0) {
+        semicolons[0] = t;
+      } else if (semicolons[1] < 0) {
+        semicolons[1] = t;
+      }
+    }
+  }
+  if (close < 0 || semicolons[1] < 0) return frames[frame].result;
+  const int32_t condition = semicolons[0] + 1;
+  const int32_t step = semicolons[1] + 1;
+  const int32_t body = close + 1;
+  int32_t stop = 0;
+  valueKind = 0;
+  Evaluate(first + 2, end - (first + 2), frame, valueKind, stop);
+  double bodyPrevious = previous;
+  for (int32_t pass = 0; pass < kPassLimit && !OutOfWork(); ++pass) {
+    if (condition != semicolons[1]) {
+      valueKind = 0;
+      if (!IsTrue(Evaluate(condition, end - condition, frame, valueKind, stop))) break;
+    }
+    if (body < end) bodyPrevious = ExecuteStatement(body, end - body, bodyPrevious, frame, valueKind);
+    valueKind = 0;
+    Evaluate(step, end - step, frame, valueKind, stop);
+  }
+  return frames[frame].result;
+}
+
+// one statement of `count` tokens -> its value; the previous statement's
+// value is only looked at by "else". A value of exactly -9001 ends the block.
+double ScriptEngine::ExecuteStatement(int32_t first, int32_t count, double previous, int32_t frame,
+                                      int32_t& valueKind) {
+  valueKind = 0;
+  if (count <= 0 || !Spend()) return 0;
+  int32_t stop = 0;
+  switch (tokens.info[first].keyword) {
+    case Keyword::Void:
+    case Keyword::Num:
+    case Keyword::String:
+      if (IsDeclaration(first, count)) {
+        DeclareSymbol(Text(first + 1), tokens.info[first].keyword == Keyword::String
+                                           ? SymbolType::String
+                                           : SymbolType::Number);
+        // The initialiser assigns through the ordinary "=" of the expression.
+        Evaluate(first + 1, count - 1, frame, valueKind, stop);
+        return frames[frame].result;
+      }
+      if (IsFunctionDefinition(first, count)) {
+        DefineFunction(first + 1, first);
+        return static_cast<double>(SymbolType::Function);
+      }
+      return frames[frame].result;
+    case Keyword::Return: {
+      const double value = Evaluate(first + 1, count - 1, frame, valueKind, stop);
+      frames[frame].result = value;
+      return kReturnMarker;
+    }
+    case Keyword::If: {
+      const double condition = Evaluate(first + 2, count - 2, frame, valueKind, stop);
+      const int32_t rest = first + 2 + stop + 1;
+      if (IsTrue(condition) && rest < first + count)
+        ExecuteStatement(rest, first + count - rest, condition, frame, valueKind);
+      return condition;
+    }
+    case Keyword::Else:
+      if (IsTrue(previous)) return 0;
+      if (count > 1) ExecuteStatement(first + 1, count - 1, 1, frame, valueKind);
+      return 1;
+    case Keyword::While: return ExecuteWhile(first, count, previous, frame, valueKind);
+    case Keyword::For: return ExecuteFor(first, count, previous, frame, valueKind);
+    default: {
+      const double value = Evaluate(first, count, frame, valueKind, stop);
+      frames[frame].result = value;
+      return value;
+    }
+  }
+}
+
+}  // namespace korvanel

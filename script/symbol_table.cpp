@@ -1,0 +1,149 @@
+// Symbols and frames: the global table, its hash index and name comparison.
+#include "script/symbol_table.h"
+
+#include <cstring>
+
+#include "script/expressions.h"
+#include "script/script_engine.h"
+
+namespace korvanel {
+namespace {
+
+inline unsigned char Fold(char c) {
+  return static_cast<unsigned char>((c >= 'A' && c <= 'Z') ? c + 32 : c);
+}
+
+}  // namespace
+
+bool NamesEqual(const char* a, const char* b) {
+  for (int32_t i = 0; i < kNameLength; ++i) {
+    const unsigned char x = Fold(a[i]);
+    if (x != Fold(b[i])) return false;
+    if (x == 0) return true;
+  }
+  return true;
+}
+
+void SymbolTable::Clear() {
+  std::memset(symbols_, 0, sizeof(Symbol) * static_cast<size_t>(count_));
+  std::memset(buckets_, 0, sizeof buckets_);
+  count_ = 0;
+}
+
+uint32_t SymbolTable::Hash(const char* name) {
+  uint32_t h = 2166136261u;
+  for (int32_t i = 0; i < kNameLength && name[i] != 0; ++i) h = (h ^ Fold(name[i])) * 16777619u;
+  return h;
+}
+
+// The bucket holding the name, or the empty bucket where it would go.
+int32_t SymbolTable::BucketOf(const char* name) const {
+  int32_t b = static_cast<int32_t>(Hash(name) & (kBuckets - 1));
+  while (buckets_[b].first != 0 && !NamesEqual(symbols_[buckets_[b].first - 1].name, name))
+    b = (b + 1) & (kBuckets - 1);
+  return b;
+}
+
+int32_t SymbolTable::Find(const char* name) const { return buckets_[BucketOf(name)].first - 1; }
+
+int32_t SymbolTable::Append(const char* name, SymbolType type) {
+  if (count_ >= kSymbolCapacity) return -1;
+  const int32_t index = count_++;
+  Symbol& symbol = symbols_[index];
+  std::memset(&symbol, 0, sizeof symbol);
+  int32_t n = 0;
+  while (n < kNameLength && name[n] != 0) {
+    symbol.name[n] = name[n];
+    ++n;
+  }
+  symbol.type = type;
+  symbol.nextSameName = -1;
+  Bucket& bucket = buckets_[BucketOf(name)];
+  if (bucket.first == 0) {
+    bucket.first = static_cast<int16_t>(index + 1);
+  } else {
+    symbols_[bucket.last - 1].nextSameName = index;
+  }
+  bucket.last = static_cast<int16_t>(index + 1);
+  return index;
+}
+
+// ---------------------------------------------------------------------------
+// The engine's symbol operations.
+
+
+// A token's name looked up in the global table. The found symbol is cached
+// beside the token; a miss is not, since a later declaration may add the name.
+int32_t ScriptEngine::FindTokenSymbol(int32_t token) {
+  TokenInfo& info = tokens.info[token];
+  if (info.symbol > 0) return info.symbol - 1;
+  const int32_t found = symbols.Find(tokens.slots[token].text);
+  if (found >= 0) info.symbol = found + 1;
+  return found;
+}
+
+// A variable is created once: declaring an existing name (of any kind) again
+// returns its symbol unchanged. Every function definition and registration
+// adds a symbol of its own. -1 when the table is full.
+int32_t ScriptEngine::DeclareSymbol(const char* name, SymbolType type) {
+  if (type != SymbolType::Function) {
+    const int32_t existing = symbols.Find(name);
+    if (existing >= 0) return existing;
+  }
+  return symbols.Append(name, type);
+}
+
+bool ScriptEngine::DefineFunction(int32_t nameToken, int32_t bodyToken) {
+  const int32_t symbol = DeclareSymbol(Text(nameToken), SymbolType::Function);
+  if (symbol < 0) return false;
+  symbols[symbol].native = nullptr;
+  symbols[symbol].body = bodyToken;
+  return true;
+}
+
+bool ScriptEngine::RegisterNative(const char* name, NativeFunction function) {
+  const int32_t symbol = DeclareSymbol(name, SymbolType::Function);
+  if (symbol < 0) return false;
+  symbols[symbol].native = function;
+  return true;
+}
+
+// Only the global table, first match. A string value makes the target a
+// string variable for good.
+bool ScriptEngine::AssignVariable(int32_t nameToken, double value, int32_t valueKind) {
+  const int32_t found = FindTokenSymbol(nameToken);
+  if (found < 0) return false;
+  Symbol& symbol = symbols[found];
+  if (valueKind == static_cast<int32_t>(SymbolType::String)) symbol.type = SymbolType::String;
+  symbol.value = value;
+  symbol.text[0] = 0;
+  return true;
+}
+
+double ScriptEngine::ReadVariable(int32_t nameToken, int32_t& valueKind) {
+  const int32_t found = FindTokenSymbol(nameToken);
+  if (found < 0) return 0;
+  const Symbol& symbol = symbols[found];
+  if (symbol.type == SymbolType::String) valueKind = static_cast<int32_t>(SymbolType::String);
+  return symbol.value;
+}
+
+// The text a string value refers to, or nullptr when the number is no string
+// handle (a number assigned to a string variable, or arithmetic on a string).
+const char* ScriptEngine::StringText(double value) const {
+  if (value >= kLiteralHandleBase && value < kBoundTextHandleBase) {
+    const double slot = value - kLiteralHandleBase;
+    const int32_t token = static_cast<int32_t>(slot);
+    if (token == slot && token < tokens.EndIndex() && Kind(token) == TokenKind::String)
+      return Text(token);
+    return nullptr;
+  }
+  if (value >= kBoundTextHandleBase && value < kBoundTextHandleBase + kSymbolCapacity) {
+    const double slot = value - kBoundTextHandleBase;
+    const int32_t symbol = static_cast<int32_t>(slot);
+    if (symbol == slot && symbol < symbols.Count()) return boundTexts[symbol];
+  }
+  return nullptr;
+}
+
+}  // namespace korvanel

@@ -1,0 +1,106 @@
+// The tokenizer: turns script text into fixed 1,024-byte token slots in one pass.
+#pragma once
+
+#include <cstdint>
+
+namespace korvanel {
+
+// A slot holds at most 1,023 characters and its terminating zero byte.
+constexpr int32_t kTokenLength = 1023;
+// Slots in the token store; text beyond the 65,536th token is not tokenized.
+constexpr int32_t kTokenCapacity = 65536;
+
+struct Token {
+  char text[kTokenLength + 1];
+};
+
+// The class of a token as statements test it; the codes are the ones scripts'
+// statement forms are described with.
+enum class TokenClass : uint8_t {
+  TypeKeyword = 6,
+  Number = 8,
+  Parenthesis = 9,
+  Brace = 11,
+  Other = 12,
+};
+
+// What the evaluator and the statement splitter make of a token, worked out
+// once when the token is written so that running a script never compares texts.
+enum class TokenKind : uint8_t {
+  End,  // no token: before the first and after the last slot in use
+  LeftBrace,
+  RightBrace,
+  Semicolon,
+  Comma,
+  RightParen,
+  LeftParen,
+  Assign,
+  // Infix operators whose right operand is everything up to the terminator.
+  Equal,
+  Greater,
+  GreaterEqual,
+  Less,
+  LessEqual,
+  BitAnd,
+  BitOr,
+  Times,
+  Divide,
+  Plus,
+  Minus,
+  Power,
+  Remainder,
+  AndAnd,
+  OrOr,
+  PlusPlus,
+  MinusMinus,
+  PassedOver,  // "!", "~", "+=", "-=": recognised and passed over
+  // Operands.
+  Hex,
+  String,
+  Decimal,
+  Name,
+};
+
+enum class Keyword : uint8_t { None, Void, Num, String, Return, If, Else, While, For };
+
+// Caches beside a token slot. `symbol` is 1 + the index of the first symbol
+// of the token's name once a lookup has found it (0 until then): symbols are
+// only ever appended and never renamed, so the first match of a name, once
+// found, stays the first match for the rest of the run.
+struct TokenInfo {
+  TokenKind kind;
+  TokenClass tokenClass;
+  Keyword keyword;
+  bool numberReady;
+  int32_t symbol;
+  double number;
+};
+
+// The token slots with their caches. Slot 0 is a guard in front of the first
+// token (so "the token before" the first one is an empty text naming nothing)
+// and guard slots of kind End follow the last token, so every scan that stops
+// at End stays inside the store.
+struct TokenStore {
+  static constexpr int32_t kFirst = 1;
+  static constexpr int32_t kTrailingGuards = 8;
+  static constexpr int32_t kSlotCount = kFirst + kTokenCapacity + kTrailingGuards;
+
+  Token slots[kSlotCount];
+  TokenInfo info[kSlotCount];
+  int32_t count;  // tokens in use, in slots kFirst .. kFirst + count - 1
+
+  // Index of the first End guard after the tokens.
+  int32_t EndIndex() const { return kFirst + count; }
+  // Empties the store: no tokens, guards in place.
+  void Clear();
+};
+
+// Scans the first `length` characters of `text` and writes its tokens into
+// `store` from its first slot on; returns the number of tokens. The character
+// after the last one scanned reads as a zero byte.
+int32_t Tokenize(const char* text, int32_t length, TokenStore& store);
+
+TokenClass ClassifyToken(const char* token);
+bool IsTypeKeyword(const char* token);
+
+}  // namespace korvanel
