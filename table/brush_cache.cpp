@@ -1,20 +1,28 @@
 // The colour-to-brush cache behind every filled cell.
 #include "table/brush_cache.h"
 
+#include <cstring>
+
 namespace korvanel {
 
+int32_t BrushCache::IndexStart(ColourValue colour) {
+  // Fibonacci hashing spreads the neighbouring colours of a ramp apart.
+  return static_cast<int32_t>((colour * 2654435769u) >> 21) & (kIndexSize - 1);
+}
+
 Brush BrushCache::GetBrush(ColourValue colour) {
-  if (lastHit < brushCount && colours[lastHit] == colour) return lastHit;
-  for (int32_t i = 0; i < brushCount; ++i) {
-    if (colours[i] == colour) {
-      lastHit = i;
-      return i;
-    }
+  int32_t at = IndexStart(colour);
+  // The index never fills (it has twice the slots), so the probe ends at a
+  // free entry when the colour is not held.
+  while (index[at] != 0) {
+    int32_t slot = index[at] - 1;
+    if (colours[slot] == colour) return slot;
+    at = (at + 1) & (kIndexSize - 1);
   }
   if (brushCount >= kSlotCount) return kNoBrush;
   colours[brushCount] = colour;
   made[brushCount] = true;
-  lastHit = brushCount;
+  index[at] = static_cast<uint16_t>(brushCount + 1);
   return brushCount++;
 }
 
@@ -28,8 +36,8 @@ void BrushCache::ReleaseAll() {
     made[i] = false;
     colours[i] = 0;
   }
+  std::memset(index, 0, sizeof index);
   brushCount = 0;
-  lastHit = 0;
 }
 
 BrushCache& Brushes() {

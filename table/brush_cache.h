@@ -27,10 +27,16 @@ class BrushCache {
   int32_t Count() const { return brushCount; }
 
  private:
+  // An open-addressing index over the slots, twice their number so that a
+  // probe ends soon; each entry is a slot number plus one, 0 when free.
+  static constexpr int kIndexSize = 2 * kSlotCount;
+  static_assert((kIndexSize & (kIndexSize - 1)) == 0, "the index is masked, not divided");
+  static int32_t IndexStart(ColourValue colour);
+
   ColourValue colours[kSlotCount] = {};
   bool made[kSlotCount] = {};  // slot i holds the brush of colours[i]
   int32_t brushCount = 0;
-  int32_t lastHit = 0;  // neighbouring cells often share a colour
+  uint16_t index[kIndexSize] = {};
 };
 
 // The one cache of the program.

@@ -254,6 +254,18 @@ TEST_F(GridPaintTest, FullBrushCacheLeavesNewColoursUnfilledButDrawsTextAndEdge)
   EXPECT_EQ(FillOf(Rect{0, 0, 60, 20}), kHeaderColour);  // headers need no cached brush
 }
 
+TEST_F(GridPaintTest, RepaintingMakesNoNewBrushes) {
+  table.SetSource(0, 8, 8);
+  for (int c = 0; c < 8; ++c)
+    for (int r = 0; r < 8; ++r) table.cellValues[c][r] = 15.5f * (c * 8 + r);
+  table.selected[3][3] = 1;
+  PaintGrid(table, canvas);
+  int32_t brushes = Brushes().Count();
+  EXPECT_GT(brushes, 40);  // 64 values over the ramp, some sharing a colour
+  for (int i = 0; i < 3; ++i) PaintGrid(table, canvas);
+  EXPECT_EQ(Brushes().Count(), brushes);
+}
+
 TEST(BrushCacheTest, OneSlotPerColourUntilFullThenNone) {
   BrushCache cache;
   Brush red = cache.GetBrush(MakeColour(255, 0, 0));
