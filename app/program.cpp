@@ -1,6 +1,7 @@
 // The program's start and end.
 #include "app/program.h"
 
+#include "app/control_registry.h"
 #include "rom/builtins.h"
 #include "rom/map_codecs.h"
 #include "rom/rom_image.h"
@@ -18,6 +19,7 @@ void StartProgram() {
 void EndProgram() {
   Engine().Teardown();
   Image().Close();
+  Controls().DestroyAll();
 }
 
 }  // namespace korvanel

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "app/control_registry.h"
 #include "app/desktop.h"
 #include "rom/image_file.h"
 #include "rom/number_text.h"
@@ -98,6 +99,8 @@ void RomImage::Close() {
   std::memset(data, 0, sizeof data);
   // The tables keep their values, sources and sizes; they only repaint.
   InvalidateTables(true);
+  // Scripts make their controls again, for example from their "open".
+  Controls().DestroyAll();
 }
 
 RomImage& Image() {
