@@ -158,5 +158,50 @@ TEST_F(TableBuiltins, RefreshErasesOnlyWhenGivenAnArgument) {
   EXPECT_EQ(desktop.invalidated, expected);
 }
 
+std::string LongByteList() {
+  std::string list = "db 7";
+  for (int i = 1; i < 64; ++i) list += ", 7";  // 64 bytes in 191 characters
+  return list;
+}
+
+const std::string kAssembleScript = R"(
+num patch() { return assemble("start: db 1, 2 | dw start", 5000); }
+num faulty() { return assemble("db 1 | db 300", 6000); }
+num below() { return assemble("db 1", 0 - 5); }
+num longer() { return assemble(")" + LongByteList() + R"(", 7000); }
+)";
+
+class Assemble : public ScriptedRom {
+ protected:
+  void SetUp() override { Start(kAssembleScript); }
+};
+
+TEST_F(Assemble, WritesTheAssembledBytesAtTheAddress) {
+  EXPECT_EQ(Call("patch"), 0);
+  const uint8_t expected[] = {1, 2, 0x88, 0x13};  // start is 5000 = 0x1388
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Image().ReadByte(5000 + i), expected[i]) << i;
+  EXPECT_EQ(Image().ReadByte(5004), 0);
+  EXPECT_TRUE(desktop.messages.empty());
+}
+
+TEST_F(Assemble, ASourceLongerThanAPoolEntryIsAssembledWhole) {
+  EXPECT_GT(LongByteList().size(), 127u);
+  Call("longer");
+  for (int i = 0; i < 64; ++i) ASSERT_EQ(Image().ReadByte(7000 + i), 7) << i;
+  EXPECT_EQ(Image().ReadByte(7064), 0);
+  EXPECT_EQ(Strings().Count(), 0) << "sources are not pooled";
+}
+
+TEST_F(Assemble, AFaultWritesNothingAndNamesTheLineInOneMessage) {
+  Call("faulty");
+  EXPECT_EQ(Image().ReadByte(6000), 0) << "the good first line is not written either";
+  ASSERT_EQ(desktop.messages.size(), 1u);
+  EXPECT_EQ(desktop.messages[0].text, "Assembly failed at line 2: value 300 out of range for db");
+  EXPECT_EQ(desktop.messages[0].caption, "");
+  Call("below");
+  ASSERT_EQ(desktop.messages.size(), 2u);
+  EXPECT_NE(desktop.messages[1].text.find("line 1"), std::string::npos) << desktop.messages[1].text;
+}
+
 }  // namespace
 }  // namespace korvanel
