@@ -125,6 +125,12 @@ bool ReplaceFileHead(const char* target, const uint8_t* bytes, int32_t count) {
       return false;
     }
     mode = info.st_mode & 07777;
+    // A file its owner made read-only stays as it is, as it would if it were
+    // written in place; the rename alone would not notice.
+    if (::access(finalPath, W_OK) != 0) {
+      CloseFile(old);
+      return false;
+    }
   } else {
     mode_t mask = ::umask(0);
     ::umask(mask);

@@ -114,7 +114,16 @@ TEST_F(ImageFileTest, AFailedReplaceLeavesTheOldFileWhole) {
   EXPECT_FALSE(ReplaceFileHead("", head.data(), 32768));
   EXPECT_FALSE(ReplaceFileHead(At("no/such/dir.bin").c_str(), head.data(), 32768));
   EXPECT_FALSE(ReplaceFileHead(directory.c_str(), head.data(), 32768));
-  if (::geteuid() != 0) {  // root writes into any directory
+  std::string plain = At("plain.bin");
+  Write(plain, Pattern(10, 1));
+  EXPECT_FALSE(ReplaceFileHead((plain + "/inside.bin").c_str(), head.data(), 32768));
+  EXPECT_EQ(Read(plain), Pattern(10, 1));
+}
+
+TEST_F(ImageFileTest, AnUnwritableDirectoryOrReadOnlyFileIsNotReplaced) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into any directory and file";
+  std::vector<uint8_t> head = Pattern(32768, 4);
+  {
     std::string target = At("rom.bin");
     std::vector<uint8_t> old = Pattern(40000, 6);
     Write(target, old);
@@ -123,6 +132,9 @@ TEST_F(ImageFileTest, AFailedReplaceLeavesTheOldFileWhole) {
     ::chmod(directory.c_str(), 0700);
     EXPECT_EQ(Read(target), old);
     EXPECT_EQ(EntriesInDirectory(), 1u);
+    ::chmod(target.c_str(), 0444);  // a read-only file is not replaced either
+    EXPECT_FALSE(ReplaceFileHead(target.c_str(), head.data(), 32768));
+    EXPECT_EQ(Read(target), old);
   }
 }
 
