@@ -1,0 +1,15 @@
+// The program's start and end, the same for the desktop program and the
+// command-line tool: built-ins, scripts, table codecs; engine, image, controls.
+#pragma once
+
+namespace korvanel {
+
+// Registers the built-ins, loads "autoexec.txt" and the "*.als" files of the
+// current directory, runs the script once and gives the tables their codecs.
+void StartProgram();
+
+// Tears the engine down (its functions stay callable), closes the image, which
+// runs the scripts' "close", and destroys the controls that are left.
+void EndProgram();
+
+}  // namespace korvanel
