@@ -1,6 +1,7 @@
 // The main window's creation steps, its layout rule and the headless main window.
 #include "app/main_window_setup.h"
 
+#include "app/control_registry.h"
 #include "app/headless_desktop.h"
 #include "app/page_callbacks.h"
 #include "app/page_table.h"
@@ -38,6 +39,16 @@ constexpr const char* kViewTabs[] = {"Grid", "2D", "3D"};
 
 int ClampToZero(int n) { return n < 0 ? 0 : n; }
 
+// The control registry's way to the pages: a page with a callback is asked for
+// its window, which may be none.
+bool QueryPageWindow(int page, WindowHandle* window) {
+  PageCallback callback = Pages().CallbackOf(page);
+  if (!callback) return false;
+  WindowHandle answer = callback(WindowHandle::None, PageMessage::QueryWindow, 0, 0);
+  if (window) *window = answer;
+  return true;
+}
+
 }  // namespace
 
 void CreateMainTabs(WindowHandle mainWindow, WindowHandle mainTabBar) {
@@ -51,6 +62,7 @@ void CreateMainTabs(WindowHandle mainWindow, WindowHandle mainTabBar) {
       ++pages.mainTabCount;
     }
   }
+  SetPageWindowQuery(QueryPageWindow);
 }
 
 void CreateViewTabs(WindowHandle toolbar, WindowHandle viewTabStrip) {
@@ -105,6 +117,7 @@ void CreateHeadlessMainWindow() {
 }
 
 void ResetShell() {
+  SetPageWindowQuery(nullptr);
   Pages().Reset();
   ResetPageCallbacks();
   Shell() = ShellWindows();

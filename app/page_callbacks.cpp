@@ -2,6 +2,8 @@
 #include "app/page_callbacks.h"
 
 #include "table/hex_table.h"
+#include "table/interpolate_selection.h"
+#include "table/table_window.h"
 
 namespace korvanel {
 
@@ -16,8 +18,8 @@ constexpr int kViewTabCount = 3;
 int viewTabEntries[kViewTabCount] = {};
 int viewTabCount = 0;
 
-WindowHandle TablePage(TableNumber number, WindowHandle window, PageMessage kind, uintptr_t,
-                       intptr_t) {
+WindowHandle TablePage(TableNumber number, WindowHandle window, PageMessage kind,
+                       uintptr_t wParam, intptr_t) {
   HexTable& table = Table(number);
   WindowHandle own = table.GetWindow();
   switch (kind) {
@@ -26,6 +28,14 @@ WindowHandle TablePage(TableNumber number, WindowHandle window, PageMessage kind
       break;
     case PageMessage::Hide:
       TheDesktop().ShowWindow(own, false);
+      break;
+    case PageMessage::Key:
+      // The key goes on to this page's table window, as a key of its own.
+      OnKeyDown(table, static_cast<int32_t>(wParam));
+      break;
+    case PageMessage::Interpolate:
+      // Smooths the selection between its corners; the table repaints itself.
+      InterpolateSelection(table);
       break;
     case PageMessage::ScaleUp1:
     case PageMessage::ScaleDown1:

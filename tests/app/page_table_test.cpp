@@ -6,7 +6,9 @@
 #include <string>
 
 #include "app/adjust_toolbar.h"
+#include "app/control_registry.h"
 #include "app/page_callbacks.h"
+#include "table/table_window.h"
 #include "shell_fixture.h"
 
 namespace korvanel::testing {
@@ -240,6 +242,99 @@ TEST_F(PageTableTest, ViewTabsSwitchAllFourTablesAtOnce) {
   Table(kFuelLo).viewMode = kGraphView;
   ViewTabCallback(WindowHandle::None, PageMessage::Show, 0, 4);
   EXPECT_EQ(Table(kFuelLo).viewMode, kGraphView);
+}
+
+TEST_F(PageTableTest, KeysReachOnlyTheCurrentTablePage) {
+  Table(kIgnLo).SetSelected(1, 1, true);
+  Table(kFuelLo).SetSelected(1, 1, true);
+  const float ignBefore = Table(kIgnLo).GetValue(1, 1);
+  const float fuelBefore = Table(kFuelLo).GetValue(1, 1);
+  SelectPage(2);  // Ign Lo
+  struct {
+    int32_t key;
+    float change;
+  } keys[] = {{VK_ADD, 0.25f}, {VK_SUBTRACT, -0.25f}, {VK_PRIOR, 5.0f}, {VK_NEXT, -5.0f},
+              {0x41, 0.0f}};
+  float expected = ignBefore;
+  for (const auto& k : keys) {
+    Pages().SendToCurrent(HeadlessDesktop::kMainWindow, PageMessage::Key, k.key, 1);
+    expected += k.change;
+    EXPECT_FLOAT_EQ(Table(kIgnLo).GetValue(1, 1), expected) << k.key;
+  }
+  EXPECT_EQ(Table(kFuelLo).GetValue(1, 1), fuelBefore);
+  // A dialog page ignores keys; Datalogging has no callback to receive them.
+  for (int page : {5, 8}) {
+    SelectPage(page);
+    Pages().SendToCurrent(HeadlessDesktop::kMainWindow, PageMessage::Key, VK_ADD, 1);
+  }
+  EXPECT_FLOAT_EQ(Table(kIgnLo).GetValue(1, 1), expected);
+  EXPECT_EQ(Table(kFuelLo).GetValue(1, 1), fuelBefore);
+}
+
+TEST_F(PageTableTest, InterpolateActsOnTablePagesOnly) {
+  HexTable& table = Table(kFuelHi);
+  table.SetValue(0, 1, 10.0f);
+  table.SetValue(1, 1, 99.0f);
+  table.SetValue(2, 1, 99.0f);
+  table.SetValue(3, 1, 40.0f);
+  for (int c = 0; c < 4; ++c) table.SetSelected(c, 1, true);
+  SelectPage(4);  // Boost: nothing
+  RunToolbarButton(kInterpolateButton, 0, 0);
+  EXPECT_EQ(table.GetValue(1, 1), 99.0f);
+  SelectPage(1);  // Fuel Hi: linear along the row between its end values
+  RunToolbarButton(kInterpolateButton, 0, 0);
+  EXPECT_FLOAT_EQ(table.GetValue(0, 1), 10.0f);
+  EXPECT_FLOAT_EQ(table.GetValue(1, 1), 20.0f);
+  EXPECT_FLOAT_EQ(table.GetValue(2, 1), 30.0f);
+  EXPECT_FLOAT_EQ(table.GetValue(3, 1), 40.0f);
+}
+
+class PageControlsTest : public ShellFixture {
+ protected:
+  void TearDown() override {
+    Controls().DestroyAll();
+    ShellFixture::TearDown();
+  }
+  int Create(int page) {
+    return Controls().CreateControl(5, 6, 70, 20, page, "handler", "caption", ControlKind::Button);
+  }
+};
+
+TEST_F(PageControlsTest, ControlsGoOnThePagesThatGiveWindows) {
+  struct Case {
+    int page;
+    WindowHandle parent;
+  } cases[] = {
+      {4, static_cast<WindowHandle>(HeadlessDesktop::kFirstPage + 0)},
+      {5, static_cast<WindowHandle>(HeadlessDesktop::kFirstPage + 1)},
+      {6, static_cast<WindowHandle>(HeadlessDesktop::kFirstPage + 2)},
+      {0, TableWindow(kFuelLo)},  // a table page gives its table window
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    EXPECT_EQ(Create(c.page), index) << c.page;
+    const auto* control = desktop.FindControl(Controls().Entry(index)->window);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->parent, c.parent);
+    EXPECT_EQ(control->id, 1280 + index);
+    ++index;
+  }
+  EXPECT_TRUE(desktop.messages.empty());
+}
+
+TEST_F(PageControlsTest, PagesWithoutWindowsRefuseControls) {
+  // Datalogging and pages outside the table have no callback: refused silently.
+  for (int page : {8, 12, -1, 40}) EXPECT_EQ(Create(page), -1) << page;
+  EXPECT_TRUE(desktop.messages.empty());
+  // Digital Dash and the view tabs answer but give no window.
+  for (int page : {7, 9, 10, 11}) {
+    desktop.messages.clear();
+    EXPECT_EQ(Create(page), -1) << page;
+    ASSERT_EQ(desktop.messages.size(), 2u) << page;
+    EXPECT_EQ(desktop.messages[0].text, "Failed to get hwnd");
+    EXPECT_EQ(desktop.messages[1].text, "Failed to create window");
+  }
+  EXPECT_EQ(Controls().Count(), 0);
 }
 
 }  // namespace
