@@ -89,7 +89,7 @@ void MainWindow::RunMenuCommand(int id) {
   switch (RunCommand(id)) {
     case CommandOutcome::ShowAbout: {
       AboutBox box(this);
-      emit aboutBoxShown(&box);
+      Q_EMIT aboutBoxShown(&box);
       box.exec();
       break;
     }
