@@ -50,6 +50,7 @@ TEST_F(MainWindowTest, TitleMenuAndTabsAreThoseOfTheProgram) {
   for (TableNumber n : {kFuelHi, kIgnLo, kIgnHi}) EXPECT_FALSE(Visible(n)->isVisible());
   EXPECT_EQ(window->toolbar()->multiplicationBox()->text(), "100");
   EXPECT_EQ(window->toolbar()->additionBox()->text(), "0");
+  EXPECT_EQ(QApplication::focusWidget(), window->client());
 }
 
 struct WindowSize {
