@@ -5,6 +5,7 @@
 #include "app/headless_desktop.h"
 #include "app/page_callbacks.h"
 #include "app/page_table.h"
+#include "rom/map_codecs.h"
 #include "table/hex_table.h"
 
 namespace korvanel {
@@ -73,15 +74,7 @@ void CreateViewTabs(WindowHandle toolbar, WindowHandle viewTabStrip) {
   }
 }
 
-void SetUpTables() {
-  // Blue for low values, red for high ones; ignition in degrees, fuel in raw units.
-  for (int number : kProcessingOrder) {
-    HexTable& table = Table(static_cast<TableNumber>(number));
-    bool ignition = number == kIgnLo || number == kIgnHi;
-    table.SetColourRange(ignition ? -6.0f : 0.0f, ignition ? 55.0f : 1000.0f, 64, 64, 255, 255,
-                         64, 64);
-  }
-}
+void SetUpTables() { InstallTableCodecs(); }
 
 void ShowFirstPage() {
   Pages().currentPage = 0;

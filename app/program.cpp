@@ -6,6 +6,7 @@
 #include "rom/map_codecs.h"
 #include "rom/rom_image.h"
 #include "script/script_engine.h"
+#include "table/brush_cache.h"
 
 namespace korvanel {
 
@@ -20,6 +21,7 @@ void EndProgram() {
   Engine().Teardown();
   Image().Close();
   Controls().DestroyAll();
+  Brushes().ReleaseAll();
 }
 
 }  // namespace korvanel

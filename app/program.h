@@ -9,7 +9,8 @@ namespace korvanel {
 void StartProgram();
 
 // Tears the engine down (its functions stay callable), closes the image, which
-// runs the scripts' "close", and destroys the controls that are left.
+// runs the scripts' "close", destroys the controls that are left and
+// releases the cached brushes.
 void EndProgram();
 
 }  // namespace korvanel

@@ -16,7 +16,7 @@ class AboutBox : public QDialog {
 
   explicit AboutBox(QWidget* owner);
 
- public slots:
+ public Q_SLOTS:
   // Escape and the close box do not leave the box: only its two buttons do.
   void reject() override {}
 

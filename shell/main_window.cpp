@@ -21,6 +21,8 @@ MainWindow::MainWindow(QtDesktop& desktop) : desktop(desktop) {
   BuildMenu();
   clientArea = new ClientArea(this);
   clientArea->setObjectName(QStringLiteral("client"));
+  // The window itself holds the keyboard focus at first, no toolbar control.
+  clientArea->setFocusPolicy(Qt::StrongFocus);
   setCentralWidget(clientArea);
 
   // 1. The window is recorded as the main window.
@@ -52,6 +54,7 @@ MainWindow::MainWindow(QtDesktop& desktop) : desktop(desktop) {
 
   connect(clientArea, &ClientArea::resized, this, &MainWindow::LayOut);
   resize(1100, 760);
+  clientArea->setFocus();
 }
 
 MainWindow::~MainWindow() {
@@ -89,7 +92,7 @@ void MainWindow::RunMenuCommand(int id) {
   switch (RunCommand(id)) {
     case CommandOutcome::ShowAbout: {
       AboutBox box(this);
-      emit aboutBoxShown(&box);
+      Q_EMIT aboutBoxShown(&box);
       box.exec();
       break;
     }

@@ -17,11 +17,11 @@ class ClientArea : public QWidget {
   Q_OBJECT
  public:
   using QWidget::QWidget;
- signals:
+ Q_SIGNALS:
   void resized();
 
  protected:
-  void resizeEvent(QResizeEvent*) override { emit resized(); }
+  void resizeEvent(QResizeEvent*) override { Q_EMIT resized(); }
 };
 
 class MainWindow : public QMainWindow {
@@ -42,7 +42,7 @@ class MainWindow : public QMainWindow {
   TableWidget* tableWidget(TableNumber number) const { return tables[number]; }
   QWidget* client() const { return clientArea; }
 
- signals:
+ Q_SIGNALS:
   // About to show the About box; tests answer it from here.
   void aboutBoxShown(QDialog* box);
 

@@ -262,10 +262,14 @@ void QtDesktop::SetCheck(WindowHandle control, int state) {
       check->setCheckState(state == 1 ? Qt::Checked : Qt::Unchecked);
     }
   } else if (auto* radio = qobject_cast<QRadioButton*>(widget)) {
-    // The checked button of a group refuses to be unchecked directly.
-    radio->setAutoExclusive(false);
-    radio->setChecked(state != 0);
-    radio->setAutoExclusive(true);
+    if (state != 0) {
+      radio->setChecked(true);  // unchecks the others of its page
+    } else {
+      // The checked button of a group refuses to be unchecked directly.
+      radio->setAutoExclusive(false);
+      radio->setChecked(false);
+      radio->setAutoExclusive(true);
+    }
   }
   // A push button has no check state.
 }

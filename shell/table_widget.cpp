@@ -3,6 +3,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 
 #include "shell/qt_canvas.h"
 #include "table/table_paint.h"
@@ -42,6 +43,7 @@ void TableWidget::UpdateRange() {
   }
   highestPosition = range.highestPosition;
   bar->setGeometry(0, qMax(0, height() - barHeight), width(), barHeight);
+  const QSignalBlocker quiet(bar);
   bar->setRange(0, highestPosition);
   bar->setPageStep(qMax(1, range.page));
   if (!needed) {
@@ -66,7 +68,8 @@ void TableWidget::OnScrollAction(int action) {
     default: break;
   }
   position = OnHScroll(model, request, bar->sliderPosition(), position, 0, highestPosition);
-  // The table decides the step; the bar shows where it went.
+  // The table decides the step; the bar shows where it went without asking again.
+  const QSignalBlocker quiet(bar);
   bar->setSliderPosition(position);
 }
 
