@@ -34,6 +34,7 @@ num answer() { return readbyte(512); }
 num fraction() { return 0.1; }
 void open() { MsgBox("opened", ""); }
 void close() { MsgBox("closing", "Bye"); }
+void ImportNew() { if (OpenFile()) { ImportTable(512, 512, 3, 2, 3); PopulateTables(); } }
 MsgBox("started", "");
 )";
 
@@ -212,6 +213,28 @@ TEST_F(CliTest, MenuCommandsActAsTheMainWindowDoes) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 4)
       << "autoexec.txt, rom.bin and the two captured outputs only";
+}
+
+TEST_F(CliTest, ChosenFilesAnswerTheScriptsDialogsInTurn) {
+  std::string donor = Read("rom.bin");
+  for (int i = 0; i < 6; ++i) donor[512 + i] = static_cast<char>(100 + i);  // 19.00 to 20.25
+  Write("donor.bin", donor);
+  // The open step takes its own file; the chosen one waits for the import's
+  // dialog; the second import finds no answer, counts as cancelled and leaves
+  // the cell set in between alone.
+  Result r = Run({"choose", "donor.bin", "open", "rom.bin", "menu", "Import > 1.6", "get",
+                  "Ign Lo", "1", "1", "set", "Ign Lo", "1", "1", "1", "menu", "Import > 1.6",
+                  "get", "Ign Lo", "1", "1", "dump", "Ign Lo"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "message [\"\"]: \"started\"\n"
+            "message [\"\"]: \"opened\"\n"
+            "20\n"
+            "1\n"
+            "in/Hg\t7.34 psi\t7.33 In/Hg\t7.34 psi\n"
+            "507\t19.00\t19.25\t19.50\n"
+            "1000\t19.75\t1.00\t20.25\n"
+            "message [\"Bye\"]: \"closing\"\n");
 }
 
 TEST_F(CliTest, AFailedOpenIsReportedAndTheStepsGoOn) {
