@@ -130,6 +130,12 @@ TEST_F(CliTest, CellsAreSetEncodedAndSaved) {
   ASSERT_EQ(saved.size(), 32768u);
   EXPECT_EQ(static_cast<unsigned char>(saved[512]), 74);
   EXPECT_EQ(Read("rom.bin")[512], 24) << "Save As leaves the opened file alone";
+
+  // Save writes back to the file that was opened; a later run reads the edit.
+  r = Run({"open", "rom.bin", "set", "Fuel Lo", "2", "1", "100", "save"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  r = Run({"open", "rom.bin", "get", "Fuel Lo", "2", "1", "get", "0", "0", "0"});
+  EXPECT_NE(r.out.find("\"opened\"\n100\n10\n"), std::string::npos) << r.out;
 }
 
 TEST_F(CliTest, SelectionIsExactlyTheRectangleAndAdjustmentsTouchOnlyIt) {
