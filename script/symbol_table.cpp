@@ -17,9 +17,13 @@ inline unsigned char Fold(char c) {
 
 bool NamesEqual(const char* a, const char* b) {
   for (int32_t i = 0; i < kNameLength; ++i) {
-    const unsigned char x = Fold(a[i]);
-    if (x != Fold(b[i])) return false;
-    if (x == 0) return true;
+    const char x = a[i];
+    const char y = b[i];
+    if (x == y) {
+      if (x == 0) return true;
+    } else if (Fold(x) != Fold(y)) {
+      return false;
+    }
   }
   return true;
 }

@@ -45,6 +45,47 @@ StyleCache<QBrush>& Brushes() {
   return cache;
 }
 
+// The glyph pictures of the printable ASCII characters in the GUI font, black
+// on transparent, made on first use and kept for the whole run.
+struct Glyph {
+  QImage image;
+  int left = 0, top = 0, advance = 0;
+};
+constexpr int kFirstGlyph = 32, kLastGlyph = 126;
+constexpr int kMaxTextLength = 1024;
+struct GlyphSet {
+  Glyph glyphs[kLastGlyph - kFirstGlyph + 1];
+  int fallbackAdvance = 6;
+};
+
+const GlyphSet& Glyphs() {
+  static GlyphSet* set = [] {
+    auto* made = new GlyphSet;
+    QFontMetrics metrics(GuiFont());
+    made->fallbackAdvance = metrics.averageCharWidth();
+    for (int c = kFirstGlyph; c <= kLastGlyph; ++c) {
+      Glyph& glyph = made->glyphs[c - kFirstGlyph];
+      QChar character(c);
+      glyph.advance = metrics.horizontalAdvance(character);
+      QRect box = metrics.boundingRect(character);
+      if (box.isEmpty()) continue;  // the blank
+      box.adjust(-1, -1, 1, 1);
+      QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::transparent);
+      QPainter p(&image);
+      p.setFont(GuiFont());
+      p.setPen(Qt::black);
+      p.drawText(-box.left(), -box.top(), QString(character));
+      p.end();
+      glyph.image = image;
+      glyph.left = box.left();
+      glyph.top = box.top() + metrics.ascent();
+    }
+    return made;
+  }();
+  return *set;
+}
+
 // Polylines go out in pieces of this many points.
 constexpr int kPolylineChunk = 64;
 
@@ -66,15 +107,14 @@ void QtCanvas::FillRect(const Rect& r, ColourValue colour) {
 }
 
 void QtCanvas::HorizontalLine(int left, int right, int y, ColourValue colour) {
+  // One-pixel lines along an axis are fills: the fastest way a painter has.
   if (right <= left) return;
-  SetPenColour(colour);
-  painter.drawLine(left, y, right - 1, y);
+  painter.fillRect(QRect(left, y, right - left, 1), ToQColor(colour));
 }
 
 void QtCanvas::VerticalLine(int x, int top, int bottom, ColourValue colour) {
   if (bottom <= top) return;
-  SetPenColour(colour);
-  painter.drawLine(x, top, x, bottom - 1);
+  painter.fillRect(QRect(x, top, 1, bottom - top), ToQColor(colour));
 }
 
 void QtCanvas::RaisedEdgeRightBottom(const Rect& r) {
@@ -98,13 +138,27 @@ void QtCanvas::RaisedEdge(const Rect& r) {
 }
 
 void QtCanvas::Text(int x, int y, const char* label) {
-  if (!label || !*label) return;
-  int length = 0;
-  while (label[length] && length < 1024) ++length;
-  text.resize(length);  // keeps the reserved room
-  QChar* out = text.data();
-  for (int i = 0; i < length; ++i) out[i] = QChar(static_cast<unsigned char>(label[i]));
-  SetPenColour(MakeColour(0, 0, 0));
+  if (!label) return;
+  // Labels are short runs of printable characters: each is stamped from the
+  // glyph pictures made once, which is many times faster than laying out text.
+  const GlyphSet& glyphs = Glyphs();
+  for (int i = 0; label[i] && i < kMaxTextLength; ++i) {
+    unsigned char c = static_cast<unsigned char>(label[i]);
+    if (c >= kFirstGlyph && c <= kLastGlyph) {
+      const Glyph& glyph = glyphs.glyphs[c - kFirstGlyph];
+      if (!glyph.image.isNull()) painter.drawImage(x + glyph.left, y + glyph.top, glyph.image);
+      x += glyph.advance;
+    } else {
+      DrawOther(x, y, c);
+      x += glyphs.fallbackAdvance;
+    }
+  }
+}
+
+void QtCanvas::DrawOther(int x, int y, unsigned char c) {
+  text.resize(1);
+  text[0] = QChar(c);
+  painter.setPen(Qt::black);
   painter.drawText(x, y + ascent, text);
 }
 

@@ -33,10 +33,11 @@ class QtCanvas : public Canvas {
   void SetPenColour(ColourValue colour);
   void HorizontalLine(int left, int right, int y, ColourValue colour);  // right excluded
   void VerticalLine(int x, int top, int bottom, ColourValue colour);   // bottom excluded
+  void DrawOther(int x, int y, unsigned char c);  // a character without a glyph picture
 
   QPainter& painter;
   int ascent = 0;
-  QString text;  // reused for every label, so painting a grid allocates no strings
+  QString text;  // for the rare character outside the glyph pictures
 };
 
 }  // namespace korvanel
