@@ -53,6 +53,25 @@ class Desktop {
   virtual int AddComboItem(WindowHandle control, const char* text) = 0;
   // The selected item's position, or -1 when none is selected.
   virtual int GetComboSelection(WindowHandle control) = 0;
+
+  // Pages and tabs. A desktop without pages keeps these defaults: no page
+  // window, no tab, nothing to move.
+
+  // An empty, hidden page for the dialog template 130, 131 or 132, a child of
+  // `parent`; None when the desktop has no pages.
+  virtual WindowHandle CreatePageWindow(WindowHandle parent, int templateId) {
+    (void)parent, (void)templateId;
+    return WindowHandle::None;
+  }
+  // Appends a tab with `caption` to a tab control; false when it is refused.
+  virtual bool InsertTab(WindowHandle tabControl, const char* caption) {
+    (void)tabControl, (void)caption;
+    return false;
+  }
+  // Places a window in its parent's client area and raises it above its siblings.
+  virtual void MoveWindow(WindowHandle window, int x, int y, int width, int height) {
+    (void)window, (void)x, (void)y, (void)width, (void)height;
+  }
 };
 
 // The desktop in use. Until one is installed, a headless desktop serves.

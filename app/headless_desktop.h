@@ -44,11 +44,35 @@ class HeadlessDesktop : public Desktop {
   int AddComboItem(WindowHandle control, const char* text) override;
   int GetComboSelection(WindowHandle control) override;
 
+  // Pages are numbered records; tab controls take any caption for any non-None
+  // handle; moves are recorded in order.
+  WindowHandle CreatePageWindow(WindowHandle parent, int templateId) override;
+  bool InsertTab(WindowHandle tabControl, const char* caption) override;
+  void MoveWindow(WindowHandle window, int x, int y, int width, int height) override;
+
   // Called for every message box after it is recorded; the CLI prints it.
   virtual void OnMessage(const Message&) {}
 
   // The control record behind a handle, or nullptr.
   Control* FindControl(WindowHandle control);
+
+  struct Page {
+    WindowHandle parent = WindowHandle::None;
+    int templateId = 0;
+  };
+  struct Tab {
+    WindowHandle control = WindowHandle::None;
+    std::string caption;
+  };
+  struct Placement {
+    WindowHandle window = WindowHandle::None;
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  std::vector<Page> pages;  // handle kFirstPage + n is pages[n]
+  std::vector<Tab> tabs;
+  std::vector<Placement> placements;
+  // The last placement of `window`, or nullptr when it was never moved.
+  const Placement* LastPlacement(WindowHandle window) const;
 
   // Answers for the next dialogs; an empty queue means the user cancels.
   std::deque<std::string> openAnswers, saveAnswers;
@@ -58,6 +82,12 @@ class HeadlessDesktop : public Desktop {
 
   static constexpr WindowHandle kMainWindow = static_cast<WindowHandle>(1);
   static constexpr std::uintptr_t kFirstControl = 0x10000;
+  static constexpr std::uintptr_t kFirstPage = 0x8000;
+  // The windows of the headless main window (see CreateHeadlessMainWindow).
+  static constexpr WindowHandle kMainTabBar = static_cast<WindowHandle>(2);
+  static constexpr WindowHandle kToolbar = static_cast<WindowHandle>(3);
+  static constexpr WindowHandle kViewTabStrip = static_cast<WindowHandle>(4);
+  static constexpr std::uintptr_t kFirstTableWindow = 0x100;  // + table number
 };
 
 }  // namespace korvanel

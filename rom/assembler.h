@@ -14,7 +14,8 @@ struct AssemblyError {
 // Assembles `source` as if its first byte were to go at `origin`, writing at
 // most `capacity` bytes into `output`. On success returns true and sets
 // `written`; on any fault returns false, fills `error` and the caller must
-// write nothing.
+// write nothing. A faulty source leaves `output` untouched. The syntax is
+// described in docs/assembler.md.
 bool Assemble(const char* source, int32_t origin, uint8_t* output, int32_t capacity,
               int32_t& written, AssemblyError& error);
 

@@ -1,0 +1,151 @@
+// The registry of script-made controls: creation, values, destruction and the nine built-ins.
+#include "app/control_registry.h"
+
+#include <climits>
+#include <cstdlib>
+
+#include "app/control_builtins.h"
+#include "rom/string_pool.h"
+
+namespace korvanel {
+
+namespace {
+
+constinit ControlRegistry registry;
+PageWindowQuery pageWindowQuery = nullptr;
+
+// The leading decimal integer of a text, as atoi reads it, but a value beyond
+// the range of int is cut to its nearest end instead of being undefined.
+int LeadingInteger(const char* text) {
+  long value = std::strtol(text, nullptr, 10);
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+// The leading decimal number of a text, as atof reads it; no number gives 0.
+double LeadingNumber(const char* text) { return std::strtod(text, nullptr); }
+
+}  // namespace
+
+void SetPageWindowQuery(PageWindowQuery query) { pageWindowQuery = query; }
+
+ControlRegistry& Controls() { return registry; }
+
+int32_t ControlRegistry::CreateControl(int x, int y, int width, int height, int page,
+                                       const char* handler, const char* caption,
+                                       ControlKind kind) {
+  WindowHandle parent = WindowHandle::None;
+  if (!pageWindowQuery || !pageWindowQuery(page, &parent)) return -1;
+  Desktop& desktop = TheDesktop();
+  if (parent == WindowHandle::None) desktop.ShowMessage("Failed to get hwnd", "");
+
+  // A child control needs a parent, so a page without a window is not handed
+  // to the desktop at all (it could otherwise make a stray top-level window).
+  // With all entries in use the creation is refused the same way, as if the
+  // window system had refused the control: nothing is made, the script gets -1.
+  WindowHandle window = WindowHandle::None;
+  int32_t index = count;
+  if (parent != WindowHandle::None && index < kCapacity) {
+    const char* text = kind == ControlKind::Edit ? "" : (caption ? caption : "");
+    window = desktop.CreateControl(kind, parent, x, y, width, height, kFirstId + index, text);
+  }
+  if (window == WindowHandle::None) {
+    desktop.ShowMessage("Failed to create window", "");
+    return -1;
+  }
+  entries[index] = ScriptControl{window, handler ? handler : "", static_cast<int32_t>(kind)};
+  count = index + 1;
+  return index;
+}
+
+double ControlRegistry::SetItem(int32_t index, const char* text) {
+  const ScriptControl* entry = Entry(index);
+  if (!entry) return 0;
+  if (!text) text = "";
+  Desktop& desktop = TheDesktop();
+  switch (static_cast<ControlKind>(entry->kind)) {
+    case ControlKind::Edit:
+      return desktop.SetControlText(entry->window, text) ? 1 : 0;
+    case ControlKind::Button:
+    case ControlKind::Radio:
+    case ControlKind::Check:
+      desktop.SetCheck(entry->window, LeadingInteger(text));
+      return 0;
+    case ControlKind::Combo:
+      return desktop.AddComboItem(entry->window, text);
+    default:  // Static, Border
+      return 0;
+  }
+}
+
+double ControlRegistry::GetItem(int32_t index) {
+  const ScriptControl* entry = Entry(index);
+  if (!entry) return -1;
+  Desktop& desktop = TheDesktop();
+  switch (static_cast<ControlKind>(entry->kind)) {
+    case ControlKind::Edit: {
+      char text[kEditTextCapacity];
+      desktop.GetControlText(entry->window, text, kEditTextCapacity);
+      text[kEditTextCapacity - 1] = '\0';  // in case a desktop forgets the terminator
+      return LeadingNumber(text);
+    }
+    case ControlKind::Button:
+    case ControlKind::Radio:
+    case ControlKind::Check:
+      return desktop.GetCheck(entry->window);
+    case ControlKind::Combo:
+      return desktop.GetComboSelection(entry->window);
+    default:  // Static, Border
+      return -1;
+  }
+}
+
+void ControlRegistry::DestroyAll() {
+  // The registry is emptied before the windows go, so that nothing a window's
+  // destruction sets off can reach an entry that is being torn down; cleared
+  // entries also keep a late command for an old id from finding a handler.
+  int32_t used = count;
+  count = 0;
+  Desktop& desktop = TheDesktop();
+  for (int32_t i = 0; i < used; ++i) {
+    WindowHandle window = entries[i].window;
+    entries[i] = ScriptControl{};
+    if (window != WindowHandle::None) desktop.DestroyControl(window);
+  }
+}
+
+namespace {
+
+// Arguments of every creation built-in: x, y, width, height, page, handler, caption.
+double CreateFromArguments(const char* const* args, ControlKind kind) {
+  int x = LeadingInteger(args[0]);
+  int y = LeadingInteger(args[1]);
+  int width = LeadingInteger(args[2]);
+  int height = LeadingInteger(args[3]);
+  int page = LeadingInteger(args[4]);
+  const char* handler = Strings().Intern(args[5]);
+  const char* caption = Strings().Intern(args[6]);  // pooled even for an edit box, which shows none
+  return Controls().CreateControl(x, y, width, height, page, handler, caption, kind);
+}
+
+}  // namespace
+
+double NativeCreateCombo(const char* const* args) { return CreateFromArguments(args, ControlKind::Combo); }
+double NativeCreateEdit(const char* const* args) { return CreateFromArguments(args, ControlKind::Edit); }
+double NativeCreateBtn(const char* const* args) { return CreateFromArguments(args, ControlKind::Button); }
+double NativeCreateRadio(const char* const* args) { return CreateFromArguments(args, ControlKind::Radio); }
+double NativeCreateCheck(const char* const* args) { return CreateFromArguments(args, ControlKind::Check); }
+double NativeCreateBorder(const char* const* args) { return CreateFromArguments(args, ControlKind::Border); }
+double NativeCreateStatic(const char* const* args) { return CreateFromArguments(args, ControlKind::Static); }
+
+// SetItem(index, text): a string literal arrives with its quotes and is pooled
+// without them; a number arrives as its text and is used as it stands.
+double NativeSetItem(const char* const* args) {
+  const char* text = args[1][0] == '"' ? Strings().Intern(args[1]) : args[1];
+  return Controls().SetItem(LeadingInteger(args[0]), text);
+}
+
+double NativeGetItem(const char* const* args) { return Controls().GetItem(LeadingInteger(args[0])); }
+
+}  // namespace korvanel

@@ -1,0 +1,62 @@
+// The main menu as a table (popups, items, separators, command ids) and what
+// each command does.
+#pragma once
+
+namespace korvanel {
+
+enum MenuCommand : int {
+  kAboutCommand = 104,
+  kExitCommand = 105,
+  kOpenCommand = 32772,
+  kSaveCommand = 32778,
+  kSaveAsCommand = 32779,
+  kCloseCommand = 32780,
+  kImportNewCommand = 32781,
+  kImportP30Command = 32783,
+  kImportP28Command = 32784,
+  kImportP72Command = 32785,
+  kImportOldCommand = 32786,
+};
+
+enum class MenuEntryKind { Popup, Item, Separator };
+
+// One row of the menu: a popup starts a new menu of the bar, items and
+// separators belong to the last popup. "&" marks the keyboard mnemonic.
+struct MenuEntry {
+  MenuEntryKind kind;
+  const char* text;
+  int command;
+};
+
+constexpr MenuEntry kMainMenu[] = {
+    {MenuEntryKind::Popup, "&File", 0},
+    {MenuEntryKind::Item, "&Save", kSaveCommand},
+    {MenuEntryKind::Item, "Save As", kSaveAsCommand},
+    {MenuEntryKind::Separator, nullptr, 0},
+    {MenuEntryKind::Item, "&Open", kOpenCommand},
+    {MenuEntryKind::Item, "&Close", kCloseCommand},
+    {MenuEntryKind::Separator, nullptr, 0},
+    {MenuEntryKind::Item, "E&xit", kExitCommand},
+    {MenuEntryKind::Popup, "Import", 0},
+    {MenuEntryKind::Item, "Import < 1.6", kImportOldCommand},
+    {MenuEntryKind::Item, "Import > 1.6", kImportNewCommand},
+    {MenuEntryKind::Item, "Import P30", kImportP30Command},
+    {MenuEntryKind::Item, "Import P28", kImportP28Command},
+    {MenuEntryKind::Item, "Import P75/72", kImportP72Command},
+    {MenuEntryKind::Popup, "&Help", 0},
+    {MenuEntryKind::Item, "&About ...", kAboutCommand},
+};
+
+// What the window has to do after a command has run in the core.
+enum class CommandOutcome {
+  Done,           // the command ran (or was ignored)
+  ShowAbout,      // the window shows the About box
+  DestroyWindow,  // "E&xit": the image is closed; the window goes and the loop ends
+};
+
+// Runs a menu command: image commands on the image, Import commands by calling
+// their script functions (a name no script defines does nothing); any other
+// id is ignored.
+CommandOutcome RunCommand(int id);
+
+}  // namespace korvanel

@@ -1,0 +1,57 @@
+// The callbacks behind the pages: the four table pages, the three dialog pages
+// that scripts fill with controls, "Digital Dash" and the three view tabs.
+#pragma once
+
+#include "app/page_table.h"
+
+namespace korvanel {
+
+// Table pages: show, hide, keys, the percent buttons and "Interpolate"; each
+// returns its table's window.
+WindowHandle FuelLoPageCallback(WindowHandle window, PageMessage kind, uintptr_t wParam,
+                                intptr_t lParam);
+WindowHandle FuelHiPageCallback(WindowHandle window, PageMessage kind, uintptr_t wParam,
+                                intptr_t lParam);
+WindowHandle IgnLoPageCallback(WindowHandle window, PageMessage kind, uintptr_t wParam,
+                               intptr_t lParam);
+WindowHandle IgnHiPageCallback(WindowHandle window, PageMessage kind, uintptr_t wParam,
+                               intptr_t lParam);
+
+// Dialog pages "Boost" (template 130), "Rev Limits" (131) and "Misc" (132):
+// Create makes the page window once; each returns it (None before Create).
+WindowHandle BoostPageCallback(WindowHandle window, PageMessage kind, uintptr_t wParam,
+                               intptr_t lParam);
+WindowHandle RevLimitsPageCallback(WindowHandle window, PageMessage kind, uintptr_t wParam,
+                                   intptr_t lParam);
+WindowHandle MiscPageCallback(WindowHandle window, PageMessage kind, uintptr_t wParam,
+                              intptr_t lParam);
+
+// "Digital Dash": does nothing and gives no window.
+WindowHandle DigitalDashPageCallback(WindowHandle window, PageMessage kind, uintptr_t wParam,
+                                     intptr_t lParam);
+
+// The view tabs "Grid", "2D" and "3D": Show sets the view mode of all four
+// tables and repaints them. Gives no window.
+WindowHandle ViewTabCallback(WindowHandle window, PageMessage kind, uintptr_t wParam,
+                             intptr_t lParam);
+
+// Dialog page templates, in page order.
+constexpr int kBoostTemplate = 130;
+constexpr int kRevLimitsTemplate = 131;
+constexpr int kMiscTemplate = 132;
+
+// The percent buttons' factors, single precision.
+constexpr float kScaleUp1Factor = 1.01f;
+constexpr float kScaleDown1Factor = 0.99f;
+constexpr float kScaleUp5Factor = 1.05f;
+constexpr float kScaleDown5Factor = 0.95f;
+constexpr float kScaleUp10Factor = 1.1f;
+constexpr float kScaleDown10Factor = 0.9f;
+
+// The factor of a percent message (ScaleUp1 .. ScaleDown10); 0 for any other kind.
+float ScaleFactorOf(PageMessage kind);
+
+// Forgets the dialog pages and the view tab list (program start).
+void ResetPageCallbacks();
+
+}  // namespace korvanel

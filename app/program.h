@@ -1,0 +1,16 @@
+// The program's start and end, the same for the desktop program and the
+// command-line tool: built-ins, scripts, table codecs; engine, image, controls.
+#pragma once
+
+namespace korvanel {
+
+// Registers the built-ins, loads "autoexec.txt" and the "*.als" files of the
+// current directory, runs the script once and gives the tables their codecs.
+void StartProgram();
+
+// Tears the engine down (its functions stay callable), closes the image, which
+// runs the scripts' "close", destroys the controls that are left and
+// releases the cached brushes.
+void EndProgram();
+
+}  // namespace korvanel

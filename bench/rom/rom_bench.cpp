@@ -1,0 +1,112 @@
+// Benchmarks of File > Open (read, "open", the map questions and the decoding
+// of four 32 x 32 tables, about 6,000 host calls) and of File > Save.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/headless_desktop.h"
+#include "app/program.h"
+#include "rom/image_file.h"
+#include "rom/rom_image.h"
+#include "table/hex_table.h"
+
+namespace korvanel {
+namespace {
+
+constexpr char kScript[] = R"(
+num open() { return 0; }
+num getlofuelx() { return 32; }
+num getlofuely() { return 32; }
+num gethifuelx() { return 32; }
+num gethifuely() { return 32; }
+num getloign() { return 1024; }
+num gethiign() { return 2048; }
+num getlofuel() { return 4096; }
+num gethifuel() { return 8192; }
+)";
+
+// Every open-file dialog answers with the benchmark's image.
+class FixedDesktop : public HeadlessDesktop {
+ public:
+  bool ChooseOpenFile(char* path, int capacity) override {
+    std::snprintf(path, static_cast<size_t>(capacity), "image.bin");
+    return true;
+  }
+};
+
+FixedDesktop desktop;
+
+struct Setting {
+  Setting() {
+    char pattern[] = "/tmp/korvanel-bench-XXXXXX";
+    directory = ::mkdtemp(pattern);
+    std::filesystem::current_path(directory);
+    std::ofstream("autoexec.txt") << kScript;
+    std::vector<char> image(kImageSize);
+    for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<char>(i * 31 + 7);
+    std::ofstream("image.bin", std::ios::binary).write(image.data(), kImageSize);
+    InstallDesktop(&desktop);
+    StartProgram();
+  }
+  ~Setting() {
+    EndProgram();
+    std::filesystem::remove_all(directory);
+  }
+  std::filesystem::path directory;
+};
+
+Setting& TheSetting() {
+  static Setting setting;
+  return setting;
+}
+
+void BM_Open(benchmark::State& state) {
+  TheSetting();
+  for (auto _ : state) benchmark::DoNotOptimize(Image().Open());
+}
+BENCHMARK(BM_Open)->Unit(benchmark::kMicrosecond);
+
+// The decoding alone: the host calls of the four tables' cells.
+void BM_PopulateTables(benchmark::State& state) {
+  TheSetting();
+  Image().Open();
+  for (auto _ : state) PopulateTables();
+}
+BENCHMARK(BM_PopulateTables)->Unit(benchmark::kMicrosecond);
+
+void BM_Save(benchmark::State& state) {
+  TheSetting();
+  Image().Open();
+  for (auto _ : state) Image().Save();
+}
+BENCHMARK(BM_Save)->Unit(benchmark::kMicrosecond);
+
+// The file part of a save: temporary file, flush, rename, directory flush.
+void BM_ReplaceFileHead(benchmark::State& state) {
+  TheSetting();
+  for (auto _ : state) benchmark::DoNotOptimize(ReplaceFileHead("image.bin", Image().data, kImageSize));
+}
+BENCHMARK(BM_ReplaceFileHead)->Unit(benchmark::kMicrosecond);
+
+// What a save cannot do without: one write of the image, flushed to disk.
+void BM_WriteAndFlushOnly(benchmark::State& state) {
+  TheSetting();
+  for (auto _ : state) {
+    int file = ::open("plain.bin", O_WRONLY | O_CREAT, 0644);
+    benchmark::DoNotOptimize(::write(file, Image().data, kImageSize));
+    ::fsync(file);
+    ::close(file);
+  }
+}
+BENCHMARK(BM_WriteAndFlushOnly)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace korvanel
+
+BENCHMARK_MAIN();

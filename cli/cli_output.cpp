@@ -1,0 +1,70 @@
+// Formatting of what korvanel-cli prints.
+#include "cli/cli_output.h"
+
+namespace korvanel {
+
+std::string FormatNumber(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  return text;
+}
+
+namespace {
+
+void AppendOneLine(std::string& line, const char* text) {
+  for (; text && *text; ++text) {
+    if (*text == '\n') line += "\\n";
+    else if (*text != '\r') line += *text;
+  }
+}
+
+}  // namespace
+
+std::string FormatMessage(const char* text, const char* caption) {
+  std::string line = "message";
+  if (caption && *caption) {
+    line += " [";
+    AppendOneLine(line, caption);
+    line += ']';
+  }
+  line += ": ";
+  AppendOneLine(line, text);
+  return line;
+}
+
+std::string DumpTable(const HexTable& table) {
+  std::string dump;
+  // A label's text lives in a buffer the next label call overwrites, so each
+  // one is copied before the next is asked for.
+  auto column = [&](int32_t index) -> std::string {
+    const char* label = table.codec.ColumnLabel ? table.codec.ColumnLabel(index) : nullptr;
+    return label ? label : "";
+  };
+  dump += column(-1);
+  for (int32_t c = 0; c < table.columns; ++c) {
+    dump += '\t';
+    dump += column(c);
+    dump += PsiLabelFlag ? " psi" : " In/Hg";
+  }
+  dump += '\n';
+  char cell[64];
+  for (int32_t r = 0; r < table.rows; ++r) {
+    const char* label = table.codec.RowLabel ? table.codec.RowLabel(r) : nullptr;
+    dump += label ? label : "";
+    for (int32_t c = 0; c < table.columns; ++c) {
+      std::snprintf(cell, sizeof cell, "%2.2f", static_cast<double>(table.GetValue(c, r)));
+      dump += '\t';
+      dump += cell;
+    }
+    dump += '\n';
+  }
+  return dump;
+}
+
+void CliDesktop::OnMessage(const Message& message) {
+  std::string line = FormatMessage(message.text.c_str(), message.caption.c_str());
+  std::fprintf(out, "%s\n", line.c_str());
+  std::fflush(out);
+}
+
+}  // namespace korvanel

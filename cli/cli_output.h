@@ -1,0 +1,35 @@
+// What korvanel-cli prints: numbers, message boxes and table dumps, in a stable form.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "app/headless_desktop.h"
+#include "table/hex_table.h"
+
+namespace korvanel {
+
+// A number as the tool prints it: "%.17g", enough digits to read it back exactly.
+std::string FormatNumber(double value);
+
+// "message: TEXT", or "message [CAPTION]: TEXT" when the caption is not empty,
+// as one line: a line break inside a text shows as \n.
+std::string FormatMessage(const char* text, const char* caption);
+
+// The table as text: the header line (ColumnLabel(-1), then each column's label
+// with " psi" or " In/Hg"), then per row its RowLabel and each cell in "%2.2f";
+// fields separated by one tab, lines ended by a line break.
+std::string DumpTable(const HexTable& table);
+
+// The headless desktop of the tool: every message box is printed to `out` and
+// counts as answered with OK.
+class CliDesktop : public HeadlessDesktop {
+ public:
+  explicit CliDesktop(std::FILE* out) : out(out) {}
+  void OnMessage(const Message& message) override;
+
+ private:
+  std::FILE* out;
+};
+
+}  // namespace korvanel

@@ -1,0 +1,211 @@
+// Reading and checking the command line of korvanel-cli, and the names of its steps, tables and menu items.
+#include "cli/cli_steps.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/main_menu.h"
+
+namespace korvanel {
+
+namespace {
+
+// What a step's arguments are, one letter each: F a file, T a table, I a whole
+// number, N a number, M a menu item text, S a name.
+struct StepSyntax {
+  const char* name;
+  StepKind kind;
+  const char* arguments;
+  const char* usage;  // the argument names, for messages and the help text
+};
+
+constexpr StepSyntax kSteps[] = {
+    {"open", StepKind::Open, "F", "FILE"},
+    {"save", StepKind::Save, "", ""},
+    {"save-as", StepKind::SaveAs, "F", "FILE"},
+    {"close", StepKind::Close, "", ""},
+    {"choose", StepKind::Choose, "F", "FILE"},
+    {"menu", StepKind::Menu, "M", "TEXT"},
+    {"call", StepKind::Call, "S", "NAME"},
+    {"get", StepKind::Get, "TII", "TABLE COL ROW"},
+    {"set", StepKind::Set, "TIIN", "TABLE COL ROW VALUE"},
+    {"select", StepKind::Select, "TIIII", "TABLE C1 R1 C2 R2"},
+    {"add", StepKind::Add, "TN", "TABLE AMOUNT"},
+    {"multiply", StepKind::Multiply, "TN", "TABLE FACTOR"},
+    {"populate", StepKind::Populate, "", ""},
+    {"writeback", StepKind::WriteBack, "", ""},
+    {"dump", StepKind::Dump, "T", "TABLE"},
+};
+
+constexpr const char* kTableNames[] = {"Fuel Lo", "Fuel Hi", "Ign Lo", "Ign Hi"};
+
+char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameIgnoringCase(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b)
+    if (Fold(*a) != Fold(*b)) return false;
+  return *a == *b;
+}
+
+// Same, with every "&" of both texts skipped (the item texts carry the "&" of
+// their keyboard mnemonic).
+bool SameMenuText(const char* text, const char* item) {
+  while (true) {
+    while (*text == '&') ++text;
+    while (*item == '&') ++item;
+    if (Fold(*text) != Fold(*item)) return false;
+    if (*text == '\0') return true;
+    ++text, ++item;
+  }
+}
+
+// A whole number in decimal, nothing else; beyond the int range it is cut to
+// the nearest end (a cell that far out simply does not exist).
+bool ReadWhole(const char* text, int& value) {
+  if (*text == '\0') return false;
+  char* end = nullptr;
+  errno = 0;
+  long long read = std::strtoll(text, &end, 10);
+  if (end == text || *end != '\0') return false;
+  value = read > INT_MAX ? INT_MAX : read < INT_MIN ? INT_MIN : static_cast<int>(read);
+  return true;
+}
+
+// A decimal number as a whole argument.
+bool ReadNumber(const char* text, double& value) {
+  if (*text == '\0') return false;
+  char* end = nullptr;
+  value = std::strtod(text, &end);
+  return end != text && *end == '\0';
+}
+
+const StepSyntax* FindStep(const char* name) {
+  for (const StepSyntax& step : kSteps)
+    if (std::strcmp(step.name, name) == 0) return &step;
+  return nullptr;
+}
+
+}  // namespace
+
+int TableNumberOf(const char* text) {
+  for (int i = 0; i < 4; ++i)
+    if (SameIgnoringCase(text, kTableNames[i])) return i;
+  if (text[0] >= '0' && text[0] <= '3' && text[1] == '\0') return text[0] - '0';
+  return -1;
+}
+
+bool MenuCommandOf(const char* text, int& command) {
+  for (const MenuEntry& entry : kMainMenu)
+    if (entry.kind == MenuEntryKind::Item && SameMenuText(text, entry.text)) {
+      command = entry.command;
+      return true;
+    }
+  return false;
+}
+
+bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& reason) {
+  line = CommandLine{};
+  int at = 1;
+  // -C DIR is an option only before the first step; later it would be a step name.
+  if (at < argc && std::strcmp(argv[at], "-C") == 0) {
+    if (at + 1 >= argc) {
+      reason = "-C needs a directory";
+      return false;
+    }
+    line.directory = argv[at + 1];
+    at += 2;
+  }
+  while (at < argc) {
+    const char* name = argv[at];
+    if (std::strcmp(name, "--help") == 0 || std::strcmp(name, "-h") == 0) {
+      line.help = true;
+      return true;
+    }
+    const StepSyntax* syntax = FindStep(name);
+    if (!syntax) {
+      reason = std::string("unknown step '") + name + "' (see --help)";
+      return false;
+    }
+    Step step;
+    step.kind = syntax->kind;
+    int wholes = 0;
+    ++at;
+    for (const char* kind = syntax->arguments; *kind; ++kind, ++at) {
+      if (at >= argc) {
+        reason = std::string(name) + " needs " + syntax->usage;
+        return false;
+      }
+      const char* argument = argv[at];
+      switch (*kind) {
+        case 'T':
+          step.table = TableNumberOf(argument);
+          if (step.table < 0) {
+            reason = std::string(name) + ": unknown table '" + argument +
+                     "' (\"Fuel Lo\", \"Fuel Hi\", \"Ign Lo\", \"Ign Hi\" or 0 to 3)";
+            return false;
+          }
+          break;
+        case 'I':
+          if (!ReadWhole(argument, step.whole[wholes++])) {
+            reason = std::string(name) + ": '" + argument + "' is not a whole number";
+            return false;
+          }
+          break;
+        case 'N':
+          if (!ReadNumber(argument, step.number)) {
+            reason = std::string(name) + ": '" + argument + "' is not a number";
+            return false;
+          }
+          break;
+        case 'M':
+          if (!MenuCommandOf(argument, step.command)) {
+            reason = std::string("menu: no menu item '") + argument + "'";
+            return false;
+          }
+          step.text = argument;
+          break;
+        default:  // F, S: taken as they stand
+          step.text = argument;
+          break;
+      }
+    }
+    line.steps.push_back(std::move(step));
+  }
+  return true;
+}
+
+const char* UsageText() {
+  return "usage: korvanel-cli [-C DIR] STEP...\n"
+         "\n"
+         "Starts the program headless in DIR (default: the current directory): registers\n"
+         "the built-ins, loads \"autoexec.txt\" and every \"*.als\" file and runs them once;\n"
+         "then carries out the steps in order and ends as the program does (Close, which\n"
+         "calls the scripts' \"close\").\n"
+         "\n"
+         "Steps:\n"
+         "  open FILE                  File > Open, with FILE chosen in the dialog\n"
+         "  save                       File > Save\n"
+         "  save-as FILE               File > Save As, with FILE chosen\n"
+         "  close                      File > Close\n"
+         "  choose FILE                answer the next open-file dialog a script raises\n"
+         "  menu TEXT                  the menu command of that item text (\"Import P30\")\n"
+         "  call NAME                  call a script function; prints NAME = VALUE\n"
+         "  get TABLE COL ROW          print a cell's value\n"
+         "  set TABLE COL ROW VALUE    store a cell's value (single precision)\n"
+         "  select TABLE C1 R1 C2 R2   select exactly the cells of that rectangle\n"
+         "  add TABLE AMOUNT           add to the selected cells\n"
+         "  multiply TABLE FACTOR      multiply the selected cells\n"
+         "  populate                   decode all four tables from the image\n"
+         "  writeback                  encode all four tables into the image\n"
+         "  dump TABLE                 print the table with its labels, tab-separated\n"
+         "\n"
+         "TABLE is \"Fuel Lo\", \"Fuel Hi\", \"Ign Lo\", \"Ign Hi\" or the number 0 to 3.\n"
+         "Arguments are taken as they stand, so a value may begin with \"-\".\n"
+         "A message box prints \"message: TEXT\" or \"message [CAPTION]: TEXT\".\n"
+         "Exit status: 0 when the steps ran, 2 for a command line that is refused,\n"
+         "1 when DIR cannot be entered.\n";
+}
+
+}  // namespace korvanel

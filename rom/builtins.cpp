@@ -1,0 +1,207 @@
+// The built-in function library: the table of all 28 built-ins, and the
+// table, rounding, message box, refresh, raw access and assembler built-ins.
+#include "rom/builtins.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "app/control_builtins.h"
+#include "app/desktop.h"
+#include "rom/assembler.h"
+#include "rom/boost_maps.h"
+#include "rom/map_import.h"
+#include "rom/number_text.h"
+#include "rom/rom_image.h"
+#include "script/script_engine.h"
+#include "table/hex_table.h"
+
+namespace korvanel {
+
+namespace {
+
+// "round" takes its digit count from a number; beyond this many decimals (or
+// tens) every double is already as round as it gets, and extended precision
+// still holds ten to this power.
+constexpr double kMostDigits = 4000;
+
+// Where "assemble" builds its bytes before they go into the image, so that a
+// source with a fault writes nothing at all.
+constexpr int32_t kAssemblyCapacity = 65536;
+
+// An address as the raw access built-ins read it: a number, truncated.
+int64_t AddressArgument(const char* text) { return TruncateToInt32(TextToNumber(text)); }
+
+HexTable* TableArgument(const char* text) { return TableByNumber(TextToWhole(text)); }
+
+double NativeResizeTable(const char* const* args) {
+  HexTable* table = TableArgument(args[2]);
+  if (!table) return 0;
+  // The source stays; the counts are kept within the 32 x 32 store.
+  table->SetSource(table->source, TextToWhole(args[0]), TextToWhole(args[1]));
+  return 1;
+}
+
+double NativePopulateTables(const char* const*) {
+  PopulateTables();
+  return 0;
+}
+
+double NativeRound(const char* const* args) {
+  return RoundDecimal(TextToNumber(args[0]), TextToNumber(args[1]));
+}
+
+double NativeDumpTableBuffers(const char* const*) {
+  WriteBackTables();
+  return 0;
+}
+
+double NativeRefresh(const char* const* args) {
+  // Any argument at all, even 0, asks for the background to be erased.
+  TheDesktop().Invalidate(TheDesktop().MainWindow(), args[0][0] != '\0');
+  return 0;
+}
+
+double NativeGetTableValue(const char* const* args) {
+  HexTable* table = TableArgument(args[2]);
+  // Cells outside 0 to 31 read 0.
+  return table ? table->GetValue(TextToWhole(args[0]), TextToWhole(args[1])) : 0;
+}
+
+double NativeSetTableValue(const char* const* args) {
+  HexTable* table = TableArgument(args[2]);
+  if (!table) return 0;
+  // Cells outside 0 to 31 store nothing and give 0.
+  return table->SetValue(TextToWhole(args[0]), TextToWhole(args[1]),
+                         ToSingle(TextToNumber(args[3])));
+}
+
+double NativeWriteByte(const char* const* args) {
+  Image().WriteByte(AddressArgument(args[0]),
+                    static_cast<uint8_t>(LowBitsOfIntegerPart(TextToNumber(args[1]), 8)));
+  return 0;
+}
+
+double NativeReadByte(const char* const* args) { return Image().ReadByte(AddressArgument(args[0])); }
+
+double NativeWriteWord(const char* const* args) {
+  Image().WriteWord(AddressArgument(args[0]),
+                    static_cast<uint16_t>(LowBitsOfIntegerPart(TextToNumber(args[1]), 16)));
+  return 0;
+}
+
+double NativeReadWord(const char* const* args) { return Image().ReadWord(AddressArgument(args[0])); }
+
+double NativeReadFloat(const char* const* args) { return Image().ReadFloat(AddressArgument(args[0])); }
+
+double NativeWriteFloat(const char* const* args) {
+  double value = TextToNumber(args[1]);
+  Image().WriteFloat(AddressArgument(args[0]), ToSingle(value));
+  return value;
+}
+
+double NativeMsgBox(const char* const* args) {
+  TheDesktop().ShowMessage(args[0], args[1]);
+  return 0;
+}
+
+// A string literal arrives with its quotes; the source is what lies between.
+// Unquoted text (a number, say) is taken as it stands.
+void SourceText(const char* text, char* source) {
+  size_t length = std::strlen(text);
+  if (length >= 2 && text[0] == '"' && text[length - 1] == '"') {
+    text += 1;
+    length -= 2;
+  }
+  if (length >= static_cast<size_t>(kAssemblySourceCapacity)) length = kAssemblySourceCapacity - 1;
+  std::memcpy(source, text, length);
+  source[length] = '\0';
+}
+
+double NativeAssemble(const char* const* args) {
+  // The address is read as a whole number, digits only.
+  int32_t address = TextToWhole(args[1]);
+  // The source is not pooled: a pool entry holds 127 characters, and cutting
+  // a source there would assemble different code without a word; nor would a
+  // pool that only grows survive a script that assembles in a loop.
+  char source[kAssemblySourceCapacity];
+  SourceText(args[0], source);
+
+  static uint8_t output[kAssemblyCapacity];
+  int64_t room = RomImage::Inside(address, 1) ? int64_t{kAreaSize} - address : 0;
+  int32_t capacity = room < kAssemblyCapacity ? static_cast<int32_t>(room) : kAssemblyCapacity;
+  int32_t written = 0;
+  AssemblyError error;
+  if (!Assemble(source, address, output, capacity, written, error)) {
+    char text[192];
+    std::snprintf(text, sizeof text, "Assembly failed at line %d: %s", error.line, error.message);
+    TheDesktop().ShowMessage(text, "");
+    return 0;
+  }
+  if (written > capacity) written = capacity;  // never trust a count past the room given
+  if (written > 0) std::memcpy(Image().ByteAt(address), output, static_cast<size_t>(written));
+  return 0;
+}
+
+struct Builtin {
+  const char* name;
+  NativeFunction function;
+};
+
+// The built-ins in their fixed order of registration.
+constexpr Builtin kBuiltins[] = {
+    {"ResizeTable", NativeResizeTable},
+    {"PopulateTables", NativePopulateTables},
+    {"ImportTable", NativeImportTable},
+    {"OpenFile", NativeOpenFile},
+    {"round", NativeRound},
+    {"DumpTableBuffers", NativeDumpTableBuffers},
+    {"refresh", NativeRefresh},
+    {"gettablevalue", NativeGetTableValue},
+    {"settablevalue", NativeSetTableValue},
+    {"writebyte", NativeWriteByte},
+    {"readbyte", NativeReadByte},
+    {"writeword", NativeWriteWord},
+    {"readword", NativeReadWord},
+    {"readfloat", NativeReadFloat},
+    {"writefloat", NativeWriteFloat},
+    {"MsgBox", NativeMsgBox},
+    {"assemble", NativeAssemble},
+    {"CreateCombo", NativeCreateCombo},
+    {"CreateEdit", NativeCreateEdit},
+    {"CreateBtn", NativeCreateBtn},
+    {"CreateRadio", NativeCreateRadio},
+    {"CreateCheck", NativeCreateCheck},
+    {"CreateBorder", NativeCreateBorder},
+    {"CreateStatic", NativeCreateStatic},
+    {"SetItem", NativeSetItem},
+    {"GetItem", NativeGetItem},
+    {"SetBoostFuelMaps", NativeSetBoostFuelMaps},
+    {"SetIgnitionRetard", NativeSetIgnitionRetard},
+};
+static_assert(sizeof kBuiltins / sizeof kBuiltins[0] == 28, "the program offers 28 built-ins");
+
+}  // namespace
+
+double RoundDecimal(double x, double n) {
+  if (std::isnan(n)) n = 0;
+  n = std::trunc(std::fmax(-kMostDigits, std::fmin(kMostDigits, n)));
+  // Scaled, offset by half a unit of the next digit and divided back, all in
+  // extended precision; the quotient is then rounded to double.
+  long double scaled = static_cast<long double>(x) * std::pow(10.0L, static_cast<long double>(n + 1));
+  scaled += x >= 0 ? 5 : -5;
+  double y = static_cast<double>(scaled / 10);
+  // More decimals than a double holds: the value is as round as it gets.
+  if (!std::isfinite(y)) return x;
+  // The last division in double where ten to the n is one, so that 235 / 100
+  // is the double nearest 2.35; extended precision only beyond its range.
+  double whole = std::trunc(y);
+  if (std::fabs(n) <= 300) return whole / std::pow(10.0, n);
+  return static_cast<double>(whole / std::pow(10.0L, static_cast<long double>(n)));
+}
+
+void RegisterBuiltins() {
+  for (const Builtin& builtin : kBuiltins) Engine().RegisterNative(builtin.name, builtin.function);
+}
+
+}  // namespace korvanel

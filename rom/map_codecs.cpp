@@ -1,0 +1,224 @@
+// The map encodings: pressure and rpm axis labels, ignition and fuel cell
+// decoding, and encoding of edited values back into the image.
+#include "rom/map_codecs.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "rom/number_text.h"
+#include "rom/rom_image.h"
+#include "script/script_engine.h"
+#include "table/hex_table.h"
+
+namespace korvanel {
+
+namespace {
+
+constexpr int kLabelCapacity = 128;
+char labelText[kLabelCapacity];
+
+// The engine's answers: addresses and counts are truncated toward zero.
+int32_t AskWhole(const char* name) { return TruncateToInt32(HostCall(name)); }
+
+// An axis byte; a zero anywhere but in the first position stands for 255.
+int32_t AxisByte(int32_t address, int32_t index) {
+  int32_t b = Image().ReadByte(int64_t{address} + index);
+  return (b == 0 && index != 0) ? 255 : b;
+}
+
+// The rpm axis and fuel map questions of one cam.
+struct CamQuestions {
+  const char* rpmAxis;
+  const char* ignitionMap;
+  const char* fuelMap;
+  const char* columns;
+  const char* rows;
+};
+constexpr CamQuestions kLowCam{"getlorpm", "getloign", "getlofuel", "getlofuelx", "getlofuely"};
+constexpr CamQuestions kHighCam{"gethirpm", "gethiign", "gethifuel", "gethifuelx", "gethifuely"};
+
+// Ignition cells are quarter degrees from -6: (byte - 24) / 4.
+constexpr float kIgnitionLowest = -6.0f;
+constexpr float kIgnitionHighest = 57.75f;  // byte 255
+
+// A fuel column's multiplier byte covers 255 steps of a quarter each; the
+// multiplier 255 itself is never chosen.
+constexpr int32_t kHighestMultiplier = 254;
+constexpr int64_t kLargestScaledFuel = int64_t{kHighestMultiplier} * 255;  // 64,770
+
+double FuelDecode(const CamQuestions& cam, int32_t column, int32_t row) {
+  // The stride and the multiplier row come from the scripts, not the table:
+  // they differ once a script has resized the table.
+  int64_t map = AskWhole(cam.fuelMap);
+  int64_t columns = AskWhole(cam.columns);
+  int64_t rows = AskWhole(cam.rows);
+  int32_t multiplier = Image().ReadByte(map + columns * rows + column);
+  int32_t cell = Image().ReadByte(map + columns * row + column);
+  return cell * multiplier * 0.25;
+}
+
+void IgnitionEncode(const CamQuestions& cam, const float* values, int32_t columns, int32_t rows) {
+  int64_t map = AskWhole(cam.ignitionMap);
+  for (int32_t r = 0; r < rows; ++r) {
+    for (int32_t c = 0; c < columns; ++c) {
+      float v = values[c * kMaxTableSize + r];
+      // A byte holds -6 to 57.75: values beyond are stored as the nearest end
+      // rather than wrapping; a value that is no number is stored as the lowest.
+      if (!(v >= kIgnitionLowest)) v = kIgnitionLowest;
+      if (v > kIgnitionHighest) v = kIgnitionHighest;
+      int32_t byte = static_cast<int32_t>(static_cast<double>(v) * 4 + 24);
+      Image().WriteByte(map + int64_t{r} * columns + c, static_cast<uint8_t>(byte));
+    }
+  }
+}
+
+// The cell byte of a fuel value under a multiplier: rounded down to a step of
+// multiplier / 4, kept within the byte (negative values and NaN give 0).
+uint8_t FuelByte(float value, int32_t multiplier) {
+  double scaled = static_cast<double>(value) * 4 / multiplier;
+  if (!(scaled >= 0)) return 0;
+  if (scaled >= 255) return 255;
+  return static_cast<uint8_t>(scaled);
+}
+
+void FuelEncode(const CamQuestions& cam, const float* values, int32_t columns, int32_t rows) {
+  int64_t map = AskWhole(cam.fuelMap);
+  for (int32_t c = 0; c < columns; ++c) {
+    const float* column = values + c * kMaxTableSize;
+    float largest = 0;
+    for (int32_t r = 0; r < rows; ++r)
+      if (column[r] > largest) largest = column[r];  // NaN never raises it
+    // A column too large for any multiplier gets the largest one and its cells
+    // are capped, instead of overflowing their bytes under multiplier 1.
+    long double scaled = static_cast<long double>(largest) * 4;
+    int32_t multiplier = kHighestMultiplier;
+    if (scaled <= kLargestScaledFuel) {
+      int32_t k = MultiplierFor(static_cast<int64_t>(scaled));
+      multiplier = k == 0 ? 1 : k;
+    }
+    for (int32_t r = 0; r < rows; ++r)
+      Image().WriteByte(map + int64_t{r} * columns + c, FuelByte(column[r], multiplier));
+    Image().WriteByte(map + int64_t{columns} * rows + c, static_cast<uint8_t>(multiplier));
+  }
+}
+
+const char* Format(const char* format, double value) {
+  std::snprintf(labelText, sizeof labelText, format, value);
+  return labelText;
+}
+
+const char* FormatWhole(int32_t value) {
+  std::snprintf(labelText, sizeof labelText, "%d", value);
+  return labelText;
+}
+
+}  // namespace
+
+double PressureLabelValue(int32_t b, double s, bool& psi) {
+  int32_t k = 1750 * b / 255;
+  // The constant is the double nearest 4/7, a little below it, and the product
+  // is carried in extended precision: k = 1750 with s = 1 gives 999, not 1000.
+  long double product = static_cast<long double>(k) * s * static_cast<long double>(0.5714285714285714);
+  int32_t e = TruncateToInt32(product);
+  // Compared unsigned: a negative e counts as large, as boost.
+  psi = static_cast<uint32_t>(e) >= 1000u;
+  // 0.0147, 14.7 and 2.954 are single-precision constants, 0.01 a double; they
+  // decide the second decimal at many points (e = 1050 gives 0.74, not 0.73).
+  if (psi) return static_cast<double>(static_cast<long double>(e) * 0.0147f - 14.7f);
+  return static_cast<double>(static_cast<long double>(0.01) * (1000 - e) * 2.954f);
+}
+
+int32_t LowCamRpm(int32_t b) {
+  // Low six bits: a mantissa with an implied 64; top two bits: a binary exponent.
+  int32_t m = (64 + b % 64) << (b / 64);
+  return m * 7815 / 1000;
+}
+
+int32_t HighCamRpm(int32_t b) { return static_cast<int32_t>(b * 35.2); }
+
+const char* PressureLabel(int32_t column) {
+  if (column == -1) {
+    PsiLabelFlag = false;
+    return "in/Hg";
+  }
+  int32_t axis = AskWhole("getmapscl");
+  double scale = HostCall("getmapsen");
+  bool psi = false;
+  double value = PressureLabelValue(AxisByte(axis, column), scale, psi);
+  PsiLabelFlag = psi;
+  return Format("%2.2f", value);
+}
+
+const char* LowCamRpmLabel(int32_t row) {
+  if (row == -1) return "RPM";
+  return FormatWhole(LowCamRpm(AxisByte(AskWhole(kLowCam.rpmAxis), row)));
+}
+
+const char* HighCamRpmLabel(int32_t row) {
+  if (row == -1) return "RPM";
+  return FormatWhole(HighCamRpm(AxisByte(AskWhole(kHighCam.rpmAxis), row)));
+}
+
+double IgnitionDecode(int32_t, int32_t, int32_t, int32_t, float raw) {
+  return (static_cast<double>(raw) - 24) * 0.25;
+}
+
+double LowFuelDecode(int32_t column, int32_t row, int32_t, int32_t, float) {
+  return FuelDecode(kLowCam, column, row);
+}
+
+double HighFuelDecode(int32_t column, int32_t row, int32_t, int32_t, float) {
+  return FuelDecode(kHighCam, column, row);
+}
+
+void AddValue(float* cell, int32_t, int32_t, int32_t, int32_t, float amount) {
+  *cell = *cell + amount;
+}
+
+void MultiplyValue(float* cell, int32_t, int32_t, int32_t, int32_t, float factor) {
+  *cell = *cell * factor;
+}
+
+void LowIgnitionEncode(const float* values, int32_t columns, int32_t rows) {
+  IgnitionEncode(kLowCam, values, columns, rows);
+}
+
+void HighIgnitionEncode(const float* values, int32_t columns, int32_t rows) {
+  IgnitionEncode(kHighCam, values, columns, rows);
+}
+
+void LowFuelEncode(const float* values, int32_t columns, int32_t rows) {
+  FuelEncode(kLowCam, values, columns, rows);
+}
+
+void HighFuelEncode(const float* values, int32_t columns, int32_t rows) {
+  FuelEncode(kHighCam, values, columns, rows);
+}
+
+int32_t MultiplierFor(int64_t n) {
+  if (n <= 0 || n > kLargestScaledFuel) return 0;
+  return static_cast<int32_t>((n + 254) / 255);
+}
+
+void InstallTableCodecs() {
+  struct Setup {
+    TableNumber table;
+    TableCodec codec;
+    float rangeMin, rangeMax;
+  };
+  const Setup setups[kTableCount] = {
+      {kIgnLo, {PressureLabel, LowCamRpmLabel, IgnitionDecode, AddValue, MultiplyValue, LowIgnitionEncode}, -6, 55},
+      {kIgnHi, {PressureLabel, HighCamRpmLabel, IgnitionDecode, AddValue, MultiplyValue, HighIgnitionEncode}, -6, 55},
+      {kFuelLo, {PressureLabel, LowCamRpmLabel, LowFuelDecode, AddValue, MultiplyValue, LowFuelEncode}, 0, 1000},
+      {kFuelHi, {PressureLabel, HighCamRpmLabel, HighFuelDecode, AddValue, MultiplyValue, HighFuelEncode}, 0, 1000},
+  };
+  for (const Setup& setup : setups) {
+    HexTable& table = Table(setup.table);
+    table.SetCodec(setup.codec);
+    // Blue for low values, red for high ones.
+    table.SetColourRange(setup.rangeMin, setup.rangeMax, 64, 64, 255, 255, 64, 64);
+    table.AttachArea(Image().Area());
+  }
+}
+
+}  // namespace korvanel

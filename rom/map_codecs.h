@@ -1,0 +1,48 @@
+// The byte encodings of the fuel and ignition maps and their axes: label
+// texts for the pressure and rpm axes, cell decoders, and encoders that write
+// edited values back into the image. Each asks the scripts where its map lies.
+#pragma once
+
+#include <cstdint>
+
+namespace korvanel {
+
+// Axis labels; index -1 asks for the header text. The text lives in one shared
+// buffer that the next label call of any table overwrites.
+const char* PressureLabel(int32_t column);
+const char* LowCamRpmLabel(int32_t row);
+const char* HighCamRpmLabel(int32_t row);
+
+// Cell decoders, in the `DecodeCell` slot's form.
+double IgnitionDecode(int32_t column, int32_t row, int32_t columns, int32_t rows, float raw);
+double LowFuelDecode(int32_t column, int32_t row, int32_t columns, int32_t rows, float raw);
+double HighFuelDecode(int32_t column, int32_t row, int32_t columns, int32_t rows, float raw);
+
+// Adjustments of one cell, in single precision.
+void AddValue(float* cell, int32_t columns, int32_t rows, int32_t column, int32_t row,
+              float amount);
+void MultiplyValue(float* cell, int32_t columns, int32_t rows, int32_t column, int32_t row,
+                   float factor);
+
+// Encoders, in the `EncodeTable` slot's form (`values` column-major, stride 32).
+void LowIgnitionEncode(const float* values, int32_t columns, int32_t rows);
+void HighIgnitionEncode(const float* values, int32_t columns, int32_t rows);
+void LowFuelEncode(const float* values, int32_t columns, int32_t rows);
+void HighFuelEncode(const float* values, int32_t columns, int32_t rows);
+
+// The smallest multiplier k from 1 to 254 with 255(k - 1) < n <= 255k; 0 when
+// none exists (n of 0 or below, or above 64,770).
+int32_t MultiplierFor(int64_t n);
+
+// Gives the four tables their codecs and colour ranges, in the order Ign Lo,
+// Ign Hi, Fuel Lo, Fuel Hi, and lets each read its map from the image's area.
+void InstallTableCodecs();
+
+// The arithmetic of the labels, without the script questions: the pressure
+// label's value for axis byte `b` (already with the zero rule applied) and
+// scale `s`, and whether it is in psi; and the two rpm readings of an axis byte.
+double PressureLabelValue(int32_t b, double s, bool& psi);
+int32_t LowCamRpm(int32_t b);
+int32_t HighCamRpm(int32_t b);
+
+}  // namespace korvanel

@@ -1,0 +1,111 @@
+// The File commands of the image: Open, Save, Save As and Close, with the
+// script hooks "open", "save" and "close" and the map-size questions.
+#include "rom/rom_image.h"
+
+#include <cstdio>
+
+#include "app/control_registry.h"
+#include "app/desktop.h"
+#include "rom/image_file.h"
+#include "rom/number_text.h"
+#include "script/script_engine.h"
+
+namespace korvanel {
+
+namespace {
+
+// The dialogs start from this name and the "Rom Files *.bin" filter.
+constexpr char kInitialName[] = "*.bin";
+
+int32_t AskWhole(const char* name) { return TruncateToInt32(HostCall(name)); }
+
+void InvalidateTables(bool erase) {
+  for (int number : kProcessingOrder) TheDesktop().Invalidate(TableByNumber(number)->GetWindow(), erase);
+}
+
+void CopyPath(char* to, const char* from) { std::snprintf(to, kPathCapacity, "%s", from); }
+
+}  // namespace
+
+bool RomImage::Open() {
+  if (held) Close();
+
+  char chosen[kDialogCapacity];
+  std::snprintf(chosen, sizeof chosen, "%s", kInitialName);
+  if (!TheDesktop().ChooseOpenFile(chosen, sizeof chosen)) return false;
+  CopyPath(path, chosen);
+
+  // From here the image counts as open, even when the file cannot be opened:
+  // the next Open or Close runs Close as usual.
+  file = OpenForReading(path);
+  held = true;
+  int32_t count = 0;
+  if (!ReadHead(file, data, kImageSize, count)) {
+    TheDesktop().ShowMessage("Failed to open", "");
+    return false;
+  }
+
+  HostCall("open");
+  int32_t lowColumns = AskWhole("getlofuelx");
+  int32_t lowRows = AskWhole("getlofuely");
+  int32_t highColumns = AskWhole("gethifuelx");
+  int32_t highRows = AskWhole("gethifuely");
+  int32_t lowIgnition = AskWhole("getloign");
+  int32_t lowFuel = AskWhole("getlofuel");
+  int32_t highIgnition = AskWhole("gethiign");
+  int32_t highFuel = AskWhole("gethifuel");
+
+  // The ignition maps take their sizes from the fuel maps of the same cam.
+  Table(kIgnLo).SetSource(lowIgnition, lowColumns, lowRows);
+  Table(kIgnHi).SetSource(highIgnition, highColumns, highRows);
+  Table(kFuelLo).SetSource(lowFuel, lowColumns, lowRows);
+  Table(kFuelHi).SetSource(highFuel, highColumns, highRows);
+  PopulateTables();
+
+  InvalidateTables(true);
+  TheDesktop().Invalidate(TheDesktop().MainWindow(), true);
+  TheDesktop().GrowMainWindow();
+  return true;
+}
+
+bool RomImage::WriteImageTo(const char* target) {
+  if (ReplaceFileHead(target, data, kImageSize)) return true;
+  TheDesktop().ShowMessage("Failed to save", "");
+  return false;
+}
+
+void RomImage::Save() {
+  HostCall("save");
+  WriteBackTables();
+  WriteImageTo(path);
+}
+
+void RomImage::SaveAs() {
+  HostCall("save");
+  WriteBackTables();
+  char chosen[kDialogCapacity];
+  std::snprintf(chosen, sizeof chosen, "%s", kInitialName);
+  if (!TheDesktop().ChooseSaveFile(chosen, sizeof chosen)) return;
+  CopyPath(path, chosen);
+  WriteImageTo(path);
+}
+
+void RomImage::Close() {
+  HostCall("close");  // the image is still intact for the scripts here
+  CloseFile(file);
+  file = -1;
+  held = false;
+  path[0] = '\0';
+  std::memset(data, 0, sizeof data);
+  // The tables keep their values, sources and sizes; they only repaint.
+  InvalidateTables(true);
+  // Scripts make their controls again, for example from their "open".
+  Controls().DestroyAll();
+}
+
+RomImage& Image() {
+  static RomImage image;
+  return image;
+}
+
+}  // namespace korvanel

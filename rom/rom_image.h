@@ -1,0 +1,98 @@
+// The one in-memory ROM image: a 1 MB zero-filled byte area whose first 32 KB
+// are the image file, the File commands Open, Save, Save As and Close, and
+// checked access to its bytes, words and floats.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "rom/image_file.h"
+#include "table/hex_table.h"
+
+static_assert(sizeof(float) == 4, "floats in the image are IEEE single precision");
+
+namespace korvanel {
+
+constexpr int32_t kAreaSize = 1048576;   // the whole byte area, addresses 0 to 1,048,575
+constexpr int32_t kImageSize = 32768;    // the part read from and written to the file
+constexpr int kPathCapacity = 1024;      // `path`, terminator included
+constexpr int kDialogCapacity = 512;     // the file dialogs edit a name of this size
+static_assert(kImageSize <= kAreaSize, "the image is the start of the area");
+
+class RomImage {
+ public:
+  RomImage() = default;
+  RomImage(const RomImage&) = delete;
+  RomImage& operator=(const RomImage&) = delete;
+  // Only lets go of the file: the scripts' "close" runs from the program's end,
+  // while the engine and the desktop still exist.
+  ~RomImage() { CloseFile(file); }
+
+  // File > Open: closes a previous image, asks for a file, reads its first
+  // 32,768 bytes, runs "open", points the four tables at their maps and
+  // decodes them. True when an image was loaded.
+  bool Open();
+  // File > Save: runs "save", encodes the tables and writes the image to `path`.
+  void Save();
+  // File > Save As: as Save, asking for the new path after the encoding.
+  void SaveAs();
+  // File > Close: runs "close", lets go of the file, clears the image.
+  void Close();
+
+  bool IsOpen() const { return held; }
+  const char* Path() const { return path; }
+
+  // The location of a byte of the area; nullptr outside 0 to 1,048,575.
+  uint8_t* ByteAt(int32_t address) { return Inside(address, 1) ? &data[address] : nullptr; }
+
+  // Checked little-endian access. Addresses are 64-bit so that a map address
+  // plus an offset cannot overflow on the way. A value that does not lie wholly
+  // inside the area reads as 0, and a write of it changes nothing.
+  uint8_t ReadByte(int64_t address) const { return Inside(address, 1) ? data[address] : 0; }
+  uint16_t ReadWord(int64_t address) const {
+    if (!Inside(address, 2)) return 0;
+    return static_cast<uint16_t>(data[address] | data[address + 1] << 8);
+  }
+  float ReadFloat(int64_t address) const {
+    if (!Inside(address, 4)) return 0.0f;
+    uint32_t bits = 0;
+    for (int i = 3; i >= 0; --i) bits = bits << 8 | data[address + i];
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+  }
+  void WriteByte(int64_t address, uint8_t value) {
+    if (Inside(address, 1)) data[address] = value;
+  }
+  void WriteWord(int64_t address, uint16_t value) {
+    if (!Inside(address, 2)) return;
+    data[address] = static_cast<uint8_t>(value);
+    data[address + 1] = static_cast<uint8_t>(value >> 8);
+  }
+  void WriteFloat(int64_t address, float value) {
+    if (!Inside(address, 4)) return;
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (int i = 0; i < 4; ++i) data[address + i] = static_cast<uint8_t>(bits >> (8 * i));
+  }
+
+  // The area as the tables read it.
+  ByteArea Area() const { return ByteArea{data, kAreaSize}; }
+
+  static bool Inside(int64_t address, int64_t length) {
+    return address >= 0 && address <= kAreaSize - length;
+  }
+
+  int file = -1;                     // the image file, held open for reading
+  bool held = false;                 // an Open has taken a file (even one that failed to open)
+  char path[kPathCapacity] = {};
+  uint8_t data[kAreaSize] = {};
+
+ private:
+  bool WriteImageTo(const char* target);
+};
+
+// The program's one image.
+RomImage& Image();
+
+}  // namespace korvanel

@@ -1,0 +1,132 @@
+// The adjust toolbar's widgets, placed in dialog units of its font.
+#include "shell/adjust_toolbar_widget.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QRegularExpressionValidator>
+
+#include "app/adjust_toolbar.h"
+#include "shell/artwork.h"
+#include "shell/dialog_units.h"
+#include "shell/gui_font.h"
+
+namespace korvanel {
+
+namespace {
+
+// Design size of the toolbar, in dialog units.
+constexpr int kToolbarWidth = 688;
+constexpr int kToolbarHeight = 52;
+// The view tab strip's height once the toolbar is sized.
+constexpr int kViewTabHeight = 25;
+
+struct ButtonRow {
+  int id;
+  const char* text;
+  int x, y, width, height;
+};
+
+constexpr ButtonRow kButtons[] = {
+    {kMultiplicationApply, "Apply", 90, 26, 35, 10},
+    {kAdditionApply, "Apply", 90, 38, 35, 10},
+    {kInterpolateButton, "Interpolate", 133, 26, 50, 10},
+    {kScaleUp1Button, "+1%", 190, 26, 20, 10},
+    {kScaleDown1Button, "-1%", 190, 38, 20, 10},
+    {kScaleUp5Button, "+5%", 212, 26, 20, 10},
+    {kScaleDown5Button, "-5%", 212, 38, 20, 10},
+    {kScaleUp10Button, "+10%", 234, 26, 20, 10},
+    {kScaleDown10Button, "-10%", 234, 38, 20, 10},
+};
+
+// The box's text as the core reads it: at most 63 characters plus the end.
+struct BoxText {
+  char text[kAdditionTextLimit + 1];
+};
+BoxText ReadBox(const QLineEdit* box) {
+  BoxText out{};
+  QByteArray bytes = box->text().toUtf8();
+  qsizetype n = qMin<qsizetype>(bytes.size(), kAdditionTextLimit);
+  std::copy(bytes.constData(), bytes.constData() + n, out.text);
+  out.text[n] = '\0';
+  return out;
+}
+
+}  // namespace
+
+AdjustToolbar::AdjustToolbar(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("adjustToolbar"));
+  setFont(PageDialogFont());
+  setAutoFillBackground(true);
+  DialogUnits du(font());
+  fixedHeight = du.Y(kToolbarHeight);
+  resize(du.X(kToolbarWidth), fixedHeight);
+
+  auto* math = new QGroupBox(QStringLiteral("Math"), this);
+  math->setGeometry(du.Rect(0, 19, 130, 32));
+  auto* plain = new QGroupBox(this);
+  plain->setGeometry(du.Rect(130, 19, 130, 32));
+  (new QLabel(QStringLiteral("Multiplication"), this))->setGeometry(du.Rect(10, 29, 45, 10));
+  (new QLabel(QStringLiteral("Addition"), this))->setGeometry(du.Rect(10, 39, 29, 10));
+  (new QLabel(QStringLiteral("%"), this))->setGeometry(du.Rect(80, 26, 5, 10));
+
+  multiplication = new QLineEdit(QString::fromLatin1(kMultiplicationStart), this);
+  multiplication->setObjectName(QStringLiteral("multiplication"));
+  multiplication->setGeometry(du.Rect(55, 25, 25, 12));
+  multiplication->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
+  addition = new QLineEdit(QString::fromLatin1(kAdditionStart), this);
+  addition->setObjectName(QStringLiteral("addition"));
+  addition->setGeometry(du.Rect(55, 37, 25, 12));
+  addition->setMaxLength(kAdditionTextLimit);
+
+  for (const ButtonRow& row : kButtons) {
+    auto* push = new QPushButton(QString::fromLatin1(row.text), this);
+    push->setObjectName(QStringLiteral("button%1").arg(row.id));
+    push->setGeometry(du.Rect(row.x, row.y, row.width, row.height));
+    push->setAutoDefault(false);
+    const int id = row.id;
+    connect(push, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
+  }
+
+  // The banner keeps its own size, shown from the left of its place.
+  auto* banner = new QLabel(this);
+  banner->setObjectName(QStringLiteral("banner"));
+  banner->setPixmap(QPixmap::fromImage(BannerImage()));
+  banner->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  QRect place = du.Rect(262, 22, 667, 27);
+  banner->setGeometry(place.x(), place.y(), 1000, 44);
+
+  viewTabStrip = new QTabBar(this);
+  viewTabStrip->setObjectName(QStringLiteral("viewTabs"));
+  viewTabStrip->setShape(QTabBar::RoundedSouth);
+  viewTabStrip->setExpanding(false);
+  viewTabStrip->setDrawBase(true);
+  viewTabStrip->setFocusPolicy(Qt::NoFocus);
+  viewTabStrip->setGeometry(du.Rect(0, 0, 265, 15));
+  connect(viewTabStrip, &QTabBar::currentChanged, this, [](int s) { OnViewTabChanged(s); });
+}
+
+QPushButton* AdjustToolbar::button(int id) const {
+  return findChild<QPushButton*>(QStringLiteral("button%1").arg(id));
+}
+
+void AdjustToolbar::resizeEvent(QResizeEvent*) {
+  viewTabStrip->setGeometry(viewTabStrip->x(), viewTabStrip->y(), width(), kViewTabHeight);
+}
+
+void AdjustToolbar::OnCommand(int id) {
+  switch (id) {
+    case kMultiplicationApply:
+      ApplyMultiplication(ReadBox(multiplication).text);
+      break;
+    case kAdditionApply:
+      ApplyAddition(ReadBox(addition).text);
+      break;
+    default:
+      // A button command carries its id in the low word, the click (0) in the high one.
+      RunToolbarButton(id, static_cast<uintptr_t>(id), 0);
+      break;
+  }
+}
+
+}  // namespace korvanel

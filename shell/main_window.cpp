@@ -1,0 +1,120 @@
+// The main window: its creation sequence, menu, layout, tab change and ends.
+#include "shell/main_window.h"
+
+#include <QCloseEvent>
+#include <QMenuBar>
+
+#include "app/main_menu.h"
+#include "app/main_window_setup.h"
+#include "app/page_table.h"
+#include "shell/about_box.h"
+#include "shell/artwork.h"
+#include "shell/gui_font.h"
+#include "table/table_window.h"
+
+namespace korvanel {
+
+MainWindow::MainWindow(QtDesktop& desktop) : desktop(desktop) {
+  setObjectName(QStringLiteral("mainWindow"));
+  setWindowTitle(QStringLiteral("Korvanel"));
+  setWindowIcon(ProgramIcon());
+  BuildMenu();
+  clientArea = new ClientArea(this);
+  clientArea->setObjectName(QStringLiteral("client"));
+  // The window itself holds the keyboard focus at first, no toolbar control.
+  clientArea->setFocusPolicy(Qt::StrongFocus);
+  setCentralWidget(clientArea);
+
+  // 1. The window is recorded as the main window.
+  desktop.SetMainWindow(this, clientArea);
+  // 2. The main tab bar and its nine pages; the dialog pages are made hidden.
+  tabBar = new MainTabBar(clientArea);
+  tabBar->setGeometry(0, 0, 0, 0);
+  CreateMainTabs(desktop.MainWindow(), desktop.Register(tabBar));
+  connect(tabBar->tabs(), &QTabBar::currentChanged, this,
+          [](int s) { Pages().OnMainTabChanged(s); });
+  // 3. The adjust toolbar, whose initialisation adds the three view tabs.
+  adjustToolbar = new AdjustToolbar(clientArea);
+  CreateViewTabs(desktop.Register(adjustToolbar), desktop.Register(adjustToolbar->viewTabs()));
+  adjustToolbar->show();
+  // 4. The table windows, hidden at (0, 25) with no size until the layout runs.
+  for (int number : kProcessingOrder) {
+    HexTable& table = Table(static_cast<TableNumber>(number));
+    auto* widget = new TableWidget(table, clientArea);
+    widget->setObjectName(QStringLiteral("table%1").arg(number));
+    widget->setGeometry(0, kPageTop, 0, 0);
+    widget->hide();
+    tables[number] = widget;
+    table.window = desktop.Register(widget);
+    TableWindows().Register(&table);
+  }
+  SetUpTables();
+  // 5. "Fuel Lo" is the page shown first.
+  ShowFirstPage();
+
+  connect(clientArea, &ClientArea::resized, this, &MainWindow::LayOut);
+  resize(1100, 760);
+  clientArea->setFocus();
+}
+
+MainWindow::~MainWindow() {
+  // The tables outlive their windows: they must not point at widgets that are gone.
+  for (int number = 0; number < kTableCount; ++number) {
+    HexTable& table = Table(static_cast<TableNumber>(number));
+    if (tables[number] && table.window == desktop.HandleOf(tables[number]))
+      table.window = WindowHandle::None;
+  }
+}
+
+void MainWindow::BuildMenu() {
+  QMenu* popup = nullptr;
+  for (const MenuEntry& entry : kMainMenu) {
+    switch (entry.kind) {
+      case MenuEntryKind::Popup:
+        popup = menuBar()->addMenu(QString::fromLatin1(entry.text));
+        break;
+      case MenuEntryKind::Separator:
+        if (popup) popup->addSeparator();
+        break;
+      case MenuEntryKind::Item:
+        if (popup) {
+          const int id = entry.command;
+          QAction* action = popup->addAction(QString::fromLatin1(entry.text));
+          action->setData(id);
+          connect(action, &QAction::triggered, this, [this, id] { RunMenuCommand(id); });
+        }
+        break;
+    }
+  }
+}
+
+void MainWindow::RunMenuCommand(int id) {
+  switch (RunCommand(id)) {
+    case CommandOutcome::ShowAbout: {
+      AboutBox box(this);
+      Q_EMIT aboutBoxShown(&box);
+      box.exec();
+      break;
+    }
+    case CommandOutcome::DestroyWindow:
+      // The image is closed already; the window goes once this command is over.
+      deleteLater();
+      break;
+    case CommandOutcome::Done:
+      break;
+  }
+}
+
+void MainWindow::LayOut() {
+  LayOutMainWindow(clientArea->width(), clientArea->height(), adjustToolbar->designHeight(),
+                   kFrameHeight);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // The close box destroys the window and ends the program; the image's close
+  // step is left to the program's end.
+  event->accept();
+  setAttribute(Qt::WA_DeleteOnClose);
+}
+
+}  // namespace korvanel

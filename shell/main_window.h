@@ -1,0 +1,63 @@
+// The program's one top-level window: the menu, the main tab bar with its
+// pages, the adjust toolbar and the four table windows.
+#pragma once
+
+#include <QMainWindow>
+
+#include "shell/adjust_toolbar_widget.h"
+#include "shell/main_tab_bar.h"
+#include "shell/qt_desktop.h"
+#include "shell/table_widget.h"
+#include "table/hex_table.h"
+
+namespace korvanel {
+
+// The client area under the menu bar; its size drives the layout.
+class ClientArea : public QWidget {
+  Q_OBJECT
+ public:
+  using QWidget::QWidget;
+ Q_SIGNALS:
+  void resized();
+
+ protected:
+  void resizeEvent(QResizeEvent*) override { Q_EMIT resized(); }
+};
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  // The sizing-frame height that the layout takes off the page area.
+  static constexpr int kFrameHeight = 4;
+
+  // Runs the creation sequence against `desktop`, which must be installed.
+  explicit MainWindow(QtDesktop& desktop);
+  ~MainWindow() override;
+
+  // A menu command by id, as the menu runs it.
+  void RunMenuCommand(int id);
+
+  MainTabBar* mainTabBar() const { return tabBar; }
+  AdjustToolbar* toolbar() const { return adjustToolbar; }
+  TableWidget* tableWidget(TableNumber number) const { return tables[number]; }
+  QWidget* client() const { return clientArea; }
+
+ Q_SIGNALS:
+  // About to show the About box; tests answer it from here.
+  void aboutBoxShown(QDialog* box);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildMenu();
+  void LayOut();
+
+  QtDesktop& desktop;
+  ClientArea* clientArea;
+  MainTabBar* tabBar;
+  AdjustToolbar* adjustToolbar;
+  TableWidget* tables[kTableCount] = {};
+};
+
+}  // namespace korvanel

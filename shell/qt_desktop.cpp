@@ -1,0 +1,342 @@
+// The Qt desktop: dialogs, repainting, pages, tabs and script-made control widgets.
+#include "shell/qt_desktop.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <cstring>
+
+#include "app/control_registry.h"
+#include "shell/dialog_units.h"
+#include "shell/gui_font.h"
+#include "shell/main_tab_bar.h"
+
+namespace korvanel {
+
+namespace {
+
+// Design sizes of the three empty page templates, in dialog units; the layout
+// gives the pages the page area as soon as the main window is sized.
+struct PageTemplate {
+  int id, width, height;
+};
+constexpr PageTemplate kPageTemplates[] = {{130, 291, 271}, {131, 491, 326}, {132, 426, 181}};
+
+QString FromScript(const char* text) { return QString::fromUtf8(text ? text : ""); }
+
+// Copies `value` and a terminating zero into `out`; false when it does not fit.
+bool CopyOut(const QByteArray& value, char* out, int capacity) {
+  if (capacity <= 0 || value.size() >= capacity) return false;
+  std::memcpy(out, value.constData(), static_cast<size_t>(value.size()));
+  out[value.size()] = '\0';
+  return true;
+}
+
+}  // namespace
+
+WindowHandle QtDesktop::Register(QWidget* widget) {
+  if (!widget) return WindowHandle::None;
+  WindowHandle known = HandleOf(widget);
+  if (known != WindowHandle::None) return known;
+  std::uintptr_t handle = nextHandle++;
+  widgets.emplace(handle, QPointer<QWidget>(widget));
+  QObject::connect(widget, &QObject::destroyed, &guard, [this, handle, widget] {
+    widgets.erase(handle);
+    pages.erase(widget);
+  });
+  return static_cast<WindowHandle>(handle);
+}
+
+QWidget* QtDesktop::WidgetOf(WindowHandle window) const {
+  auto it = widgets.find(static_cast<std::uintptr_t>(window));
+  return it == widgets.end() ? nullptr : it->second.data();
+}
+
+WindowHandle QtDesktop::HandleOf(const QWidget* widget) const {
+  if (!widget) return WindowHandle::None;
+  for (const auto& [handle, pointer] : widgets)
+    if (pointer.data() == widget) return static_cast<WindowHandle>(handle);
+  return WindowHandle::None;
+}
+
+void QtDesktop::SetMainWindow(QWidget* window, QWidget* clientArea) {
+  mainHandle = Register(window);
+  client = clientArea;
+}
+
+bool QtDesktop::IsPage(const QWidget* widget) const { return pages.count(widget) != 0; }
+
+QWidget* QtDesktop::ParentFor(WindowHandle parent) const {
+  // Children of the main window live in its client area, under the menu bar.
+  if (parent == mainHandle && client) return client.data();
+  return WidgetOf(parent);
+}
+
+void QtDesktop::ShowMessage(const char* text, const char* caption) {
+  QMessageBox box(QMessageBox::NoIcon, FromScript(caption), FromScript(text), QMessageBox::Ok);
+  box.exec();
+}
+
+QString QtDesktop::RunFileDialog(bool save, const QString& initialName) {
+  QFileDialog dialog(nullptr, QString(), QDir::currentPath(),
+                     QStringLiteral("Rom Files *.bin (*.bin)"));
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.selectFile(initialName);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+  return dialog.selectedFiles().first();
+}
+
+bool QtDesktop::ChooseFile(bool save, char* path, int capacity) {
+  if (!path || capacity <= 0) return false;
+  QString initial = path[0] ? QString::fromLocal8Bit(path) : QStringLiteral("*.bin");
+  QString chosen = RunFileDialog(save, initial);
+  if (chosen.isEmpty()) return false;
+  // A path cut to fit would name another file: a path too long counts as cancelled.
+  return CopyOut(QFile::encodeName(chosen), path, capacity);
+}
+
+bool QtDesktop::ChooseOpenFile(char* path, int capacity) { return ChooseFile(false, path, capacity); }
+bool QtDesktop::ChooseSaveFile(char* path, int capacity) { return ChooseFile(true, path, capacity); }
+
+void QtDesktop::Invalidate(WindowHandle window, bool) {
+  QWidget* widget = WidgetOf(window);
+  if (!widget) return;
+  widget->update();
+  // The main window does not clip its children: repainting it repaints them all.
+  if (window == mainHandle) {
+    for (QWidget* child : widget->findChildren<QWidget*>()) child->update();
+  }
+}
+
+void QtDesktop::GrowMainWindow() {
+  if (QWidget* window = WidgetOf(mainHandle)) window->resize(window->width() + 1, window->height() + 1);
+}
+
+void QtDesktop::ShowWindow(WindowHandle window, bool visible) {
+  if (QWidget* widget = WidgetOf(window)) widget->setVisible(visible);
+}
+
+WindowHandle QtDesktop::CreateControl(ControlKind kind, WindowHandle parentHandle, int x, int y,
+                                      int width, int height, int id, const char* text) {
+  QWidget* parent = ParentFor(parentHandle);
+  if (!parent) return WindowHandle::None;  // a child control needs a parent
+  // Commands reach the registry only from the dialog pages, not from controls
+  // placed on a table window.
+  const bool routed = IsPage(parent);
+  QString caption = FromScript(text);
+  QWidget* widget = nullptr;
+  switch (kind) {
+    case ControlKind::Edit: {
+      auto* edit = new QLineEdit(parent);
+      edit->setFrame(true);
+      widget = edit;
+      break;
+    }
+    case ControlKind::Button: {
+      auto* button = new QPushButton(caption, parent);
+      button->setAutoDefault(false);
+      if (routed)
+        QObject::connect(button, &QPushButton::clicked,
+                         [id] { Controls().DispatchCommand(id, ControlRegistry::kClicked); });
+      widget = button;
+      break;
+    }
+    case ControlKind::Radio: {
+      // Radio buttons of one parent are one group: checking one unchecks the others.
+      auto* radio = new QRadioButton(caption, parent);
+      radio->setAutoExclusive(true);
+      if (routed)
+        QObject::connect(radio, &QRadioButton::clicked,
+                         [id] { Controls().DispatchCommand(id, ControlRegistry::kClicked); });
+      widget = radio;
+      break;
+    }
+    case ControlKind::Check: {
+      auto* check = new QCheckBox(caption, parent);
+      // A click moves between checked and unchecked only; the third state is
+      // the scripts' to set.
+      QObject::connect(check, &QCheckBox::clicked, check, [check] { check->setTristate(false); });
+      if (routed)
+        QObject::connect(check, &QCheckBox::clicked,
+                         [id] { Controls().DispatchCommand(id, ControlRegistry::kClicked); });
+      widget = check;
+      break;
+    }
+    case ControlKind::Combo: {
+      // A drop-down list: the given height includes the list, so the box itself
+      // keeps its natural height. `activated` comes only from a choice the user
+      // confirmed, never from Escape or from the scripts' own changes.
+      auto* combo = new QComboBox(parent);
+      combo->setMaxVisibleItems(qMax(1, height / 18));
+      if (routed)
+        QObject::connect(combo, &QComboBox::activated, [id] {
+          Controls().DispatchCommand(id, ControlRegistry::kSelectionConfirmed);
+        });
+      widget = combo;
+      break;
+    }
+    case ControlKind::Static: {
+      auto* label = new QLabel(caption, parent);
+      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      label->setWordWrap(true);
+      label->setAttribute(Qt::WA_TransparentForMouseEvents);
+      widget = label;
+      break;
+    }
+    case ControlKind::Border: {
+      auto* frame = new QFrame(parent);
+      frame->setFrameShape(QFrame::Box);
+      frame->setFrameShadow(QFrame::Plain);
+      frame->setLineWidth(1);
+      QPalette palette = frame->palette();
+      palette.setColor(QPalette::WindowText, Qt::black);
+      frame->setPalette(palette);
+      frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+      widget = frame;
+      break;
+    }
+  }
+  if (!widget) return WindowHandle::None;
+  widget->setFont(GuiFont());
+  widget->setObjectName(QStringLiteral("control%1").arg(id));
+  int shownHeight = height;
+  if (kind == ControlKind::Combo) shownHeight = qMin(height, widget->sizeHint().height());
+  widget->setGeometry(x, y, qMax(0, width), qMax(0, shownHeight));
+  widget->show();
+  return Register(widget);
+}
+
+void QtDesktop::DestroyControl(WindowHandle control) {
+  QWidget* widget = WidgetOf(control);
+  if (!widget) return;
+  widgets.erase(static_cast<std::uintptr_t>(control));
+  widget->hide();
+  // A handler may close the image from the click of this very control: the
+  // widget goes once its signal has returned.
+  widget->deleteLater();
+}
+
+bool QtDesktop::SetControlText(WindowHandle control, const char* text) {
+  QWidget* widget = WidgetOf(control);
+  if (!widget) return false;
+  QString value = FromScript(text);
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->setText(value);
+  else if (auto* button = qobject_cast<QAbstractButton*>(widget)) button->setText(value);
+  else if (auto* label = qobject_cast<QLabel*>(widget)) label->setText(value);
+  else if (auto* combo = qobject_cast<QComboBox*>(widget)) combo->setPlaceholderText(value);
+  return true;
+}
+
+int QtDesktop::GetControlText(WindowHandle control, char* text, int capacity) {
+  if (!text || capacity <= 0) return 0;
+  QString value;
+  QWidget* widget = WidgetOf(control);
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) value = edit->text();
+  else if (auto* button = qobject_cast<QAbstractButton*>(widget)) value = button->text();
+  else if (auto* label = qobject_cast<QLabel*>(widget)) value = label->text();
+  else if (auto* combo = qobject_cast<QComboBox*>(widget)) value = combo->currentText();
+  QByteArray bytes = value.toUtf8();
+  int length = qMin(static_cast<int>(bytes.size()), capacity - 1);
+  std::memcpy(text, bytes.constData(), static_cast<size_t>(length));
+  text[length] = '\0';
+  return length;
+}
+
+void QtDesktop::SetCheck(WindowHandle control, int state) {
+  QWidget* widget = WidgetOf(control);
+  if (auto* check = qobject_cast<QCheckBox*>(widget)) {
+    if (state == 2) {
+      check->setTristate(true);
+      check->setCheckState(Qt::PartiallyChecked);
+    } else {
+      check->setTristate(false);
+      check->setCheckState(state == 1 ? Qt::Checked : Qt::Unchecked);
+    }
+  } else if (auto* radio = qobject_cast<QRadioButton*>(widget)) {
+    if (state != 0) {
+      radio->setChecked(true);  // unchecks the others of its page
+    } else {
+      // The checked button of a group refuses to be unchecked directly.
+      radio->setAutoExclusive(false);
+      radio->setChecked(false);
+      radio->setAutoExclusive(true);
+    }
+  }
+  // A push button has no check state.
+}
+
+int QtDesktop::GetCheck(WindowHandle control) {
+  QWidget* widget = WidgetOf(control);
+  if (auto* check = qobject_cast<QCheckBox*>(widget)) {
+    switch (check->checkState()) {
+      case Qt::Checked: return 1;
+      case Qt::PartiallyChecked: return 2;
+      default: return 0;
+    }
+  }
+  if (auto* radio = qobject_cast<QRadioButton*>(widget)) return radio->isChecked() ? 1 : 0;
+  return 0;
+}
+
+int QtDesktop::AddComboItem(WindowHandle control, const char* text) {
+  auto* combo = qobject_cast<QComboBox*>(WidgetOf(control));
+  if (!combo) return -1;
+  // The first item would become the selection: a list starts with none chosen.
+  int selection = combo->currentIndex();
+  combo->addItem(FromScript(text));
+  combo->setCurrentIndex(selection);
+  return combo->count() - 1;
+}
+
+int QtDesktop::GetComboSelection(WindowHandle control) {
+  auto* combo = qobject_cast<QComboBox*>(WidgetOf(control));
+  return combo ? combo->currentIndex() : -1;
+}
+
+WindowHandle QtDesktop::CreatePageWindow(WindowHandle parentHandle, int templateId) {
+  QWidget* parent = ParentFor(parentHandle);
+  if (!parent) return WindowHandle::None;
+  const PageTemplate* found = nullptr;
+  for (const PageTemplate& t : kPageTemplates)
+    if (t.id == templateId) found = &t;
+  if (!found) return WindowHandle::None;
+  auto* page = new QWidget(parent);
+  page->setObjectName(QStringLiteral("page%1").arg(templateId));
+  page->setFont(PageDialogFont());
+  page->setAutoFillBackground(true);
+  DialogUnits units(page->font());
+  page->setGeometry(0, 25, units.X(found->width), units.Y(found->height));
+  page->hide();
+  pages.insert(page);
+  return Register(page);
+}
+
+bool QtDesktop::InsertTab(WindowHandle tabControl, const char* caption) {
+  QWidget* widget = WidgetOf(tabControl);
+  QTabBar* tabs = qobject_cast<QTabBar*>(widget);
+  if (auto* area = qobject_cast<MainTabBar*>(widget)) tabs = area->tabs();
+  if (!tabs) return false;
+  // The first tab becomes current as it is added; only the user's changes are tab changes.
+  const bool blocked = tabs->blockSignals(true);
+  tabs->addTab(FromScript(caption));
+  tabs->blockSignals(blocked);
+  return true;
+}
+
+void QtDesktop::MoveWindow(WindowHandle window, int x, int y, int width, int height) {
+  QWidget* widget = WidgetOf(window);
+  if (!widget) return;
+  widget->setGeometry(x, y, qMax(0, width), qMax(0, height));
+  widget->raise();
+}
+
+}  // namespace korvanel

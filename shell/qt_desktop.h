@@ -1,0 +1,68 @@
+// The desktop of the Qt program: message boxes, file dialogs, repainting,
+// pages and tabs, and the widgets of script-made controls behind handles.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "app/desktop.h"
+
+namespace korvanel {
+
+class QtDesktop : public Desktop {
+ public:
+  QtDesktop() = default;
+  ~QtDesktop() override = default;
+
+  // Handles for widgets: a widget keeps its handle while it lives; a handle of a
+  // widget that is gone is ignored by every operation.
+  WindowHandle Register(QWidget* widget);
+  QWidget* WidgetOf(WindowHandle window) const;
+  WindowHandle HandleOf(const QWidget* widget) const;
+
+  // The top-level window and the client widget its children are placed in.
+  void SetMainWindow(QWidget* window, QWidget* client);
+
+  void ShowMessage(const char* text, const char* caption) override;
+  bool ChooseOpenFile(char* path, int capacity) override;
+  bool ChooseSaveFile(char* path, int capacity) override;
+  void Invalidate(WindowHandle window, bool erase) override;
+  WindowHandle MainWindow() override { return mainHandle; }
+  void GrowMainWindow() override;
+  void ShowWindow(WindowHandle window, bool visible) override;
+  WindowHandle CreateControl(ControlKind kind, WindowHandle parent, int x, int y, int width,
+                             int height, int id, const char* text) override;
+  void DestroyControl(WindowHandle control) override;
+  bool SetControlText(WindowHandle control, const char* text) override;
+  int GetControlText(WindowHandle control, char* text, int capacity) override;
+  void SetCheck(WindowHandle control, int state) override;
+  int GetCheck(WindowHandle control) override;
+  int AddComboItem(WindowHandle control, const char* text) override;
+  int GetComboSelection(WindowHandle control) override;
+  WindowHandle CreatePageWindow(WindowHandle parent, int templateId) override;
+  bool InsertTab(WindowHandle tabControl, const char* caption) override;
+  void MoveWindow(WindowHandle window, int x, int y, int width, int height) override;
+
+  bool IsPage(const QWidget* widget) const;
+
+ protected:
+  // The file dialog; overridden by tests. Returns an empty text when cancelled.
+  virtual QString RunFileDialog(bool save, const QString& initialName);
+
+ private:
+  bool ChooseFile(bool save, char* path, int capacity);
+  QWidget* ParentFor(WindowHandle parent) const;
+
+  std::unordered_map<std::uintptr_t, QPointer<QWidget>> widgets;
+  std::unordered_set<const QWidget*> pages;
+  std::uintptr_t nextHandle = 1;
+  WindowHandle mainHandle = WindowHandle::None;
+  QPointer<QWidget> client;
+  QObject guard;  // context of the widgets' destroyed connections; goes first
+};
+
+}  // namespace korvanel

@@ -1,0 +1,31 @@
+// The application object of the desktop program: every key press, whatever
+// widget it is meant for, goes to the current page first and then on to its
+// widget, as the program's message loop does.
+#pragma once
+
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace korvanel {
+
+// The key's virtual-key code as the core knows keys (numeric keypad + is 0x6B,
+// - is 0x6D, Page Up 0x21, Page Down 0x22, letters and digits their capitals'
+// codes); 0 for keys the core has no code for.
+int VirtualKeyOf(const QKeyEvent& event);
+
+class ShellApplication : public QApplication {
+ public:
+  ShellApplication(int& argc, char** argv);
+  bool notify(QObject* receiver, QEvent* event) override;
+
+ private:
+  // A key press travels from the window to its focus widget and on to the
+  // parents; it is forwarded once, when it first arrives.
+  int keyDepth = 0;
+};
+
+// Sends a key press to the current main page (PageMessage Key) unless a modal
+// dialog or a menu runs its own loop. Returns true when it was sent.
+bool ForwardKeyToCurrentPage(const QKeyEvent& event);
+
+}  // namespace korvanel

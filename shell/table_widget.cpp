@@ -1,0 +1,106 @@
+// The table widget: Qt events mapped onto the table's painting and input.
+#include "shell/table_widget.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSignalBlocker>
+
+#include "shell/qt_canvas.h"
+#include "table/table_paint.h"
+#include "table/table_window.h"
+
+namespace korvanel {
+
+TableWidget::TableWidget(HexTable& table, QWidget* parent)
+    : QWidget(parent), model(table), bar(new QScrollBar(Qt::Horizontal, this)) {
+  setObjectName(QStringLiteral("table"));
+  // Keys reach the table through its page, from wherever the focus is.
+  setFocusPolicy(Qt::NoFocus);
+  // Moves are seen without a button too, as a drag outlives a release elsewhere.
+  setMouseTracking(true);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  bar->setFocusPolicy(Qt::NoFocus);
+  bar->setSingleStep(1);
+  bar->hide();
+  connect(bar, &QScrollBar::actionTriggered, this, &TableWidget::OnScrollAction);
+}
+
+QSize TableWidget::clientSize() const {
+  int barHeight = bar->isVisibleTo(this) ? bar->sizeHint().height() : 0;
+  return QSize(width(), qMax(0, height() - barHeight));
+}
+
+void TableWidget::UpdateRange() {
+  const int barHeight = bar->sizeHint().height();
+  bool shown = bar->isVisibleTo(this);
+  HorizontalRange range = OnSize(model, width(), qMax(0, height() - (shown ? barHeight : 0)));
+  // The bar shows only while the content is wider than the window; showing or
+  // hiding it changes the client height, which the table is told again.
+  bool needed = range.highestPosition > 0 && height() > barHeight;
+  if (needed != shown) {
+    bar->setVisible(needed);
+    range = OnSize(model, width(), qMax(0, height() - (needed ? barHeight : 0)));
+  }
+  highestPosition = range.highestPosition;
+  bar->setGeometry(0, qMax(0, height() - barHeight), width(), barHeight);
+  const QSignalBlocker quiet(bar);
+  bar->setRange(0, highestPosition);
+  bar->setPageStep(qMax(1, range.page));
+  if (!needed) {
+    position = 0;
+  } else if (position > highestPosition) {
+    // A wider window leaves less to scroll: the grid follows the bar's end.
+    position = OnHScroll(model, SB_THUMBPOSITION, highestPosition, position, 0, highestPosition);
+  }
+  bar->setSliderPosition(position);
+}
+
+void TableWidget::OnScrollAction(int action) {
+  int32_t request = SB_ENDSCROLL;
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: request = SB_LINELEFT; break;
+    case QAbstractSlider::SliderSingleStepAdd: request = SB_LINERIGHT; break;
+    case QAbstractSlider::SliderPageStepSub: request = SB_PAGELEFT; break;
+    case QAbstractSlider::SliderPageStepAdd: request = SB_PAGERIGHT; break;
+    case QAbstractSlider::SliderMove: request = SB_THUMBTRACK; break;
+    case QAbstractSlider::SliderToMinimum: request = SB_LEFT; break;
+    case QAbstractSlider::SliderToMaximum: request = SB_RIGHT; break;
+    default: break;
+  }
+  position = OnHScroll(model, request, bar->sliderPosition(), position, 0, highestPosition);
+  // The table decides the step; the bar shows where it went without asking again.
+  const QSignalBlocker quiet(bar);
+  bar->setSliderPosition(position);
+}
+
+void TableWidget::resizeEvent(QResizeEvent*) { UpdateRange(); }
+
+void TableWidget::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  QSize client = clientSize();
+  // The window's background is the header colour; the views draw over it.
+  painter.fillRect(QRect(QPoint(0, 0), client),
+                   QColor(RedOf(kHeaderColour), GreenOf(kHeaderColour), BlueOf(kHeaderColour)));
+  painter.setClipRect(QRect(QPoint(0, 0), client));
+  QtCanvas canvas(painter);
+  Paint(model, canvas);
+}
+
+void TableWidget::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  QPoint at = event->position().toPoint();
+  OnButtonDown(model, at.x(), at.y(), event->modifiers().testFlag(Qt::ControlModifier));
+}
+
+void TableWidget::mouseMoveEvent(QMouseEvent* event) {
+  QPoint at = event->position().toPoint();
+  OnMouseMove(model, at.x(), at.y());
+}
+
+void TableWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  QPoint at = event->position().toPoint();
+  OnButtonUp(model, at.x(), at.y());
+}
+
+}  // namespace korvanel

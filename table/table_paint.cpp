@@ -1,0 +1,319 @@
+// The grid view with its colour ramp, the 2D graph view, and the cell geometry.
+#include "table/table_paint.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace korvanel {
+namespace {
+
+// Texts of cells and legends are formatted into buffers of this size; a longer
+// text is cut ("%2.2f" of the largest float needs 43 characters).
+constexpr int kTextCapacity = 64;
+constexpr int kLegendCapacity = 288;
+// Graph coordinates beyond this many pixels are drawn at this distance: far
+// outside any window, yet safe to hand to a painter.
+constexpr double kCoordinateLimit = 1000000.0;
+// Curve points: one per row, and a table has at most 32 rows.
+constexpr int kCurvePoints = kMaxTableSize;
+static_assert(kCurvePoints >= 22, "the graph draws every row of the largest table");
+
+// Truncates toward zero within +-kCoordinateLimit; a NaN counts as 0.
+int32_t TruncatePixels(double value) {
+  if (std::isnan(value)) return 0;
+  if (value > kCoordinateLimit) value = kCoordinateLimit;
+  if (value < -kCoordinateLimit) value = -kCoordinateLimit;
+  return static_cast<int32_t>(value);
+}
+
+// a / b, or NaN when b is 0: a scale with nothing to divide by yields no
+// grid lines, and its points lie on the lowest value line.
+float Quotient(float a, float b) { return b != 0 ? a / b : NAN; }
+
+Rect DataCell(const HexTable& table, int32_t column, int32_t row) {
+  int32_t left = kFirstCellX + kCellWidth * column + table.scrollX;
+  int32_t top = kFirstCellY + kCellHeight * row;
+  return Rect{left, top, left + kCellWidth, top + kCellHeight};
+}
+
+// Cells of the row-label column (k from -1) and of the two label rows.
+Rect RowLabelCell(const HexTable& table, int32_t k) {
+  int32_t top = kFirstCellY + kCellHeight * k;
+  return Rect{table.scrollX, top, table.scrollX + kCellWidth, top + kCellHeight};
+}
+Rect ColumnLabelCell(const HexTable& table, int32_t k, int32_t top) {
+  int32_t left = kFirstCellX + kCellWidth * k + table.scrollX;
+  return Rect{left, top, left + kCellWidth, top + kCellHeight};
+}
+
+void CentredText(Canvas& canvas, const Rect& cell, int32_t y, const char* text) {
+  int32_t length = static_cast<int32_t>(std::strlen(text));
+  canvas.Text(cell.left + CentringOffset(length), y, text);
+}
+
+void HeaderCell(Canvas& canvas, const Rect& cell) {
+  canvas.FillRect(cell, kHeaderColour);
+  canvas.RaisedEdge(cell);
+}
+
+void PaintDataCells(const HexTable& table, Canvas& canvas) {
+  CellRange drag{};
+  bool dragging = DragRectangle(table, drag);
+  char text[kTextCapacity];
+  BrushCache& brushes = Brushes();
+  for (int32_t r = 0; r < table.rows; ++r) {
+    for (int32_t c = 0; c < table.columns; ++c) {
+      float value = table.codec.DecodeCell ? table.cellValues[c][r] : table.RawByte(c, r);
+      bool inDrag = dragging && c >= drag.firstColumn && c <= drag.lastColumn &&
+                    r >= drag.firstRow && r <= drag.lastRow;
+      bool shownSelected = (table.selected[c][r] != 0) != inDrag;
+      Brush brush = shownSelected ? brushes.GetBrush(kSelectedColour)
+                                  : ColourForValue(table, value);
+      Rect cell = DataCell(table, c, r);
+      // With the cache full a new colour has no brush: the cell stays unfilled.
+      if (brush != kNoBrush) canvas.FillRect(cell, brushes.ColourOf(brush));
+      std::snprintf(text, sizeof text, "%2.2f", static_cast<double>(value));
+      CentredText(canvas, cell, cell.top + 2, text);
+      canvas.RaisedEdgeRightBottom(cell);
+    }
+  }
+}
+
+void PaintRowLabels(const HexTable& table, Canvas& canvas) {
+  if (!table.codec.RowLabel) return;
+  for (int32_t k = -1; k < table.rows; ++k) {
+    const char* label = table.codec.RowLabel(k);
+    if (label == nullptr) continue;  // no text: the window background shows
+    Rect cell = RowLabelCell(table, k);
+    HeaderCell(canvas, cell);
+    CentredText(canvas, cell, cell.top + 2, label);
+  }
+}
+
+// Vacuum labels stand on the upper row, boost labels (psi) on the lower one.
+void PaintColumnLabels(const HexTable& table, Canvas& canvas) {
+  if (!table.codec.ColumnLabel) return;
+  for (int32_t k = -1; k < table.columns; ++k) {
+    const char* label = table.codec.ColumnLabel(k);
+    bool psi = PsiLabelFlag;
+    Rect upper = ColumnLabelCell(table, k, 0);
+    HeaderCell(canvas, upper);
+    // A label operation that gives no text leaves its cells without one.
+    if (!psi && label != nullptr) CentredText(canvas, upper, 2, label);
+    if (k >= 0) {
+      Rect lower = ColumnLabelCell(table, k, kCellHeight);
+      HeaderCell(canvas, lower);
+      if (psi && label != nullptr) CentredText(canvas, lower, 22, label);
+    }
+  }
+}
+
+// The leading whole number of a row label as engine speed: blanks and a sign
+// may lead, reading stops at the first other character. Below 500 rpm, or
+// negative, or without digits, a row stands at 500 rpm; very long numbers
+// saturate instead of overflowing.
+uint32_t RowSpeed(const char* label) {
+  constexpr uint32_t kLowestSpeed = 500;
+  if (label == nullptr) return kLowestSpeed;
+  const char* p = label;
+  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v') ++p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  uint64_t speed = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    speed = speed * 10 + static_cast<uint64_t>(*p - '0');
+    if (speed > UINT32_MAX) speed = UINT32_MAX;
+  }
+  if (negative || speed < kLowestSpeed) return kLowestSpeed;
+  return static_cast<uint32_t>(speed);
+}
+
+void PaintSpeedLines(Canvas& canvas, int32_t width, int32_t height, float speedScale) {
+  constexpr ColourValue kBlack = MakeColour(0, 0, 0);
+  // Pixels per 1000 rpm; a plot too narrow for one pixel draws no lines.
+  int32_t step = TruncatePixels(1000.0f * speedScale);
+  if (step <= 0) return;
+  char text[kTextCapacity];
+  for (int32_t x = step; x < width - 100; x += step) {
+    canvas.Line(Point{x, 25}, Point{x, height - 45}, kBlack);
+    int32_t rpm = TruncatePixels(static_cast<float>(x) / speedScale);
+    std::snprintf(text, sizeof text, "%d", RoundToMultiple(rpm, 100));
+    canvas.Text(x, height - 25, text);
+  }
+}
+
+void PaintValueLines(const HexTable& table, Canvas& canvas, int32_t width, int32_t height,
+                     float valueScale) {
+  constexpr ColourValue kBlack = MakeColour(0, 0, 0);
+  // Pixels per tenth of the range; below one pixel (or with no range at all)
+  // there are no lines to draw.
+  double stepPixels = valueScale != 0 ? (table.rangeMax - table.rangeMin) * 0.1 / valueScale : NAN;
+  int32_t plotHeight = height - 20;
+  if (!(stepPixels >= 1.0) || plotHeight <= 0) return;
+  int32_t step = stepPixels >= plotHeight ? plotHeight : static_cast<int32_t>(stepPixels);
+  char text[kTextCapacity];
+  for (int32_t e = 0; e < plotHeight; e += step) {
+    int32_t y = height - 45 - e;
+    canvas.Line(Point{50, y}, Point{width - 100, y}, kBlack);
+    std::snprintf(text, sizeof text, "%2.0f",
+                  static_cast<double>(static_cast<float>(e) * valueScale + table.rangeMin));
+    canvas.Text(20, height - 55 - e, text);
+  }
+}
+
+void PaintCurves(const HexTable& table, Canvas& canvas, int32_t height, float valueScale,
+                 float speedScale) {
+  Point points[kCurvePoints];
+  char legend[kLegendCapacity];
+  int32_t rows = table.rows < kCurvePoints ? table.rows : kCurvePoints;
+  if (rows <= 0) return;
+  for (int32_t k = 0; k < table.columns; ++k) {
+    for (int32_t r = 0; r < rows; ++r) {
+      uint32_t rpm = table.codec.RowLabel ? RowSpeed(table.codec.RowLabel(r)) : 500;
+      int32_t x = TruncatePixels(static_cast<float>(rpm) * speedScale);
+      // A value that is no number lies on the lowest value line.
+      float above = Quotient(table.cellValues[k][r] - table.rangeMin, valueScale);
+      if (std::isnan(above)) above = 0;
+      int32_t y = TruncatePixels(static_cast<float>(height - 20) - above) - 25;
+      points[r] = Point{x, y};
+      ColourValue fill = table.selected[k][r] ? kSelectedMarkerColour : kPlainMarkerColour;
+      canvas.Rectangle(Rect{x - 2, y - 2, x + 2, y + 2}, fill);
+    }
+    const char* label = table.codec.ColumnLabel ? table.codec.ColumnLabel(k) : nullptr;
+    bool psi = PsiLabelFlag;
+    canvas.Polyline(points, rows, CurveColour(k, table.columns));
+    if (label != nullptr) {
+      std::snprintf(legend, sizeof legend, "%s %s", label, psi ? "psi" : "In/Hg");
+      const Point& last = points[rows - 1];
+      canvas.Text(last.x + 10, last.y - 10, legend);
+    }
+  }
+}
+
+}  // namespace
+
+void Paint(const HexTable& table, Canvas& canvas) {
+  if (table.viewMode == kGridView) PaintGrid(table, canvas);
+  else if (table.viewMode == kGraphView) PaintGraph(table, canvas);
+}
+
+// Three passes, each over the one before: data cells, row labels, column labels.
+void PaintGrid(const HexTable& table, Canvas& canvas) {
+  PaintDataCells(table, canvas);
+  PaintRowLabels(table, canvas);
+  PaintColumnLabels(table, canvas);
+}
+
+void PaintGraph(const HexTable& table, Canvas& canvas) {
+  int32_t width = table.clientWidth, height = table.clientHeight;
+  // No size yet (-1) or a collapsed window: nothing to draw into.
+  if (width <= 0 || height <= 0) return;
+  // Value units per pixel, and pixels per rpm so that 9000 rpm span W - 100.
+  float valueScale = Quotient(table.rangeMax - table.rangeMin, static_cast<float>(height - 20));
+  float speedScale = static_cast<float>((width - 100) * 0.00011111111);
+  PaintSpeedLines(canvas, width, height, speedScale);
+  PaintValueLines(table, canvas, width, height, valueScale);
+  PaintCurves(table, canvas, height, valueScale, speedScale);
+}
+
+ColourValue RampColour(const HexTable& table, float value) {
+  float low = table.rangeMin, high = table.rangeMax;
+  if (!(value < high)) value = high;  // a NaN takes the high end too
+  if (!(value > low)) value = low;
+  float span = high - low;
+  // A table whose range is empty or inverted shows its low colour.
+  float t = span > 0 ? (value - low) / span : 0.0f;
+  if (!(t >= 0.0f)) t = 0.0f;
+  if (t > 1.0f) t = 1.0f;
+  auto channel = [t](uint8_t from, uint8_t to) {
+    float mixed = static_cast<float>(from) * (1.0f - t) + static_cast<float>(to) * t;
+    if (mixed < 0) mixed = 0;
+    if (mixed > 255) mixed = 255;
+    return static_cast<int>(mixed);
+  };
+  return MakeColour(channel(table.lowColour.red, table.highColour.red),
+                    channel(table.lowColour.green, table.highColour.green),
+                    channel(table.lowColour.blue, table.highColour.blue));
+}
+
+Brush ColourForValue(const HexTable& table, float value) {
+  return Brushes().GetBrush(RampColour(table, value));
+}
+
+ColourValue CurveColour(int32_t i, int32_t n) {
+  float c = n > 0 ? static_cast<float>(i) / static_cast<float>(n) : 0.0f;
+  float d = 1.0f - c;
+  auto clampChannel = [](int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); };
+  int32_t red = RoundToMultiple(TruncatePixels(255.0f * c), 16) + 48;
+  int32_t green = RoundToMultiple(TruncatePixels(64.0f * c), 16) + 48;
+  int32_t blue =
+      RoundToMultiple(TruncatePixels(32.0f * c) + TruncatePixels(128.0f * d), 16) + 48;
+  return MakeColour(clampChannel(red), clampChannel(green), clampChannel(blue));
+}
+
+int32_t RoundToMultiple(int32_t a, int32_t b) {
+  if (b == 0) return a;
+  // 64 bits: INT32_MIN / -1 and a rounding up past INT32_MAX must not overflow.
+  int64_t q = int64_t{a} / b;
+  int64_t m = int64_t{a} - q * b;
+  int64_t result = q * b;
+  if (m >= b / 2) result += b;
+  if (result > INT32_MAX) return INT32_MAX;
+  if (result < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(result);
+}
+
+int32_t CentringOffset(int32_t length) {
+  int32_t offset = (54 - 6 * (length > 9 ? 9 : length)) / 2;
+  return offset < 0 ? 0 : offset;
+}
+
+bool HitTest(const HexTable& table, int32_t x, int32_t y, int32_t& column, int32_t& row) {
+  column = 0;
+  row = 0;
+  if (x < kFirstCellX || y < kFirstCellY) return false;
+  int32_t c = (x - kFirstCellX) / kCellWidth;
+  int32_t r = (y - kFirstCellY) / kCellHeight;
+  if (c >= table.columns || r >= table.rows) return false;
+  column = c;
+  row = r;
+  return true;
+}
+
+// The moving corner of a drag may leave the grid; it then stands for the
+// nearest cell, the way a drag past the edge of a sheet selects to its border.
+static void NearestCell(const HexTable& table, int32_t x, int32_t y, int32_t& column,
+                        int32_t& row) {
+  column = x < kFirstCellX ? 0 : (x - kFirstCellX) / kCellWidth;
+  row = y < kFirstCellY ? 0 : (y - kFirstCellY) / kCellHeight;
+  if (column >= table.columns) column = table.columns - 1;
+  if (row >= table.rows) row = table.rows - 1;
+}
+
+bool DragRectangle(const HexTable& table, CellRange& range) {
+  range = CellRange{0, 0, -1, -1};
+  if (table.dragStartX == -1) return false;
+  int32_t startColumn, startRow, column, row;
+  // A drag that starts outside every data cell spans no cells.
+  if (!HitTest(table, table.dragStartX, table.dragStartY, startColumn, startRow)) return false;
+  NearestCell(table, table.dragX, table.dragY, column, row);
+  range.firstColumn = startColumn < column ? startColumn : column;
+  range.lastColumn = startColumn < column ? column : startColumn;
+  range.firstRow = startRow < row ? startRow : row;
+  range.lastRow = startRow < row ? row : startRow;
+  return true;
+}
+
+bool InDragRectangle(const HexTable& table, int32_t column, int32_t row) {
+  CellRange range;
+  if (!DragRectangle(table, range)) return false;
+  return column >= range.firstColumn && column <= range.lastColumn && row >= range.firstRow &&
+         row <= range.lastRow;
+}
+
+bool IsShownSelected(const HexTable& table, int32_t column, int32_t row) {
+  return table.IsSelected(column, row) != InDragRectangle(table, column, row);
+}
+
+}  // namespace korvanel

@@ -1,0 +1,60 @@
+// The grid and graph views of a table: what they draw, the colour ramp, and the
+// cell geometry that the mouse handling shares with them.
+#pragma once
+
+#include <cstdint>
+
+#include "table/brush_cache.h"
+#include "table/canvas.h"
+#include "table/hex_table.h"
+
+namespace korvanel {
+
+// Cell geometry in table coordinates (client coordinates minus scrollX).
+constexpr int kCellWidth = 60;
+constexpr int kCellHeight = 20;
+constexpr int kFirstCellX = 60;  // the row-label column lies left of the data
+constexpr int kFirstCellY = 40;  // two rows of column labels lie above it
+
+// Header cells stand in the system menu colour, here a fixed light grey.
+constexpr ColourValue kHeaderColour = MakeColour(240, 240, 240);
+constexpr ColourValue kSelectedColour = MakeColour(0, 0, 192);
+// Graph markers of selected and of other cells.
+constexpr ColourValue kSelectedMarkerColour = MakeColour(255, 0, 0);
+constexpr ColourValue kPlainMarkerColour = MakeColour(255, 255, 255);
+
+// Grid for view mode 0, graph for 1, nothing for any other mode.
+void Paint(const HexTable& table, Canvas& canvas);
+void PaintGrid(const HexTable& table, Canvas& canvas);
+void PaintGraph(const HexTable& table, Canvas& canvas);
+
+// The ramp colour of a value between the table's low and high colours.
+ColourValue RampColour(const HexTable& table, float value);
+// The brush of that colour from the program's BrushCache (kNoBrush when full).
+Brush ColourForValue(const HexTable& table, float value);
+
+// Pen colour of curve i of n in the graph.
+ColourValue CurveColour(int32_t i, int32_t n);
+// a rounded to a multiple of b: halves upward for a >= 0, toward zero below.
+// A b of 0 returns a unchanged.
+int32_t RoundToMultiple(int32_t a, int32_t b);
+
+// Pixels a text of `length` characters is moved right to stand centred in a cell.
+int32_t CentringOffset(int32_t length);
+
+// The data cell under a point in table coordinates: true and the cell, or
+// false with column 0 and row 0. Header cells never hit.
+bool HitTest(const HexTable& table, int32_t x, int32_t y, int32_t& column, int32_t& row);
+
+// The cells spanned by a drag in progress, both corners included.
+struct CellRange {
+  int32_t firstColumn, firstRow, lastColumn, lastRow;
+};
+// False when no drag is in progress or it started outside every data cell; a
+// moving corner outside the grid stands for the nearest cell.
+bool DragRectangle(const HexTable& table, CellRange& range);
+bool InDragRectangle(const HexTable& table, int32_t column, int32_t row);
+// The stored selection, inverted inside the drag rectangle.
+bool IsShownSelected(const HexTable& table, int32_t column, int32_t row);
+
+}  // namespace korvanel

@@ -1,0 +1,88 @@
+// The input side of a table window: sizing and horizontal scrolling, the four
+// adjustment keys, and mouse selection. The desktop maps its events onto these.
+#pragma once
+
+#include <cstdint>
+
+#include "app/desktop.h"
+#include "table/hex_table.h"
+
+namespace korvanel {
+
+// The tables that own a window, in creation order, for finding a window's table.
+class TableWindowRegistry {
+ public:
+  static constexpr int kCapacity = 32;  // only the four tables use it
+
+  // Appends the table; a registration beyond the 32nd is refused (false) and
+  // the list stays as it was.
+  bool Register(HexTable* table);
+  // The first registered table whose window is `window`, or nullptr.
+  HexTable* Find(WindowHandle window) const;
+  int32_t Count() const { return count; }
+  HexTable* At(int32_t index) const;
+  void Reset() { count = 0; }
+
+ private:
+  HexTable* tables[kCapacity] = {};
+  int32_t count = 0;
+};
+
+// The one registry of the program.
+TableWindowRegistry& TableWindows();
+
+// The horizontal scroll bar as a size change leaves it, in the scroll bar's
+// own terms: range 0 to `maximum` (the content width) with a page of `page`
+// (the client width). `highestPosition` is the last useful position, where the
+// last column's right edge meets the window's: maximum - page, at least 0.
+struct HorizontalRange {
+  int32_t maximum;
+  int32_t page;
+  int32_t highestPosition;
+};
+
+// A size change of the window: stores the client size (kept within the
+// 0..65535 that a window reports), asks "getlofuelx" for the column count n,
+// and resets scrollX when the content, (n + 1) x 60 pixels, is narrower than
+// the client.
+HorizontalRange OnSize(HexTable& table, int32_t width, int32_t height);
+
+// Scroll requests, with the values they have in the desktop's messages.
+enum ScrollRequest : int32_t {
+  SB_LINELEFT = 0,
+  SB_LINERIGHT = 1,
+  SB_PAGELEFT = 2,
+  SB_PAGERIGHT = 3,
+  SB_THUMBPOSITION = 4,
+  SB_THUMBTRACK = 5,
+  SB_LEFT = 6,
+  SB_RIGHT = 7,
+  SB_ENDSCROLL = 8,
+};
+
+// A horizontal scroll request: returns the new position and sets scrollX to
+// minus it, then repaints without erasing. `thumbPosition` counts from
+// `rangeMinimum`. The new position is kept between `rangeMinimum` and
+// `highestPosition`, so the grid never drifts from the bar at either end.
+int32_t OnHScroll(HexTable& table, int32_t request, int32_t thumbPosition,
+                  int32_t currentPosition, int32_t rangeMinimum,
+                  int32_t highestPosition = INT32_MAX);
+
+// Virtual keys, with the desktop's values.
+constexpr int32_t VK_PRIOR = 0x21;     // Page Up
+constexpr int32_t VK_NEXT = 0x22;      // Page Down
+constexpr int32_t VK_ADD = 0x6B;       // numeric keypad +
+constexpr int32_t VK_SUBTRACT = 0x6D;  // numeric keypad -
+
+// Keypad + and - add +-0.25 to the selected cells, Page Up and Page Down +-5;
+// in every view mode. True when the key is one of the four.
+bool OnKeyDown(HexTable& table, int32_t virtualKey);
+
+// Left-button handling in window client coordinates (grid mode only).
+// A press without Ctrl clears the selection; a press and release at the same
+// point is a click, anything else a drag over a rectangle of cells.
+void OnButtonDown(HexTable& table, int32_t x, int32_t y, bool ctrlDown);
+void OnMouseMove(HexTable& table, int32_t x, int32_t y);
+void OnButtonUp(HexTable& table, int32_t x, int32_t y);
+
+}  // namespace korvanel

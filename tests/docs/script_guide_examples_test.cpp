@@ -1,0 +1,64 @@
+// Runs every example of the script author's guide and checks the result the
+// guide states beside it, so the guide cannot drift from the language.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "script/script_engine.h"
+
+namespace korvanel {
+namespace {
+
+struct GuideExample {
+  std::string function;
+  double expected = 0;
+  std::string script;
+};
+
+// Examples are fenced blocks opened by "```example call=NAME expect=VALUE".
+std::vector<GuideExample> ReadExamples() {
+  std::ifstream guide(SCRIPT_GUIDE_PATH);
+  std::vector<GuideExample> examples;
+  std::string line;
+  GuideExample* open = nullptr;
+  while (std::getline(guide, line)) {
+    if (open) {
+      if (line.rfind("```", 0) == 0) {
+        open = nullptr;
+      } else {
+        open->script += line + "\n";
+      }
+    } else if (line.rfind("```example ", 0) == 0) {
+      std::istringstream fields(line.substr(11));
+      GuideExample example;
+      std::string field;
+      while (fields >> field) {
+        if (field.rfind("call=", 0) == 0) example.function = field.substr(5);
+        if (field.rfind("expect=", 0) == 0) example.expected = std::stod(field.substr(7));
+      }
+      examples.push_back(example);
+      open = &examples.back();
+    }
+  }
+  return examples;
+}
+
+TEST(ScriptGuide, EveryExampleYieldsWhatTheGuideSays) {
+  std::vector<GuideExample> examples = ReadExamples();
+  ASSERT_GE(examples.size(), 10u) << "the guide's examples were not found";
+  for (const GuideExample& example : examples) {
+    ASSERT_FALSE(example.function.empty());
+    Engine().Reset();
+    Engine().AppendScriptText(example.script.c_str(), static_cast<int32_t>(example.script.size()));
+    ASSERT_TRUE(Engine().RunScript());
+    EXPECT_DOUBLE_EQ(Engine().CallFunction(example.function.c_str()), example.expected)
+        << "example calling " << example.function << ":\n" << example.script;
+  }
+  Engine().Reset();
+}
+
+}  // namespace
+}  // namespace korvanel

@@ -1,0 +1,100 @@
+// The Qt application of the shell tests and the main-window fixture.
+#include "shell_fixture.h"
+
+#include <cstdio>
+
+#include "app/page_callbacks.h"
+#include "shell/gui_font.h"
+#include "shell/shell_application.h"
+#include "table/table_window.h"
+
+namespace korvanel::testing {
+
+namespace {
+
+// One application object for the whole test program, made before any widget.
+class QtEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "shell_tests";
+    static char* argv[] = {name, nullptr};
+    application = new ShellApplication(argc, argv);
+    CreateGuiFont();
+  }
+  void TearDown() override {
+    delete application;
+    application = nullptr;
+  }
+  ShellApplication* application = nullptr;
+};
+
+[[maybe_unused]] ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+double StoredValue(int32_t, int32_t, int32_t, int32_t, float raw) { return raw; }
+
+}  // namespace
+
+const char* TestRowLabel(int32_t row) {
+  static char text[16];
+  if (row < 0) return "RPM";
+  std::snprintf(text, sizeof text, "%d", 1000 + 400 * row);
+  return text;
+}
+
+const char* TestColumnLabel(int32_t column) {
+  static char text[16];
+  PsiLabelFlag = column >= 4;
+  if (column < 0) return "kPa";
+  std::snprintf(text, sizeof text, "%d", 20 * column);
+  return text;
+}
+
+void ShellTest::SetUp() {
+  InstallDesktop(&desktop);
+  ResetShell();
+  Controls().DestroyAll();
+  TableWindows().Reset();
+  for (int n = 0; n < kTableCount; ++n) Table(static_cast<TableNumber>(n)).Clear();
+  window = new MainWindow(desktop);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
+}
+
+void ShellTest::TearDown() {
+  Controls().DestroyAll();
+  delete window.data();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ResetShell();
+  TableWindows().Reset();
+  for (int n = 0; n < kTableCount; ++n) Table(static_cast<TableNumber>(n)).Clear();
+  InstallDesktop(nullptr);
+}
+
+void ShellTest::FillTables(int columns, int rows) {
+  for (int n = 0; n < kTableCount; ++n) {
+    HexTable& table = Table(static_cast<TableNumber>(n));
+    TableCodec codec;
+    codec.AddToCell = PlainAdd;
+    codec.MultiplyCell = PlainMultiply;
+    codec.DecodeCell = StoredValue;
+    codec.RowLabel = TestRowLabel;
+    codec.ColumnLabel = TestColumnLabel;
+    table.SetCodec(codec);
+    table.SetSource(0, columns, rows);
+    for (int c = 0; c < columns; ++c)
+      for (int r = 0; r < rows; ++r) table.SetValue(c, r, static_cast<float>(10 * c + r));
+  }
+}
+
+QImage ShellTest::Grab(TableNumber n) {
+  return Visible(n)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+void ShellTest::ClickTab(int index) {
+  QTabBar* tabs = window->mainTabBar()->tabs();
+  QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(index).center());
+}
+
+}  // namespace korvanel::testing

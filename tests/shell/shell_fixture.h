@@ -1,0 +1,70 @@
+// A real main window on the offscreen platform, with a desktop whose message
+// boxes and file dialogs answer from the test instead of waiting for a user.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPointer>
+#include <QTest>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "app/control_registry.h"
+#include "app/main_window_setup.h"
+#include "app/page_table.h"
+#include "shell/main_window.h"
+#include "shell/qt_desktop.h"
+#include "table/hex_table.h"
+
+namespace korvanel::testing {
+
+class TestDesktop : public QtDesktop {
+ public:
+  void ShowMessage(const char* text, const char*) override { messages.emplace_back(text); }
+  std::vector<std::string> messages;
+  std::deque<QString> fileAnswers;  // an empty queue cancels
+
+ protected:
+  QString RunFileDialog(bool, const QString&) override {
+    if (fileAnswers.empty()) return QString();
+    QString answer = fileAnswers.front();
+    fileAnswers.pop_front();
+    return answer;
+  }
+};
+
+inline void PlainAdd(float* cell, int32_t, int32_t, int32_t, int32_t, float amount) {
+  *cell += amount;
+}
+inline void PlainMultiply(float* cell, int32_t, int32_t, int32_t, int32_t, float factor) {
+  *cell *= factor;
+}
+
+// Labels of a plain axis: rows from 1000 rpm in steps of 400, columns by number.
+const char* TestRowLabel(int32_t row);
+const char* TestColumnLabel(int32_t column);
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Gives every table `columns` x `rows` cells valued 10 x column + row, plain
+  // arithmetic, the labels above and cell values shown as they are stored.
+  void FillTables(int columns, int rows);
+
+  TableWidget* Visible(TableNumber n) { return window->tableWidget(n); }
+  // A grabbed picture of a table window, and the colour of one pixel in it.
+  QImage Grab(TableNumber n);
+  // The middle-left of a data cell, away from its text and edges.
+  static QPoint CellPoint(int column, int row) { return QPoint(60 + 60 * column + 3, 40 + 20 * row + 1); }
+  void ClickTab(int index);
+
+  TestDesktop desktop;
+  QPointer<MainWindow> window;
+};
+
+}  // namespace korvanel::testing

@@ -1,0 +1,107 @@
+// The table windows driven through real mouse events, and what they paint.
+#include <QScrollBar>
+
+#include "app/adjust_toolbar.h"
+#include "shell_fixture.h"
+#include "table/table_paint.h"
+
+namespace korvanel::testing {
+namespace {
+
+class TableWidgetTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    FillTables(8, 10);
+  }
+  QWidget* FuelLo() { return Visible(kFuelLo); }
+  void Press(QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::mousePress(FuelLo(), Qt::LeftButton, modifiers, at);
+  }
+  void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::mousePress(FuelLo(), Qt::LeftButton, modifiers, from);
+    QTest::mouseMove(FuelLo(), to);
+    QTest::mouseRelease(FuelLo(), Qt::LeftButton, modifiers, to);
+  }
+  // The selected cells of Fuel Lo, as "c,r" texts in row order.
+  QStringList Selected() {
+    QStringList cells;
+    for (int r = 0; r < 10; ++r)
+      for (int c = 0; c < 8; ++c)
+        if (Table(kFuelLo).IsSelected(c, r)) cells << QString("%1,%2").arg(c).arg(r);
+    return cells;
+  }
+  static QColor Pixel(const QImage& image, QPoint at) { return image.pixelColor(at); }
+};
+
+TEST_F(TableWidgetTest, ClicksAndDragsSelectCells) {
+  QTest::mouseClick(FuelLo(), Qt::LeftButton, Qt::NoModifier, CellPoint(2, 3));
+  EXPECT_EQ(Selected(), QStringList({"2,3"}));
+  QTest::mouseClick(FuelLo(), Qt::LeftButton, Qt::NoModifier, CellPoint(4, 1));
+  EXPECT_EQ(Selected(), QStringList({"4,1"}));
+  // A drag selects exactly its rectangle.
+  Drag(CellPoint(1, 1), CellPoint(2, 2));
+  EXPECT_EQ(Selected(), QStringList({"1,1", "2,1", "1,2", "2,2"}));
+  // A Ctrl-drag inverts its rectangle and keeps the rest.
+  Drag(CellPoint(2, 2), CellPoint(3, 3), Qt::ControlModifier);
+  EXPECT_EQ(Selected(), QStringList({"1,1", "2,1", "1,2", "3,2", "2,3", "3,3"}));
+  // A Ctrl-click on a selected cell deselects it, and with it everything else.
+  QTest::mouseClick(FuelLo(), Qt::LeftButton, Qt::ControlModifier, CellPoint(1, 1));
+  EXPECT_EQ(Selected(), QStringList());
+}
+
+TEST_F(TableWidgetTest, SelectedCellsPaintDarkBlueAndOthersByValue) {
+  QTest::mouseClick(FuelLo(), Qt::LeftButton, Qt::NoModifier, CellPoint(2, 3));
+  QImage image = Grab(kFuelLo);
+  EXPECT_EQ(Pixel(image, CellPoint(2, 3)), QColor(0, 0, 192));
+  const QColor ramp(RedOf(RampColour(Table(kFuelLo), 13.0f)),
+                    GreenOf(RampColour(Table(kFuelLo), 13.0f)),
+                    BlueOf(RampColour(Table(kFuelLo), 13.0f)));
+  EXPECT_EQ(Pixel(image, CellPoint(1, 3)), ramp);
+  // While a drag is under way the cells inside it show inverted.
+  Press(CellPoint(2, 3));
+  QTest::mouseMove(FuelLo(), CellPoint(3, 3));
+  image = Grab(kFuelLo);
+  EXPECT_EQ(Pixel(image, CellPoint(3, 3)), QColor(0, 0, 192));
+  QTest::mouseRelease(FuelLo(), Qt::LeftButton, Qt::NoModifier, CellPoint(3, 3));
+}
+
+TEST_F(TableWidgetTest, GraphViewTakesNoMouseAndPaintsCurves) {
+  QTabBar* views = window->toolbar()->viewTabs();
+  QTest::mouseClick(views, Qt::LeftButton, Qt::NoModifier, views->tabRect(1).center());
+  QTest::mouseClick(FuelLo(), Qt::LeftButton, Qt::NoModifier, CellPoint(2, 3));
+  EXPECT_EQ(Selected(), QStringList());
+  for (int c = 0; c < 8; ++c)
+    for (int r = 0; r < 10; ++r) Table(kFuelLo).SetValue(c, r, 100.0f * c + 40.0f * r);
+  QImage image = Grab(kFuelLo);
+  // No cell of the grid is painted any more where the first data cell was.
+  EXPECT_NE(Pixel(image, CellPoint(0, 0)), QColor(0, 0, 192));
+  int curvePixels = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      QColor c = image.pixelColor(x, y);
+      if (c.blue() > c.green() + 60 || c.red() > c.green() + 60) ++curvePixels;
+    }
+  EXPECT_GT(curvePixels, 100);
+}
+
+TEST_F(TableWidgetTest, AnyWindowSizePaintsSafely) {
+  for (QSize size : {QSize(0, 0), QSize(1, 1), QSize(59, 19), QSize(2000, 3)}) {
+    for (int view : {0, 1, 2}) {
+      QTabBar* views = window->toolbar()->viewTabs();
+      views->setCurrentIndex(view);
+      FuelLo()->resize(size);
+      FuelLo()->repaint();
+      (void)FuelLo()->grab();
+      EXPECT_EQ(Table(kFuelLo).clientWidth, size.width());
+    }
+  }
+  // Mouse over a window of no size at all.
+  FuelLo()->resize(0, 0);
+  window->toolbar()->viewTabs()->setCurrentIndex(0);
+  Drag(QPoint(0, 0), QPoint(-50, 900));
+  EXPECT_EQ(Selected(), QStringList());
+}
+
+}  // namespace
+}  // namespace korvanel::testing
