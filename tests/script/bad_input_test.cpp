@@ -9,6 +9,8 @@ namespace {
 class BadInput : public ScriptTest, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(BadInput, LeavesTheEngineWorking) {
+  // Some texts multiply calls without end; a small work limit keeps them short.
+  Engine().SetWorkLimit(200000);
   Engine().RegisterNative("record", RecordArgs);
   Run("num f() { return 1; } " + GetParam());
   for (const char* name : {"open", "g", "record", "num", "(", "{", "\"s\""}) {
