@@ -102,6 +102,8 @@ class ScriptEngine {
   double ExecuteBlock(int32_t frame, int32_t& valueKind);
   double ExecuteStatement(int32_t first, int32_t count, double previous, int32_t frame,
                           int32_t& valueKind);
+  double ExecuteNestedStatement(int32_t first, int32_t count, double previous, int32_t frame,
+                                int32_t& valueKind);
   bool IsDeclaration(int32_t first, int32_t count) const;
   bool IsFunctionDefinition(int32_t first, int32_t count) const;
   double ExecuteWhile(int32_t first, int32_t count, double previous, int32_t frame,
