@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/main_menu.h"
+
 namespace korvanel {
 
 namespace {
@@ -37,26 +39,6 @@ constexpr StepSyntax kSteps[] = {
     {"dump", StepKind::Dump, "T", "TABLE"},
 };
 
-struct MenuItem {
-  const char* text;  // the item text without its "&"
-  MenuCommand command;
-};
-
-// The items of the main menu in menu order: File, Import, Help.
-constexpr MenuItem kMenuItems[] = {
-    {"Save", MenuCommand::Save},
-    {"Save As", MenuCommand::SaveAs},
-    {"Open", MenuCommand::Open},
-    {"Close", MenuCommand::Close},
-    {"Exit", MenuCommand::Exit},
-    {"Import < 1.6", MenuCommand::ImportOld},
-    {"Import > 1.6", MenuCommand::ImportNew},
-    {"Import P30", MenuCommand::ImportP30},
-    {"Import P28", MenuCommand::ImportP28},
-    {"Import P75/72", MenuCommand::ImportP72},
-    {"About ...", MenuCommand::About},
-};
-
 constexpr const char* kTableNames[] = {"Fuel Lo", "Fuel Hi", "Ign Lo", "Ign Hi"};
 
 char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -67,10 +49,12 @@ bool SameIgnoringCase(const char* a, const char* b) {
   return *a == *b;
 }
 
-// Same, with every "&" of `text` skipped (menu texts as resources write them).
+// Same, with every "&" of both texts skipped (the item texts carry the "&" of
+// their keyboard mnemonic).
 bool SameMenuText(const char* text, const char* item) {
   while (true) {
     while (*text == '&') ++text;
+    while (*item == '&') ++item;
     if (Fold(*text) != Fold(*item)) return false;
     if (*text == '\0') return true;
     ++text, ++item;
@@ -112,10 +96,10 @@ int TableNumberOf(const char* text) {
   return -1;
 }
 
-bool MenuCommandOf(const char* text, MenuCommand& command) {
-  for (const MenuItem& item : kMenuItems)
-    if (SameMenuText(text, item.text)) {
-      command = item.command;
+bool MenuCommandOf(const char* text, int& command) {
+  for (const MenuEntry& entry : kMainMenu)
+    if (entry.kind == MenuEntryKind::Item && SameMenuText(text, entry.text)) {
+      command = entry.command;
       return true;
     }
   return false;
@@ -176,7 +160,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
           }
           break;
         case 'M':
-          if (!MenuCommandOf(argument, step.menu)) {
+          if (!MenuCommandOf(argument, step.command)) {
             reason = std::string("menu: no menu item '") + argument + "'";
             return false;
           }

@@ -11,18 +11,13 @@ enum class StepKind {
   WriteBack, Dump,
 };
 
-// The menu commands a `menu` step can give, by their item texts.
-enum class MenuCommand {
-  Save, SaveAs, Open, Close, Exit, ImportOld, ImportNew, ImportP30, ImportP28, ImportP72, About,
-};
-
 // One step with its arguments already read: `text` for a file, a menu text or
-// a function name; `table` a table number; `whole` and `number` the numeric
-// arguments in the order they were given.
+// a function name; `command` the menu command id of a `menu` step; `table` a
+// table number; `whole` and `number` the numeric arguments in the order given.
 struct Step {
   StepKind kind = StepKind::Populate;
   std::string text;
-  MenuCommand menu = MenuCommand::About;
+  int command = 0;
   int table = 0;
   int whole[4] = {};
   double number = 0;
@@ -42,9 +37,10 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
 // case) or its script number 0 to 3; -1 for anything else.
 int TableNumberOf(const char* text);
 
-// A menu command by its item text without "&" ("Save", "Import P30", ...);
-// letter case and any "&" are ignored. False when no item has that text.
-bool MenuCommandOf(const char* text, MenuCommand& command);
+// The command id of the main menu item whose text, without its "&", is `text`
+// ("Save", "Import P30", ...); letter case and any "&" in `text` are ignored.
+// False when no item has that text.
+bool MenuCommandOf(const char* text, int& command);
 
 // The text that --help prints.
 const char* UsageText();

@@ -99,7 +99,7 @@ double ScriptEngine::CallExpression(int32_t leftParen, int32_t count, int32_t fr
 
 double ScriptEngine::CallFunction(const char* name, ArgumentBlock* arguments) {
   if (depth == 0) workLeft = workLimit == 0 ? kDefaultWorkLimit : workLimit;
-  const int32_t first = FindSymbol(name);
+  const int32_t first = FindHostSymbol(name);
   if (first < 0) return 0;
   return CallSymbols(first, arguments);
 }
@@ -119,7 +119,7 @@ double ScriptEngine::CallSymbols(int32_t firstSymbol, const ArgumentBlock* argum
         texts[i] = arguments != nullptr ? arguments->Text(i) : "";
       result = native(texts);
     } else if (body > 0) {
-      result = RunScriptFunction(body, arguments);
+      result = RunScriptFunction(body, symbols[s].plainBrace, arguments);
     }
   }
   return result;
@@ -138,15 +138,31 @@ void ScriptEngine::BindStringParameter(int32_t symbol, const char* text) {
   s.value = kBoundTextHandleBase + symbol;
 }
 
+// The parameter scan of RunScriptFunction without its bindings: the "{" it
+// would stop at when no typed parameter comes first, else 0.
+int32_t ScriptEngine::PlainBrace(int32_t body) const {
+  int32_t p = body + 3;
+  for (int32_t step = 0; step < kParameterScanSteps; ++step) {
+    p = ClampToken(p);
+    if (Kind(p) == TokenKind::End) return 0;
+    if (Kind(p) == TokenKind::LeftBrace) return p;
+    const Keyword keyword = tokens.info[p].keyword;
+    if (keyword == Keyword::Num || keyword == Keyword::String) return 0;
+    ++p;
+  }
+  return 0;
+}
+
 // type name "(" parameters ")" "{" body "}": binds the typed parameters
 // ("num" or "string", all global variables) to the arguments by position,
 // then runs the body in the frame of the current depth. A parameter without
 // an argument (the host passes none) reads empty text: 0 for "num".
-double ScriptEngine::RunScriptFunction(int32_t body, const ArgumentBlock* arguments) {
+double ScriptEngine::RunScriptFunction(int32_t body, int32_t plainBrace,
+                                       const ArgumentBlock* arguments) {
   int32_t p = body + 3;
   int32_t slot = 0;
-  int32_t brace = -1;
-  for (int32_t step = 0; step < kParameterScanSteps; ++step) {
+  int32_t brace = plainBrace > 0 ? plainBrace : -1;
+  for (int32_t step = 0; step < kParameterScanSteps && brace < 0; ++step) {
     p = ClampToken(p);
     const TokenKind kind = Kind(p);
     if (kind == TokenKind::End) break;

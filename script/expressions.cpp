@@ -116,7 +116,7 @@ int32_t ClampToInt32(double v) {
 
 // operand -> its value: a "0x" number, a string literal (the value kind
 // becomes string), a decimal number, or a name's value (0 when undeclared).
-double ScriptEngine::EvaluateOperand(int32_t token, int32_t& valueKind) {
+inline double ScriptEngine::EvaluateOperand(int32_t token, int32_t& valueKind) {
   TokenInfo& info = tokens.info[token];
   switch (info.kind) {
     case TokenKind::Hex:
@@ -173,10 +173,28 @@ double ScriptEngine::IncrementSymbol(int32_t symbol, double delta) {
 double ScriptEngine::Evaluate(int32_t first, int32_t count, int32_t frame, int32_t& valueKind,
                               int32_t& stop) {
   stop = 0;
-  if (evaluationNesting >= kEvaluationNesting || OutOfWork()) return 0;
+  if (OutOfWork()) return 0;
+  first = ClampToken(first);
+  // The most common evaluation, a lone operand before its terminator, needs
+  // no loop and no nesting.
+  // and "operand operator operand" before a terminator, which is what the
+  // general loop computes for them, without its recursion.
+  if (Kind(first) >= TokenKind::Hex) {
+    const TokenKind second = Kind(first + 1);
+    if (IsTerminator(second)) {
+      stop = 1;
+      return EvaluateOperand(first, valueKind);
+    }
+    if (IsInfix(second) && Kind(first + 2) >= TokenKind::Hex && IsTerminator(Kind(first + 3))) {
+      const double c = EvaluateOperand(first, valueKind);
+      const double h = EvaluateOperand(first + 2, valueKind);
+      stop = 3;
+      return Combine(second, c, h);
+    }
+  }
+  if (evaluationNesting >= kEvaluationNesting) return 0;
   ++evaluationNesting;
   const int32_t end = tokens.EndIndex();
-  first = ClampToken(first);
   double acc = 0;
   int32_t pos = 0;
   while (pos < kEvaluationSteps) {

@@ -24,6 +24,7 @@ void ScriptEngine::Reset() {
   depth = 0;
   std::memset(boundTexts, 0, sizeof(boundTexts[0]) * static_cast<size_t>(symbols.Count()));
   symbols.Clear();
+  std::memset(hostNames, 0, sizeof hostNames);
   callNesting = 0;
   evaluationNesting = 0;
   workLimit = 0;

@@ -71,11 +71,28 @@ class ScriptEngine {
  private:
   // Symbols (symbol_table.cpp).
   int32_t FindSymbol(const char* name) const { return symbols.Find(name); }
-  int32_t FindTokenSymbol(int32_t token);
+  // A token's name looked up in the global table, with the answer cached
+  // beside the token (see TokenInfo).
+  int32_t FindTokenSymbol(int32_t token) {
+    const int32_t cached = tokens.info[token].symbol;
+    if (cached > 0) return cached - 1;
+    if (cached < 0 && -cached - 1 == symbols.Count()) return -1;
+    return FindTokenSymbolSlow(token);
+  }
+  int32_t FindTokenSymbolSlow(int32_t token);
+  int32_t FindHostSymbol(const char* name);
   int32_t DeclareSymbol(const char* name, SymbolType type);
   bool DefineFunction(int32_t nameToken, int32_t bodyToken);
   bool AssignVariable(int32_t nameToken, double value, int32_t valueKind);
-  double ReadVariable(int32_t nameToken, int32_t& valueKind);
+  // A name's value, 0 when undeclared; reading a string variable makes the
+  // value kind string.
+  double ReadVariable(int32_t nameToken, int32_t& valueKind) {
+    const int32_t found = FindTokenSymbol(nameToken);
+    if (found < 0) return 0;
+    const Symbol& symbol = symbols[found];
+    if (symbol.type == SymbolType::String) valueKind = static_cast<int32_t>(SymbolType::String);
+    return symbol.value;
+  }
   const char* StringText(double value) const;
 
   // Statements (statements.cpp).
@@ -101,7 +118,8 @@ class ScriptEngine {
   double CallExpression(int32_t leftParen, int32_t count, int32_t frame, int32_t& close);
   int32_t SkipGroup(int32_t open) const;
   double CallSymbols(int32_t firstSymbol, const ArgumentBlock* arguments);
-  double RunScriptFunction(int32_t body, const ArgumentBlock* arguments);
+  double RunScriptFunction(int32_t body, int32_t plainBrace, const ArgumentBlock* arguments);
+  int32_t PlainBrace(int32_t body) const;
   void BindStringParameter(int32_t symbol, const char* text);
   void WriteArgument(ArgumentBlock& block, double value, int32_t valueKind);
 
@@ -133,6 +151,12 @@ class ScriptEngine {
   // the first 31 characters); string values of bound parameters refer here.
   char boundTexts[kSymbolCapacity][kArgumentLength + 1];
   ArgumentBlock argumentBlocks[kCallNesting];
+  static constexpr int32_t kHostNameCache = 64;
+  struct HostName {
+    const char* name;
+    int32_t symbol;
+  };
+  HostName hostNames[kHostNameCache];
   int32_t callNesting;
   int32_t evaluationNesting;
   // 0 stands for kDefaultWorkLimit and -1 for no limit, so that the engine

@@ -23,7 +23,7 @@ double ScriptEngine::RunNestedBlock(int32_t firstToken, int32_t count, int32_t p
 // tokens from the frame's first up to its unmatched "}" (or its token bound)
 // -> the frame's result. Statements end at ";" outside braces or at the "}"
 // that closes their outermost brace. The two ";" of a "for (init; condition;
-// step)" header stay inside the "for" statement.
+// step)" header stay inside the statement that holds the "for".
 double ScriptEngine::ExecuteBlock(int32_t frame, int32_t& valueKind) {
   ++depth;
   if (Spend()) {
@@ -69,7 +69,8 @@ double ScriptEngine::ExecuteBlock(int32_t frame, int32_t& valueKind) {
           if (inForHeader && forParens > 0 && --forParens == 0) inForHeader = false;
           break;
         case TokenKind::Name:
-          if (t == start && level == 0 && tokens.info[t].keyword == Keyword::For &&
+          // Also after "if (...)" or "else", whose rest runs as a statement.
+          if (!inForHeader && level == 0 && tokens.info[t].keyword == Keyword::For &&
               Kind(t + 1) == TokenKind::LeftParen) {
             inForHeader = true;
             forParens = 0;

@@ -17,9 +17,13 @@ inline unsigned char Fold(char c) {
 
 bool NamesEqual(const char* a, const char* b) {
   for (int32_t i = 0; i < kNameLength; ++i) {
-    const unsigned char x = Fold(a[i]);
-    if (x != Fold(b[i])) return false;
-    if (x == 0) return true;
+    const char x = a[i];
+    const char y = b[i];
+    if (x == y) {
+      if (x == 0) return true;
+    } else if (Fold(x) != Fold(y)) {
+      return false;
+    }
   }
   return true;
 }
@@ -72,13 +76,28 @@ int32_t SymbolTable::Append(const char* name, SymbolType type) {
 // The engine's symbol operations.
 
 
-// A token's name looked up in the global table. The found symbol is cached
-// beside the token; a miss is not, since a later declaration may add the name.
-int32_t ScriptEngine::FindTokenSymbol(int32_t token) {
+// A token's name looked up in the global table when its cache beside the
+// token cannot answer.
+int32_t ScriptEngine::FindTokenSymbolSlow(int32_t token) {
   TokenInfo& info = tokens.info[token];
-  if (info.symbol > 0) return info.symbol - 1;
   const int32_t found = symbols.Find(tokens.slots[token].text);
-  if (found >= 0) info.symbol = found + 1;
+  info.symbol = found >= 0 ? found + 1 : -(symbols.Count() + 1);
+  return found;
+}
+
+// The host names its functions with texts of its own; the first symbol found
+// for a text is remembered by the text's address and used again only after
+// its name is compared once more, so a reused buffer never finds a stale symbol.
+int32_t ScriptEngine::FindHostSymbol(const char* name) {
+  HostName& entry = hostNames[(reinterpret_cast<uintptr_t>(name) >> 3) & (kHostNameCache - 1)];
+  if (entry.name == name && entry.symbol < symbols.Count() &&
+      NamesEqual(symbols[entry.symbol].name, name))
+    return entry.symbol;
+  const int32_t found = symbols.Find(name);
+  if (found >= 0) {
+    entry.name = name;
+    entry.symbol = found;
+  }
   return found;
 }
 
@@ -98,6 +117,7 @@ bool ScriptEngine::DefineFunction(int32_t nameToken, int32_t bodyToken) {
   if (symbol < 0) return false;
   symbols[symbol].native = nullptr;
   symbols[symbol].body = bodyToken;
+  symbols[symbol].plainBrace = PlainBrace(bodyToken);
   return true;
 }
 
@@ -118,14 +138,6 @@ bool ScriptEngine::AssignVariable(int32_t nameToken, double value, int32_t value
   symbol.value = value;
   symbol.text[0] = 0;
   return true;
-}
-
-double ScriptEngine::ReadVariable(int32_t nameToken, int32_t& valueKind) {
-  const int32_t found = FindTokenSymbol(nameToken);
-  if (found < 0) return 0;
-  const Symbol& symbol = symbols[found];
-  if (symbol.type == SymbolType::String) valueKind = static_cast<int32_t>(SymbolType::String);
-  return symbol.value;
 }
 
 // The text a string value refers to, or nullptr when the number is no string

@@ -30,6 +30,9 @@ struct Symbol {
   int32_t body;  // token slot of a script function's type keyword, 0 for none
   NativeFunction native;
   int32_t nextSameName;  // the next symbol of the same name, -1 for none
+  // Cache of a script function's parameter scan: the slot of its "{" when the
+  // scan meets no typed parameter on the way (so it binds nothing), else 0.
+  int32_t plainBrace;
 };
 
 // Frames carry no symbol table of their own: every name lives in frame 0's.

@@ -34,22 +34,23 @@ bool EqualsIgnoringCase(const char* text, int32_t length, const char* lowerWord)
 }
 
 Keyword KeywordOf(const char* text, int32_t length) {
-  if (length < 2 || length > 6) return Keyword::None;
-  struct Row {
-    const char* word;
-    Keyword keyword;
-  };
-  static constexpr Row kRows[] = {
-      {"void", Keyword::Void},     {"num", Keyword::Num},     {"string", Keyword::String},
-      {"return", Keyword::Return}, {"if", Keyword::If},       {"else", Keyword::Else},
-      {"while", Keyword::While},   {"for", Keyword::For},
-  };
-  for (const Row& row : kRows)
-    if (EqualsIgnoringCase(text, length, row.word)) return row.keyword;
-  return Keyword::None;
+  switch (length) {
+    case 2: return EqualsIgnoringCase(text, 2, "if") ? Keyword::If : Keyword::None;
+    case 3:
+      if (EqualsIgnoringCase(text, 3, "num")) return Keyword::Num;
+      return EqualsIgnoringCase(text, 3, "for") ? Keyword::For : Keyword::None;
+    case 4:
+      if (EqualsIgnoringCase(text, 4, "void")) return Keyword::Void;
+      return EqualsIgnoringCase(text, 4, "else") ? Keyword::Else : Keyword::None;
+    case 5: return EqualsIgnoringCase(text, 5, "while") ? Keyword::While : Keyword::None;
+    case 6:
+      if (EqualsIgnoringCase(text, 6, "string")) return Keyword::String;
+      return EqualsIgnoringCase(text, 6, "return") ? Keyword::Return : Keyword::None;
+    default: return Keyword::None;
+  }
 }
 
-TokenKind SingleCharacterKind(char c) {
+constexpr TokenKind SingleCharacterKind(char c) {
   switch (c) {
     case '{': return TokenKind::LeftBrace;
     case '}': return TokenKind::RightBrace;
@@ -75,7 +76,7 @@ TokenKind SingleCharacterKind(char c) {
 }
 
 // Pairs that no rule knows ("=-", "<>", ...) read as names, as any other word would.
-TokenKind PairKind(char a, char b) {
+constexpr TokenKind PairKind(char a, char b) {
   switch ((a << 8) | b) {
     case ('=' << 8) | '=': return TokenKind::Equal;
     case ('>' << 8) | '=': return TokenKind::GreaterEqual;
@@ -92,38 +93,50 @@ TokenKind PairKind(char a, char b) {
 
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-void Describe(const char* text, int32_t length, TokenInfo& info) {
-  info.numberReady = false;
-  info.symbol = 0;
-  info.number = 0;
-  info.keyword = Keyword::None;
+// The kind and class of every one-character operator token; Name for the rest.
+struct SingleTable {
+  TokenKind kind[256];
+  TokenClass tokenClass[256];
+  constexpr SingleTable() : kind{}, tokenClass{} {
+    for (int c = 0; c < 256; ++c) {
+      kind[c] = TokenKind::Name;
+      tokenClass[c] = TokenClass::Other;
+    }
+    for (char c : {'{', '}', ';', ',', ')', '(', '=', '>', '<', '&', '|', '*', '/', '+', '-', '^',
+                   '%', '!', '~'})
+      kind[static_cast<uint8_t>(c)] = SingleCharacterKind(c);
+    tokenClass[static_cast<uint8_t>('(')] = tokenClass[static_cast<uint8_t>(')')] =
+        TokenClass::Parenthesis;
+    tokenClass[static_cast<uint8_t>('{')] = tokenClass[static_cast<uint8_t>('}')] = TokenClass::Brace;
+  }
+};
+constexpr SingleTable kSingles;
+
+// Works out a token's caches from its text (never empty).
+inline void Describe(const char* text, int32_t length, TokenInfo& out) {
+  TokenInfo info{};
+  info.tokenClass = TokenClass::Other;
   const char first = text[0];
-  if (length == 1 && ClassOf(first) >= kOperator && first != '"') {
-    info.kind = SingleCharacterKind(first);
+  const uint8_t index = static_cast<uint8_t>(first);
+  if (length == 1 && kSingles.kind[index] != TokenKind::Name) {
+    info.kind = kSingles.kind[index];
+    info.tokenClass = kSingles.tokenClass[index];
   } else if (length == 2 && ClassOf(first) == kPairing && ClassOf(text[1]) == kPairing) {
+    // Pairs that no rule knows ("=-", "<>", ...) read as names.
     info.kind = PairKind(first, text[1]);
-  } else if (first == '0' && text[1] == 'x') {
-    info.kind = TokenKind::Hex;
+  } else if (IsDigit(first)) {
+    info.kind = (first == '0' && text[1] == 'x') ? TokenKind::Hex : TokenKind::Decimal;
+    info.tokenClass = TokenClass::Number;
   } else if (first == '"') {
     info.kind = TokenKind::String;
-  } else if (IsDigit(first)) {
-    info.kind = TokenKind::Decimal;
   } else {
     info.kind = TokenKind::Name;
     info.keyword = KeywordOf(text, length);
+    if (info.keyword == Keyword::Void || info.keyword == Keyword::Num ||
+        info.keyword == Keyword::String)
+      info.tokenClass = TokenClass::TypeKeyword;
   }
-  if (IsDigit(first)) {
-    info.tokenClass = TokenClass::Number;
-  } else if (length == 1 && (first == '(' || first == ')')) {
-    info.tokenClass = TokenClass::Parenthesis;
-  } else if (length == 1 && (first == '{' || first == '}')) {
-    info.tokenClass = TokenClass::Brace;
-  } else if (info.keyword == Keyword::Void || info.keyword == Keyword::Num ||
-             info.keyword == Keyword::String) {
-    info.tokenClass = TokenClass::TypeKeyword;
-  } else {
-    info.tokenClass = TokenClass::Other;
-  }
+  out = info;
 }
 
 void MakeGuard(TokenStore& store, int32_t index) {
@@ -134,41 +147,7 @@ void MakeGuard(TokenStore& store, int32_t index) {
   info.tokenClass = TokenClass::Other;
 }
 
-// The scan's state: the slot being filled and how many characters it holds.
-class Scanner {
- public:
-  explicit Scanner(TokenStore& store) : store_(store) {}
-
-  bool Full() const { return count_ == kTokenCapacity; }
-  bool HasCharacters() const { return length_ > 0; }
-
-  // Characters past a slot's 1,023 are dropped: the token goes on to its
-  // natural end but keeps only its first 1,023 characters.
-  void Append(char c) {
-    if (length_ < kTokenLength) Slot()[length_++] = c;
-  }
-  void AppendRun(const char* run, int32_t n) {
-    const int32_t room = kTokenLength - length_;
-    if (n > room) n = room;
-    std::memcpy(Slot() + length_, run, static_cast<size_t>(n));
-    length_ += n;
-  }
-  void End() {
-    char* slot = Slot();
-    slot[length_] = 0;
-    Describe(slot, length_, store_.info[TokenStore::kFirst + count_]);
-    ++count_;
-    length_ = 0;
-  }
-  int32_t Count() const { return count_; }
-
- private:
-  char* Slot() { return store_.slots[TokenStore::kFirst + count_].text; }
-
-  TokenStore& store_;
-  int32_t count_ = 0;
-  int32_t length_ = 0;
-};
+constexpr int32_t kPrefetchDistance = 32;
 
 }  // namespace
 
@@ -178,82 +157,99 @@ void TokenStore::Clear() {
   for (int32_t i = 0; i < kTrailingGuards; ++i) MakeGuard(*this, kFirst + i);
 }
 
+// The one pass. The current token is built straight in its slot; `length`
+// counts its characters. Characters past a slot's 1,023 are dropped: the token
+// goes on to its natural end but keeps only its first 1,023 characters. When
+// the store is full the rest of the text is not tokenized.
 int32_t Tokenize(const char* text, int32_t length, TokenStore& store) {
-  Scanner scan(store);
+  if (length < 0) length = 0;
+  const char* p = text;
+  const char* const end = text + length;
+  int32_t count = 0;
+  int32_t tokenLength = 0;
+  char* slot = store.slots[TokenStore::kFirst].text;
   bool inComment = false;
   bool inString = false;
-  if (length < 0) length = 0;
-  int32_t i = 0;
-  auto at = [&](int32_t k) -> char { return k < length ? text[k] : 0; };
-  while (i < length && !scan.Full()) {
-    const char c = text[i];
+
+  auto endToken = [&]() {
+    slot[tokenLength] = 0;
+    Describe(slot, tokenLength, store.info[TokenStore::kFirst + count]);
+    ++count;
+    tokenLength = 0;
+    slot = store.slots[TokenStore::kFirst + count].text;
+    // Slots lie 1,024 bytes apart, so every token starts a cache line (and
+    // every fourth a page) of its own; asking for a slot's line well before
+    // it is written keeps the scan from waiting on memory token by token.
+    if (count + kPrefetchDistance < kTokenCapacity)
+      __builtin_prefetch(store.slots[TokenStore::kFirst + count + kPrefetchDistance].text, 1);
+  };
+  auto append = [&](char c) {
+    if (tokenLength < kTokenLength) slot[tokenLength++] = c;
+  };
+  auto slashes = [&](const char* at) { return at[0] == '/' && at + 1 < end && at[1] == '/'; };
+
+  while (p < end && count < kTokenCapacity) {
     if (inComment) {
-      if (c != '\r' && c != '\n') {
-        ++i;
-        continue;
-      }
-      inComment = false;
+      while (p < end && *p != '\r' && *p != '\n') ++p;
+      if (p == end) break;
+      inComment = false;  // the line end itself is read on as usual
     }
+    const char c = *p;
     // Two slashes start a comment even inside a string literal.
-    if (c == '/' && at(i + 1) == '/') {
+    if (c == '/' && slashes(p)) {
       inComment = true;
-      i += 2;
+      p += 2;
       continue;
     }
     if (inString) {
       // The literal runs to its closing quote, a comment or the end of the text.
-      int32_t j = i;
-      while (j < length && text[j] != '"' && !(text[j] == '/' && at(j + 1) == '/')) ++j;
-      scan.AppendRun(text + i, j - i);
-      i = j;
-      if (i < length && text[i] == '"') {
-        scan.Append('"');
-        scan.End();
+      while (p < end && *p != '"' && !slashes(p)) append(*p++);
+      if (p < end && *p == '"') {
+        append('"');
+        ++p;
+        endToken();
         inString = false;
-        ++i;
       }
       continue;
     }
     switch (ClassOf(c)) {
       case kBlank:
-        if (scan.HasCharacters()) scan.End();
-        ++i;
+        if (tokenLength > 0) endToken();
+        ++p;
         break;
       case kQuote:
         // A quote joins a word in progress; the string ends the token at its close.
-        scan.Append(c);
+        append(c);
         inString = true;
-        ++i;
+        ++p;
         break;
       case kOperator:
-      case kPairing: {
-        if (scan.HasCharacters()) {
-          scan.End();
-          if (scan.Full()) break;
+      case kPairing:
+        if (tokenLength > 0) {
+          endToken();
+          if (count == kTokenCapacity) break;
         }
-        scan.Append(c);
-        ++i;
-        if (ClassOf(c) == kPairing && ClassOf(at(i)) == kPairing) {
-          scan.Append(text[i]);
-          ++i;
+        slot[0] = c;
+        tokenLength = 1;
+        ++p;
+        if (ClassOf(c) == kPairing && p < end && ClassOf(*p) == kPairing) {
+          slot[1] = *p++;
+          tokenLength = 2;
         }
-        scan.End();
+        endToken();
         break;
-      }
-      default: {
-        int32_t j = i + 1;
-        while (j < length && ClassOf(text[j]) == kWord) ++j;
-        scan.AppendRun(text + i, j - i);
-        i = j;
+      default:
+        do {
+          append(*p++);
+        } while (p < end && ClassOf(*p) == kWord);
         break;
-      }
     }
   }
-  if (scan.HasCharacters() && !scan.Full()) scan.End();
-  store.count = scan.Count();
+  if (tokenLength > 0 && count < kTokenCapacity) endToken();
+  store.count = count;
   for (int32_t g = 0; g < TokenStore::kFirst; ++g) MakeGuard(store, g);
   for (int32_t g = 0; g < TokenStore::kTrailingGuards; ++g) MakeGuard(store, store.EndIndex() + g);
-  return store.count;
+  return count;
 }
 
 TokenClass ClassifyToken(const char* token) {

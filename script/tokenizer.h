@@ -64,9 +64,11 @@ enum class TokenKind : uint8_t {
 enum class Keyword : uint8_t { None, Void, Num, String, Return, If, Else, While, For };
 
 // Caches beside a token slot. `symbol` is 1 + the index of the first symbol
-// of the token's name once a lookup has found it (0 until then): symbols are
-// only ever appended and never renamed, so the first match of a name, once
-// found, stays the first match for the rest of the run.
+// of the token's name once a lookup has found it: symbols are only ever
+// appended and never renamed, so the first match of a name, once found, stays
+// the first match for the rest of the run. A lookup that found nothing leaves
+// -(1 + the number of symbols it searched): while the table holds no more
+// symbols than that, the name is still unknown. 0 means never looked up.
 struct TokenInfo {
   TokenKind kind;
   TokenClass tokenClass;

@@ -27,6 +27,10 @@ int32_t TruncatePixels(double value) {
   return static_cast<int32_t>(value);
 }
 
+// a / b, or NaN when b is 0: a scale with nothing to divide by yields no
+// grid lines, and its points lie on the lowest value line.
+float Quotient(float a, float b) { return b != 0 ? a / b : NAN; }
+
 Rect DataCell(const HexTable& table, int32_t column, int32_t row) {
   int32_t left = kFirstCellX + kCellWidth * column + table.scrollX;
   int32_t top = kFirstCellY + kCellHeight * row;
@@ -144,7 +148,7 @@ void PaintValueLines(const HexTable& table, Canvas& canvas, int32_t width, int32
   constexpr ColourValue kBlack = MakeColour(0, 0, 0);
   // Pixels per tenth of the range; below one pixel (or with no range at all)
   // there are no lines to draw.
-  double stepPixels = (table.rangeMax - table.rangeMin) * 0.1 / valueScale;
+  double stepPixels = valueScale != 0 ? (table.rangeMax - table.rangeMin) * 0.1 / valueScale : NAN;
   int32_t plotHeight = height - 20;
   if (!(stepPixels >= 1.0) || plotHeight <= 0) return;
   int32_t step = stepPixels >= plotHeight ? plotHeight : static_cast<int32_t>(stepPixels);
@@ -169,7 +173,7 @@ void PaintCurves(const HexTable& table, Canvas& canvas, int32_t height, float va
       uint32_t rpm = table.codec.RowLabel ? RowSpeed(table.codec.RowLabel(r)) : 500;
       int32_t x = TruncatePixels(static_cast<float>(rpm) * speedScale);
       // A value that is no number lies on the lowest value line.
-      float above = (table.cellValues[k][r] - table.rangeMin) / valueScale;
+      float above = Quotient(table.cellValues[k][r] - table.rangeMin, valueScale);
       if (std::isnan(above)) above = 0;
       int32_t y = TruncatePixels(static_cast<float>(height - 20) - above) - 25;
       points[r] = Point{x, y};
@@ -206,7 +210,7 @@ void PaintGraph(const HexTable& table, Canvas& canvas) {
   // No size yet (-1) or a collapsed window: nothing to draw into.
   if (width <= 0 || height <= 0) return;
   // Value units per pixel, and pixels per rpm so that 9000 rpm span W - 100.
-  float valueScale = (table.rangeMax - table.rangeMin) / static_cast<float>(height - 20);
+  float valueScale = Quotient(table.rangeMax - table.rangeMin, static_cast<float>(height - 20));
   float speedScale = static_cast<float>((width - 100) * 0.00011111111);
   PaintSpeedLines(canvas, width, height, speedScale);
   PaintValueLines(table, canvas, width, height, valueScale);

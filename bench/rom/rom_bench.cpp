@@ -12,6 +12,7 @@
 
 #include "app/headless_desktop.h"
 #include "app/program.h"
+#include "rom/image_file.h"
 #include "rom/rom_image.h"
 #include "table/hex_table.h"
 
@@ -85,6 +86,13 @@ void BM_Save(benchmark::State& state) {
   for (auto _ : state) Image().Save();
 }
 BENCHMARK(BM_Save)->Unit(benchmark::kMicrosecond);
+
+// The file part of a save: temporary file, flush, rename, directory flush.
+void BM_ReplaceFileHead(benchmark::State& state) {
+  TheSetting();
+  for (auto _ : state) benchmark::DoNotOptimize(ReplaceFileHead("image.bin", Image().data, kImageSize));
+}
+BENCHMARK(BM_ReplaceFileHead)->Unit(benchmark::kMicrosecond);
 
 // What a save cannot do without: one write of the image, flushed to disk.
 void BM_WriteAndFlushOnly(benchmark::State& state) {

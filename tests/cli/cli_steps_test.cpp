@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "app/main_menu.h"
 #include "cli/cli_steps.h"
 
 namespace korvanel {
@@ -37,7 +38,7 @@ TEST(CliCommandLine, StepsAreReadWithTheirArgumentsAsTheyStand) {
   EXPECT_EQ(line.steps[3].table, 3);
   EXPECT_EQ(line.steps[3].number, -0.25);
   EXPECT_EQ(line.steps[4].text, "-C");  // a step's argument, not the option
-  EXPECT_EQ(line.steps[5].menu, MenuCommand::ImportP72);
+  EXPECT_EQ(line.steps[5].command, kImportP72Command);
   EXPECT_EQ(line.steps[6].kind, StepKind::Dump);
   EXPECT_EQ(line.steps[6].table, 0);
 }
@@ -94,21 +95,23 @@ TEST(CliNames, TablesByNameOrNumber) {
 }
 
 TEST(CliNames, MenuItemsByTheirTextsWithoutAmpersand) {
-  const std::pair<const char*, MenuCommand> cases[] = {
-      {"Save", MenuCommand::Save},           {"&Save", MenuCommand::Save},
-      {"Save As", MenuCommand::SaveAs},      {"Open", MenuCommand::Open},
-      {"close", MenuCommand::Close},         {"E&xit", MenuCommand::Exit},
-      {"Import < 1.6", MenuCommand::ImportOld}, {"Import > 1.6", MenuCommand::ImportNew},
-      {"Import P30", MenuCommand::ImportP30},   {"Import P28", MenuCommand::ImportP28},
-      {"Import P75/72", MenuCommand::ImportP72}, {"&About ...", MenuCommand::About},
+  const std::pair<const char*, int> cases[] = {
+      {"Save", kSaveCommand},          {"&Save", kSaveCommand},
+      {"Save As", kSaveAsCommand},     {"Open", kOpenCommand},
+      {"close", kCloseCommand},        {"E&xit", kExitCommand},
+      {"Exit", kExitCommand},          {"Import < 1.6", kImportOldCommand},
+      {"Import > 1.6", kImportNewCommand}, {"Import P30", kImportP30Command},
+      {"Import P28", kImportP28Command},   {"Import P75/72", kImportP72Command},
+      {"About ...", kAboutCommand},        {"&About ...", kAboutCommand},
   };
   for (const auto& [text, expected] : cases) {
-    MenuCommand command = MenuCommand::About;
+    int command = 0;
     EXPECT_TRUE(MenuCommandOf(text, command)) << text;
     EXPECT_EQ(command, expected) << text;
   }
-  MenuCommand command;
-  for (const char* text : {"Save as ", "SaveAs", "Import", "About", ""})
+  int command = 0;
+  // Popups and separators are no items.
+  for (const char* text : {"Save as ", "SaveAs", "Import", "File", "&Help", "About", ""})
     EXPECT_FALSE(MenuCommandOf(text, command)) << text;
 }
 

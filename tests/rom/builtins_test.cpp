@@ -44,6 +44,8 @@ num outsideColumn() { return settablevalue(32, 0, 1, 7); }
 num outsideRow() { settablevalue(0, 0 - 1, 1, 7); return gettablevalue(0, 0 - 1, 1); }
 num resizeBad() { return ResizeTable(4, 3, 9); }
 num message() { return MsgBox("Hi", ""); }
+num button() { return CreateBtn(1, 2, 3, 4, 5, "onClick", "Go"); }
+num item() { return GetItem(0); }
 )";
 
 struct CallCase {
@@ -69,8 +71,17 @@ TEST_F(Builtins, ScriptsGetWhatTheBuiltinsPromise) {
       {"getCell", 0.100000001490116119384765625},        {"badTable", 0},
       {"badTableSet", 0},      {"outsideColumn", 0},     {"outsideRow", 0},
       {"resizeBad", 0},        {"message", 0},
+      // The control built-ins answer -1 while no page exists (a missing name would give 0).
+      {"button", -1},          {"item", -1},
   };
   for (const CallCase& c : cases) EXPECT_EQ(Call(c.function), c.expected) << c.function;
+}
+
+TEST(RegisterBuiltins, AddsExactlyTheTwentyEightBuiltins) {
+  Engine().Reset();
+  RegisterBuiltins();
+  EXPECT_EQ(Engine().SymbolCount(), 28);
+  Engine().Reset();
 }
 
 TEST_F(Builtins, CellsOutsideTheStoreAreNeverWritten) {

@@ -23,6 +23,7 @@ class MapImport : public ScriptedRom {
  protected:
   void SetUp() override {
     Start(kImportScript);
+    importPath[0] = '\0';  // as at program start: no import file chosen yet
     source.resize(100);
     for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i + 1);
     WriteBytes("other.bin", source);

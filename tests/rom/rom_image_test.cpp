@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "rom/map_codecs.h"
 #include "scripted_rom.h"
 
 namespace korvanel {
@@ -206,6 +207,56 @@ TEST_F(RomImageCommands, CloseRunsCloseOnTheIntactImageThenClearsItButNotTheTabl
   const std::vector<Repaint> expected = {{kIgnLoWindow, true}, {kIgnHiWindow, true},
                                          {kFuelLoWindow, true}, {kFuelHiWindow, true}};
   EXPECT_EQ(desktop.invalidated, expected);
+}
+
+}  // namespace
+}  // namespace korvanel
+
+namespace korvanel {
+namespace {
+
+// Answers no ROM could mean: every size and address far outside any range.
+constexpr char kAbsurdScript[] = R"(
+num getlofuelx() { return 1e30; }
+num getlofuely() { return 1e30; }
+num gethifuelx() { return 0 - 1e30; }
+num gethifuely() { return 1e30; }
+num getloign() { return 1e30; }
+num gethiign() { return 0 - 1e30; }
+num getlofuel() { return 2147483000; }
+num gethifuel() { return 0 - 1e30; }
+num getmapscl() { return 1e30; }
+num getmapsen() { return 1e300; }
+num getlorpm() { return 0 - 1e30; }
+)";
+
+class AbsurdLayout : public ScriptedRom {
+ protected:
+  void SetUp() override { Start(kAbsurdScript); }
+};
+
+TEST_F(AbsurdLayout, MapsFarOutsideTheAreaAreClampedReadAsZeroAndNeverWritten) {
+  std::vector<uint8_t> bytes(32768);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 5 + 3);
+  ASSERT_TRUE(OpenImage(bytes));
+  EXPECT_EQ(Table(kIgnLo).columns, 32);
+  EXPECT_EQ(Table(kIgnLo).rows, 32);
+  EXPECT_EQ(Table(kIgnHi).columns, 0);
+  EXPECT_FLOAT_EQ(Table(kIgnLo).GetValue(31, 31), -6.0f);  // byte 0 from outside
+  EXPECT_FLOAT_EQ(Table(kFuelLo).GetValue(31, 31), 0.0f);
+  for (int c = 0; c < 32; ++c) Table(kFuelLo).SetValue(c, 0, 500.0f);
+  Image().Save();
+  EXPECT_TRUE(desktop.messages.empty());
+  EXPECT_EQ(ReadBytes("image.bin"), bytes) << "no encoder wrote inside the image";
+  EXPECT_TRUE(std::all_of(Image().data + kImageSize, Image().data + kAreaSize,
+                          [](uint8_t b) { return b == 0; }));
+  Table(kFuelLo).SetSelected(0, 0, true);
+  Table(kFuelLo).MultiplySelected(1e30f);
+  Table(kFuelLo).MultiplySelected(1e30f);  // infinity: stored capped, not wrapped
+  Image().Save();
+  EXPECT_EQ(ReadBytes("image.bin"), bytes);
+  EXPECT_STREQ(PressureLabel(3), "31567995.29");
+  EXPECT_STREQ(LowCamRpmLabel(2), "7940");
 }
 
 }  // namespace

@@ -107,6 +107,18 @@ TEST_F(Calls, ACallSetsTheCallingFramesResult) {
   EXPECT_EQ(Call("t"), 10);
 }
 
+// A list cut short by ";" or "}" ends there; a braced block as an argument
+// gives its value and the list goes on after its "}". Both would otherwise
+// loop for ever on the same token.
+TEST_F(Calls, ArgumentListsEndAtStatementEndsAndPassOverBlocks) {
+  Run("num f(num a, num b) { return (a * 10) + b; }"
+      "num r; num block() { r = f({ return 2; }, 3); return r; } num cut() { f(1; }"
+      "num g() { return 4; }");
+  EXPECT_EQ(Call("block"), 23);
+  EXPECT_EQ(Call("cut"), 10);
+  EXPECT_EQ(Call("g"), 4);
+}
+
 TEST_F(Calls, MoreThan64ArgumentsAreEvaluatedButDropped) {
   std::string params, args;
   for (int i = 1; i <= 66; ++i) {

@@ -77,6 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "num i; num j; num k; for (i = 0; i < 3; i++) { for (j = 0; j < 4; j++) "
                    "{ k = k + 1; } } num g() { return k; }",
                    "g", 12},
+        ScriptCase{"ForAfterIfAndElse",
+                   "num i; num k; if (1) for (i = 0; i < 3; i++) k = k + 1; else k = 50;"
+                   "if (0) k = 100; else for (i = 0; i < 2; i++) k = k + 10; num g() { return k; }",
+                   "g", 23},
         ScriptCase{"ForWithoutItsHeaderDoesNothing",
                    "num k = 1; for (k) k = 5; num g() { return k; }", "g", 1},
         ScriptCase{"ForAsAName", "num for = 3; for = 4; num g() { return for; }", "g", 3}),
@@ -88,6 +92,45 @@ TEST_F(ScriptTest, ABlockThatStoresNoValueYieldsZeroEvenInAReusedFrame) {
   EXPECT_EQ(Call("seven"), 7);
   EXPECT_EQ(Call("none"), 0);   // frame 0 held 7
   EXPECT_EQ(Call("outer"), 0);  // frame 1 held 7 from the call of seven
+}
+
+}  // namespace
+}  // namespace korvanel::testing
+
+namespace korvanel::testing {
+namespace {
+
+std::string NestedBlocks(int levels) {
+  return "num r; num f() { r = " + std::string(static_cast<size_t>(levels), '{') + " return 5; " +
+         std::string(static_cast<size_t>(levels), '}') + "; return r; }";
+}
+
+TEST_F(ScriptTest, BlocksNestedDeeperThanTheFramesYieldZero) {
+  Run(NestedBlocks(1000) + "num g() { return 3; }");
+  EXPECT_EQ(Call("f"), 5);
+  Engine().Reset();
+  Run(NestedBlocks(1100) + "num g() { return 3; }");
+  EXPECT_EQ(Call("f"), 0);
+  EXPECT_EQ(Engine().Depth(), 0);
+  EXPECT_EQ(Call("g"), 3);
+}
+
+TEST_F(ScriptTest, AWorkLimitEndsRunsThatMultiplyWithoutEnd) {
+  Engine().SetWorkLimit(100000);
+  // Without a limit this would make 2^1024 calls.
+  Run("num n; num f() { n = n + 1; f(); f(); } num g() { return 3; } num gn() { return n; }");
+  Call("f");
+  const double calls = Call("gn");
+  EXPECT_GT(calls, 1000);
+  EXPECT_LT(calls, 100000);
+  EXPECT_EQ(Call("g"), 3);  // the next host call has its full budget again
+  // Nested loops of 4,096 passes each are cut the same way.
+  Engine().Reset();
+  Engine().SetWorkLimit(100000);
+  Run("num k; while (1) { while (1) { while (1) { k = k + 1; } } } num gk() { return k; }"
+      "num h() { return 4; }");
+  EXPECT_EQ(Call("gk"), 0);  // the run ended before the definition of gk
+  EXPECT_EQ(Call("h"), 0);
 }
 
 }  // namespace

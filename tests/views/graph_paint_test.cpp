@@ -214,6 +214,30 @@ TEST_F(GraphPaintTest, NoSizeOrNoRowsDrawsAccordingly) {
   EXPECT_EQ(canvas.Of(DrawCall::Text).size(), 18u);  // line labels only, no legends
 }
 
+TEST_F(GraphPaintTest, ExtremeValuesAndRangesGiveBoundedCoordinates) {
+  const float values[] = {3e38f, -3e38f, INFINITY, -INFINITY, NAN, 1e-30f};
+  const float ranges[][2] = {{0, 1000}, {-3e38f, 3e38f}, {1000, 0}, {0, 1e-30f}};
+  table.SetSource(0, 1, 6);
+  for (int r = 0; r < 6; ++r) table.cellValues[0][r] = values[r];
+  for (const auto& range : ranges) {
+    table.SetColourRange(range[0], range[1], 0, 0, 0, 0, 0, 0);
+    canvas.calls.clear();
+    PaintGraph(table, canvas);
+    std::vector<DrawCall> curves = canvas.Of(DrawCall::Polyline);
+    ASSERT_EQ(curves.size(), 1u);
+    for (const Point& p : curves[0].points) {
+      EXPECT_LE(std::abs(p.y), 1000000 + 25) << range[0] << ".." << range[1];
+      EXPECT_LE(std::abs(p.x), 1000000);
+    }
+    EXPECT_LE(HorizontalLines().size(), 400u);  // never more lines than pixels
+  }
+  // A value that is no number lies on the lowest value line.
+  table.SetColourRange(0, 1000, 0, 0, 0, 0, 0, 0);
+  canvas.calls.clear();
+  PaintGraph(table, canvas);
+  EXPECT_EQ(canvas.Of(DrawCall::Polyline)[0].points[4].y, 375);
+}
+
 TEST(CurveColourTest, TenCurvesShiftFromBlueToRed) {
   const int expected[10][3] = {{48, 48, 176},  {80, 48, 160},  {96, 64, 160}, {128, 64, 144},
                                {144, 80, 144}, {176, 80, 128}, {208, 80, 112}, {224, 96, 112},

@@ -1,0 +1,257 @@
+// End-to-end tests of korvanel-cli: a small image and scripts in a fresh folder, the built tool run on them.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace korvanel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A layout of 3 x 2 maps. Axes: pressure at 8 (bytes 255, 128, 0 with scale 1.5:
+// 7.34 psi, 7.33 In/Hg, 7.34 psi), low rpm at 16 (bytes 1, 64: 507 and 1000).
+// Ign Lo at 512; Fuel Lo at 256 with its multipliers 1, 3, 0 at 262.
+constexpr const char* kScripts = R"(num getlofuelx() { return 3; }
+num getlofuely() { return 2; }
+num gethifuelx() { return 3; }
+num gethifuely() { return 2; }
+num getlofuel() { return 256; }
+num gethifuel() { return 320; }
+num getloign() { return 512; }
+num gethiign() { return 576; }
+num getlorpm() { return 16; }
+num gethirpm() { return 24; }
+num getmapscl() { return 8; }
+num getmapsen() { return 1.5; }
+num answer() { return readbyte(512); }
+num fraction() { return 0.1; }
+void open() { MsgBox("opened", ""); }
+void close() { MsgBox("closing", "Bye"); }
+void ImportNew() { if (OpenFile()) { ImportTable(512, 512, 3, 2, 3); PopulateTables(); } }
+MsgBox("started", "");
+)";
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+};
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/korvanel-cli-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    Write("autoexec.txt", kScripts);
+    std::vector<unsigned char> image(32768, 0);
+    const unsigned char pressure[] = {255, 128, 0};
+    const unsigned char rpm[] = {1, 64};
+    const unsigned char fuel[] = {40, 80, 0, 200, 1, 2, 1, 3, 0};
+    const unsigned char ignition[] = {24, 255, 0, 64, 25, 26};
+    std::copy(std::begin(pressure), std::end(pressure), image.begin() + 8);
+    std::copy(std::begin(rpm), std::end(rpm), image.begin() + 16);
+    std::copy(std::begin(fuel), std::end(fuel), image.begin() + 256);
+    std::copy(std::begin(ignition), std::end(ignition), image.begin() + 512);
+    Write("rom.bin", std::string(image.begin(), image.end()));
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  void Write(const std::string& name, const std::string& content) {
+    std::ofstream(dir / name, std::ios::binary) << content;
+  }
+  std::string Read(const std::string& name) {
+    std::ifstream in(dir / name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  static std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+  }
+
+  // Runs the tool with -C on the test's folder (unless `withFolder` is false).
+  Result Run(const std::vector<std::string>& args, bool withFolder = true) {
+    std::string command = Quoted(KORVANEL_CLI_PATH);
+    if (withFolder) command += " -C " + Quoted(dir.string());
+    for (const std::string& arg : args) command += " " + Quoted(arg);
+    command += " >" + Quoted((dir / "stdout.txt").string()) + " 2>" +
+               Quoted((dir / "stderr.txt").string());
+    int raw = std::system(command.c_str());
+    Result result;
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.out = Read("stdout.txt");
+    result.err = Read("stderr.txt");
+    return result;
+  }
+
+  fs::path dir;
+};
+
+TEST_F(CliTest, OpenDumpsTheMapsWithTheirLabels) {
+  Result r = Run({"open", "rom.bin", "dump", "Ign Lo", "dump", "0"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out,
+            "message [\"\"]: \"started\"\n"
+            "message [\"\"]: \"opened\"\n"
+            "in/Hg\t7.34 psi\t7.33 In/Hg\t7.34 psi\n"
+            "507\t0.00\t57.75\t-6.00\n"
+            "1000\t10.00\t0.25\t0.50\n"
+            "in/Hg\t7.34 psi\t7.33 In/Hg\t7.34 psi\n"
+            "507\t10.00\t60.00\t0.00\n"
+            "1000\t50.00\t0.75\t0.00\n"
+            "message [\"Bye\"]: \"closing\"\n");
+}
+
+TEST_F(CliTest, CellsAreSetEncodedAndSaved) {
+  Result r = Run({"open", "rom.bin", "call", "answer", "set", "Ign Lo", "0", "0", "12.6", "get",
+                  "Ign Lo", "0", "0", "writeback", "get", "2", "0", "0", "save-as", "out.bin",
+                  "call", "fraction"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "message [\"\"]: \"started\"\n"
+            "message [\"\"]: \"opened\"\n"
+            "answer = 24\n"
+            "12.600000381469727\n"  // stored in single precision
+            "12.5\n"                // encoded as byte 74 and read back
+            "fraction = 0.10000000000000001\n"
+            "message [\"Bye\"]: \"closing\"\n");
+  std::string saved = Read("out.bin");
+  ASSERT_EQ(saved.size(), 32768u);
+  EXPECT_EQ(static_cast<unsigned char>(saved[512]), 74);
+  EXPECT_EQ(Read("rom.bin")[512], 24) << "Save As leaves the opened file alone";
+
+  // Save writes back to the file that was opened; a later run reads the edit.
+  r = Run({"open", "rom.bin", "set", "Fuel Lo", "2", "1", "100", "save"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  r = Run({"open", "rom.bin", "get", "Fuel Lo", "2", "1", "get", "0", "0", "0"});
+  EXPECT_NE(r.out.find("\"opened\"\n100\n10\n"), std::string::npos) << r.out;
+}
+
+TEST_F(CliTest, SelectionIsExactlyTheRectangleAndAdjustmentsTouchOnlyIt) {
+  // Corners in either order; a corner beyond the map reaches only its used cells.
+  Result r = Run({"open", "rom.bin", "select", "Ign Lo", "2", "5", "1", "1", "add", "Ign Lo",
+                  "-0.25", "multiply", "Ign Lo", "2", "dump", "Ign Lo"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("507\t0.00\t57.75\t-6.00\n"
+                       "1000\t10.00\t0.00\t0.50\n"),
+            std::string::npos)
+      << r.out;
+  r = Run({"open", "rom.bin", "select", "Ign Lo", "0", "0", "0", "0", "select", "Ign Lo", "1",
+           "0", "1", "0", "add", "Ign Lo", "1", "get", "Ign Lo", "0", "0", "get", "Ign Lo", "1",
+           "0"});
+  EXPECT_NE(r.out.find("\n0\n58.75\n"), std::string::npos) << "the second select replaces the first";
+}
+
+TEST_F(CliTest, RefusedCommandLinesRunNothing) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {{"open", "rom.bin", "explode"}, "korvanel-cli: unknown step 'explode' (see --help)\n"},
+      {{"open", "rom.bin", "get", "Ign Lo", "1"}, "korvanel-cli: get needs TABLE COL ROW\n"},
+      {{"dump", "Ign Mid"},
+       "korvanel-cli: dump: unknown table 'Ign Mid' (\"Fuel Lo\", \"Fuel Hi\", \"Ign Lo\", "
+       "\"Ign Hi\" or 0 to 3)\n"},
+      {{"save", "-C", "."}, "korvanel-cli: unknown step '-C' (see --help)\n"},
+  };
+  for (const Case& c : cases) {
+    Result r = Run(c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, c.reason);
+    EXPECT_EQ(r.out, "") << "the scripts must not have started";
+  }
+  Result r = Run({"-C"}, false);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "korvanel-cli: -C needs a directory\n");
+}
+
+TEST_F(CliTest, HelpAndAMissingFolder) {
+  Result r = Run({"--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.rfind("usage: korvanel-cli [-C DIR] STEP...\n", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("dump TABLE"), std::string::npos);
+
+  r = Run({"-C", (dir / "nowhere").string(), "populate"}, false);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("korvanel-cli: cannot enter '"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+}
+
+TEST_F(CliTest, ArgumentsMayBeginWithADash) {
+  Write("-odd.bin", Read("rom.bin"));
+  Result r = Run({"open", "-odd.bin", "set", "Fuel Hi", "-1", "0", "5", "get", "Fuel Lo", "-1",
+                  "0", "set", "1", "0", "0", "-2.5", "get", "1", "0", "0"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "message [\"\"]: \"started\"\n"
+            "message [\"\"]: \"opened\"\n"
+            "0\n"       // a cell outside the store reads 0
+            "-2.5\n"
+            "message [\"Bye\"]: \"closing\"\n");
+}
+
+TEST_F(CliTest, MenuCommandsActAsTheMainWindowDoes) {
+  // "Open" answers its dialog from the choose queue; "Exit" closes the image and
+  // ends the steps, and the program's end closes once more.
+  Result r = Run({"choose", "rom.bin", "menu", "&Open", "get", "Ign Lo", "1", "0", "menu",
+                  "Import P30", "menu", "Exit", "call", "answer"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "message [\"\"]: \"started\"\n"
+            "message [\"\"]: \"opened\"\n"
+            "57.75\n"
+            "message [\"Bye\"]: \"closing\"\n"
+            "message [\"Bye\"]: \"closing\"\n");
+  // "Save As" without a chosen file is a cancelled dialog: nothing is written.
+  r = Run({"open", "rom.bin", "menu", "Save As"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 4)
+      << "autoexec.txt, rom.bin and the two captured outputs only";
+}
+
+TEST_F(CliTest, ChosenFilesAnswerTheScriptsDialogsInTurn) {
+  std::string donor = Read("rom.bin");
+  for (int i = 0; i < 6; ++i) donor[512 + i] = static_cast<char>(100 + i);  // 19.00 to 20.25
+  Write("donor.bin", donor);
+  // The open step takes its own file; the chosen one waits for the import's
+  // dialog; the second import finds no answer, counts as cancelled and leaves
+  // the cell set in between alone.
+  Result r = Run({"choose", "donor.bin", "open", "rom.bin", "menu", "Import > 1.6", "get",
+                  "Ign Lo", "1", "1", "set", "Ign Lo", "1", "1", "1", "menu", "Import > 1.6",
+                  "get", "Ign Lo", "1", "1", "dump", "Ign Lo"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "message [\"\"]: \"started\"\n"
+            "message [\"\"]: \"opened\"\n"
+            "20\n"
+            "1\n"
+            "in/Hg\t7.34 psi\t7.33 In/Hg\t7.34 psi\n"
+            "507\t19.00\t19.25\t19.50\n"
+            "1000\t19.75\t1.00\t20.25\n"
+            "message [\"Bye\"]: \"closing\"\n");
+}
+
+TEST_F(CliTest, AFailedOpenIsReportedAndTheStepsGoOn) {
+  Result r = Run({"open", "missing.bin", "call", "fraction"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "message [\"\"]: \"started\"\n"
+            "message: Failed to open\n"
+            "fraction = 0.10000000000000001\n"
+            "message [\"Bye\"]: \"closing\"\n");
+}
+
+}  // namespace
+}  // namespace korvanel
