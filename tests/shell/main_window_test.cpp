@@ -181,6 +181,12 @@ TEST_F(ToolbarTest, EveryKeyPressReachesTheVisibleTableFirst) {
   QTest::keyClick(window->mainTabBar()->tabs(), Qt::Key_PageDown);
   EXPECT_FLOAT_EQ(Table(kFuelLo).GetValue(1, 1), 11.0f);
   EXPECT_FLOAT_EQ(Table(kFuelHi).GetValue(1, 1), 11.0f);
+  // A key from the window system passes the window, the focus widget and its
+  // parents, and still reaches the table once.
+  QTest::keyClick(window->windowHandle(), Qt::Key_PageUp);
+  EXPECT_FLOAT_EQ(Table(kFuelLo).GetValue(1, 1), 16.0f);
+  QTest::keyClick(window->windowHandle(), Qt::Key_PageDown);
+  EXPECT_FLOAT_EQ(Table(kFuelLo).GetValue(1, 1), 11.0f);
   // Datalogging has no page to receive keys; a dialog page ignores them.
   for (int tab : {8, 6}) {
     ClickTab(tab);
