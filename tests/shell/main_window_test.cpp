@@ -177,6 +177,9 @@ TEST_F(ToolbarTest, EveryKeyPressReachesTheVisibleTableFirst) {
   EXPECT_FLOAT_EQ(Table(kFuelLo).GetValue(1, 1), 11.25f);
   EXPECT_EQ(add->text(), "+");
   QTest::keyClick(add, Qt::Key_PageUp);
+  // Tab is a key like the others: the focus stays where it is.
+  QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), add);
   QTest::keyClick(window.data(), Qt::Key_Minus, Qt::KeypadModifier);
   QTest::keyClick(window->mainTabBar()->tabs(), Qt::Key_PageDown);
   EXPECT_FLOAT_EQ(Table(kFuelLo).GetValue(1, 1), 11.0f);
