@@ -64,7 +64,7 @@ QImage BannerImage() {
     font.setBold(true);
     font.setItalic(true);
     p.setFont(font);
-    p.fillRect(QRect(14, 4, 150, 28), Qt::white);
+    p.fillRect(QRect(0, 0, 168, 36), Qt::white);  // the name stands clear of the trace
     p.drawText(QRect(18, 4, 150, 30), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("Korvanel"));
   }
