@@ -1,7 +1,6 @@
-// QPainter drawing of the canvas operations, with pens and brushes kept per colour.
+// QPainter drawing of the canvas operations, with pens kept per colour.
 #include "shell/qt_canvas.h"
 
-#include <QBrush>
 #include <QFontMetrics>
 #include <QPen>
 #include <QPoint>
@@ -14,9 +13,9 @@ namespace {
 
 QColor ToQColor(ColourValue c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
 
-// Pens and brushes, one per colour, made on first use and kept: a paint
-// selects them instead of making new ones. The views use a handful of colours
-// for lines and markers; past the cache's size a colour is made for the call.
+// Pens, one per colour, made on first use and kept: a paint selects them
+// instead of making new ones. The views use a handful of line colours; past
+// the cache's size a colour is made for the call.
 constexpr int kStyleCacheSize = 64;
 
 template <typename Style>
@@ -38,10 +37,6 @@ struct StyleCache {
 
 StyleCache<QPen>& Pens() {
   static StyleCache<QPen> cache;
-  return cache;
-}
-StyleCache<QBrush>& Brushes() {
-  static StyleCache<QBrush> cache;
   return cache;
 }
 
@@ -181,11 +176,12 @@ void QtCanvas::Polyline(const Point* points, int count, ColourValue colour) {
 
 void QtCanvas::Rectangle(const Rect& r, ColourValue fill) {
   if (r.right <= r.left || r.bottom <= r.top) return;
-  SetPenColour(MakeColour(0, 0, 0));
-  painter.setBrush(Brushes().Get(fill));
-  // The outline runs on the rectangle's own pixels, right and bottom excluded.
-  painter.drawRect(r.left, r.top, r.right - r.left - 1, r.bottom - r.top - 1);
-  painter.setBrush(Qt::NoBrush);
+  // A black one-pixel outline on the rectangle's own edge pixels and the fill
+  // inside: two fills, the cheapest way to draw the graph's many markers.
+  painter.fillRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), Qt::black);
+  if (r.right - r.left > 2 && r.bottom - r.top > 2)
+    painter.fillRect(QRect(r.left + 1, r.top + 1, r.right - r.left - 2, r.bottom - r.top - 2),
+                     ToQColor(fill));
 }
 
 }  // namespace korvanel
