@@ -41,17 +41,55 @@ StyleCache<QPen>& Pens() {
 }
 
 // The glyph pictures of the printable ASCII characters in the GUI font, black
-// on transparent, made on first use and kept for the whole run.
+// on transparent, made on first use and kept for the whole run; and, as the
+// views print numbers, one picture for each pair of the characters of a
+// number, which halves the stamps a value takes.
 struct Glyph {
-  QImage image;
+  QImage image;  // null for the blank
   int left = 0, top = 0, advance = 0;
 };
 constexpr int kFirstGlyph = 32, kLastGlyph = 126;
 constexpr int kMaxTextLength = 1024;
+constexpr char kNumberCharacters[] = "0123456789.-";
+constexpr int kNumberCount = sizeof kNumberCharacters - 1;
+
 struct GlyphSet {
   Glyph glyphs[kLastGlyph - kFirstGlyph + 1];
+  Glyph pairs[kNumberCount][kNumberCount];
+  int numberIndex[128];  // -1 for a character that is no part of a number
   int fallbackAdvance = 6;
 };
+
+// The picture of `count` characters stamped one after the other, as the
+// single glyphs would put them.
+Glyph MakePicture(const char* characters, int count, const QFontMetrics& metrics) {
+  Glyph picture;
+  QRect box;
+  int advance = 0;
+  for (int i = 0; i < count; ++i) {
+    QRect one = metrics.boundingRect(QChar(characters[i]));
+    if (!one.isEmpty()) box |= one.translated(advance, 0);
+    advance += metrics.horizontalAdvance(QChar(characters[i]));
+  }
+  picture.advance = advance;
+  if (box.isEmpty()) return picture;
+  box.adjust(-1, -1, 1, 1);
+  QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setFont(GuiFont());
+  p.setPen(Qt::black);
+  int x = -box.left();
+  for (int i = 0; i < count; ++i) {
+    p.drawText(x, -box.top(), QString(QChar(characters[i])));
+    x += metrics.horizontalAdvance(QChar(characters[i]));
+  }
+  p.end();
+  picture.image = image;
+  picture.left = box.left();
+  picture.top = box.top() + metrics.ascent();
+  return picture;
+}
 
 const GlyphSet& Glyphs() {
   static GlyphSet* set = [] {
@@ -59,26 +97,24 @@ const GlyphSet& Glyphs() {
     QFontMetrics metrics(GuiFont());
     made->fallbackAdvance = metrics.averageCharWidth();
     for (int c = kFirstGlyph; c <= kLastGlyph; ++c) {
-      Glyph& glyph = made->glyphs[c - kFirstGlyph];
-      QChar character(c);
-      glyph.advance = metrics.horizontalAdvance(character);
-      QRect box = metrics.boundingRect(character);
-      if (box.isEmpty()) continue;  // the blank
-      box.adjust(-1, -1, 1, 1);
-      QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
-      image.fill(Qt::transparent);
-      QPainter p(&image);
-      p.setFont(GuiFont());
-      p.setPen(Qt::black);
-      p.drawText(-box.left(), -box.top(), QString(character));
-      p.end();
-      glyph.image = image;
-      glyph.left = box.left();
-      glyph.top = box.top() + metrics.ascent();
+      const char character = static_cast<char>(c);
+      made->glyphs[c - kFirstGlyph] = MakePicture(&character, 1, metrics);
+    }
+    for (int& index : made->numberIndex) index = -1;
+    for (int i = 0; i < kNumberCount; ++i) {
+      made->numberIndex[static_cast<unsigned char>(kNumberCharacters[i])] = i;
+      for (int j = 0; j < kNumberCount; ++j) {
+        const char pair[2] = {kNumberCharacters[i], kNumberCharacters[j]};
+        made->pairs[i][j] = MakePicture(pair, 2, metrics);
+      }
     }
     return made;
   }();
   return *set;
+}
+
+int NumberIndex(const GlyphSet& glyphs, unsigned char c) {
+  return c < 128 ? glyphs.numberIndex[c] : -1;
 }
 
 // Polylines go out in pieces of this many points.
@@ -135,18 +171,26 @@ void QtCanvas::RaisedEdge(const Rect& r) {
 void QtCanvas::Text(int x, int y, const char* label) {
   if (!label) return;
   // Labels are short runs of printable characters: each is stamped from the
-  // glyph pictures made once, which is many times faster than laying out text.
+  // pictures made once, which is many times faster than laying out text.
   const GlyphSet& glyphs = Glyphs();
   for (int i = 0; label[i] && i < kMaxTextLength; ++i) {
     unsigned char c = static_cast<unsigned char>(label[i]);
-    if (c >= kFirstGlyph && c <= kLastGlyph) {
-      const Glyph& glyph = glyphs.glyphs[c - kFirstGlyph];
-      if (!glyph.image.isNull()) painter.drawImage(x + glyph.left, y + glyph.top, glyph.image);
-      x += glyph.advance;
-    } else {
+    const Glyph* picture = nullptr;
+    int first = NumberIndex(glyphs, c);
+    int second = label[i + 1] ? NumberIndex(glyphs, static_cast<unsigned char>(label[i + 1])) : -1;
+    if (first >= 0 && second >= 0 && i + 1 < kMaxTextLength) {
+      picture = &glyphs.pairs[first][second];
+      ++i;
+    } else if (c >= kFirstGlyph && c <= kLastGlyph) {
+      picture = &glyphs.glyphs[c - kFirstGlyph];
+    }
+    if (!picture) {
       DrawOther(x, y, c);
       x += glyphs.fallbackAdvance;
+      continue;
     }
+    if (!picture->image.isNull()) painter.drawImage(x + picture->left, y + picture->top, picture->image);
+    x += picture->advance;
   }
 }
 
