@@ -31,26 +31,9 @@ void SelectRectangle(HexTable& table, const int* corners) {
       if (c >= c1 && c <= c2 && r >= r1 && r <= r2) table.SetSelected(c, r, true);
 }
 
-// The menu commands, as the main window carries them out. Returns false for
-// Exit, after which no further step runs.
-// (A stand-in until the main window's own command runner is part of the core
-// library; it follows the same menu table.)
-bool RunMenuCommand(int command) {
-  switch (command) {
-    case kSaveCommand: Image().Save(); break;
-    case kSaveAsCommand: Image().SaveAs(); break;
-    case kOpenCommand: Image().Open(); break;
-    case kCloseCommand: Image().Close(); break;
-    case kExitCommand: Image().Close(); return false;
-    case kImportOldCommand: HostCall("ImportOld"); break;
-    case kImportNewCommand: HostCall("ImportNew"); break;
-    case kImportP30Command: HostCall("ImportP30"); break;
-    case kImportP28Command: HostCall("ImportP28"); break;
-    case kImportP72Command: HostCall("ImportP72"); break;
-    default: break;  // About: the box is all window; headless it has nothing to show
-  }
-  return true;
-}
+// A menu command, run as the main window runs it. Returns false for Exit,
+// after which no further step runs; the About box has no window to show.
+bool RunMenuCommand(int command) { return RunCommand(command) != CommandOutcome::DestroyWindow; }
 
 // Carries out one step; false when the steps end here (Exit).
 bool RunStep(const Step& step, CliDesktop& desktop) {

@@ -178,5 +178,47 @@ TEST(Assemble, NullSourceOrOutputIsRefusedSafely) {
   EXPECT_STREQ(error.message, "output beyond the room of 0 bytes");
 }
 
+// Sources made of the assembler's own characters, scrambled: whatever comes
+// out, nothing is written past the room given, a fault writes nothing and
+// names a line of the source, and success reports what it wrote.
+TEST(Assemble, ScrambledSourcesStayWithinTheirRules) {
+  const char alphabet[] = "db dw 0x1f,;:|'\\\n+-ab9Z_ \t";
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  uint8_t buffer[40];
+  int successes = 0, faults = 0;
+  for (int round = 0; round < 20000; ++round) {
+    char source[48];
+    int length = static_cast<int>(next() % (sizeof source - 1));
+    for (int i = 0; i < length; ++i) source[i] = alphabet[next() % (sizeof alphabet - 1)];
+    source[length] = '\0';
+    int32_t capacity = static_cast<int32_t>(next() % 33);
+    std::memset(buffer, 0xEE, sizeof buffer);
+    int32_t written = -1;
+    AssemblyError error;
+    bool done = Assemble(source, 0x7FF0, buffer, capacity, written, error);
+    int lines = 1;
+    for (const char* c = source; *c; ++c) lines += *c == '\n' || *c == '|';
+    for (size_t i = static_cast<size_t>(capacity); i < sizeof buffer; ++i)
+      ASSERT_EQ(buffer[i], 0xEE) << source;
+    if (done) {
+      ++successes;
+      ASSERT_GE(written, 0) << source;
+      ASSERT_LE(written, capacity) << source;
+      ASSERT_EQ(error.line, 0) << source;
+    } else {
+      ++faults;
+      ASSERT_EQ(written, 0) << source;
+      ASSERT_GE(error.line, 1) << source;
+      ASSERT_LE(error.line, lines) << source;
+      ASSERT_NE(error.message[0], '\0') << source;
+      for (int32_t i = 0; i < capacity; ++i) ASSERT_EQ(buffer[i], 0xEE) << source;
+    }
+  }
+  // Both outcomes must have been met often, or the scrambling tests little.
+  EXPECT_GT(successes, 1000);
+  EXPECT_GT(faults, 1000);
+}
+
 }  // namespace
 }  // namespace korvanel
