@@ -18,6 +18,7 @@
 #include "shell/dialog_units.h"
 #include "shell/gui_font.h"
 #include "shell/main_tab_bar.h"
+#include "shell/table_widget.h"
 
 namespace korvanel {
 
@@ -118,7 +119,14 @@ void QtDesktop::Invalidate(WindowHandle window, bool) {
 }
 
 void QtDesktop::GrowMainWindow() {
-  if (QWidget* window = WidgetOf(mainHandle)) window->resize(window->width() + 1, window->height() + 1);
+  QWidget* window = WidgetOf(mainHandle);
+  if (!window) return;
+  const QSize before = window->size();
+  window->resize(before.width() + 1, before.height() + 1);
+  // A maximised window keeps its size: its tables are told their size anyway.
+  if (window->size() == before) {
+    for (TableWidget* table : window->findChildren<TableWidget*>()) table->UpdateRange();
+  }
 }
 
 void QtDesktop::ShowWindow(WindowHandle window, bool visible) {

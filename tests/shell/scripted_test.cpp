@@ -37,7 +37,9 @@ num getmapscl() { return 0x6000; }
 num getmapsen() { return 1.75; }
 num getlorpm() { return 0x6010; }
 num gethirpm() { return 0x6030; }
-num getlofuelx() { return 16; }
+num lofuelx = 16;
+num getlofuelx() { return lofuelx; }
+void narrow() { lofuelx = 4; }
 num getlofuely() { return 20; }
 num gethifuelx() { return 16; }
 num gethifuely() { return 20; }
@@ -292,6 +294,19 @@ TEST_F(ScriptedTest, ScrollBarMovesTheGridByTheTablesSteps) {
   QCoreApplication::processEvents();
   EXPECT_FALSE(bar->isVisible());
   EXPECT_EQ(Table(kFuelLo).scrollX, 0);
+}
+
+TEST_F(ScriptedTest, OpeningInAWindowThatKeepsItsSizeStillResizesTheTables) {
+  window->setFixedSize(560, 500);
+  QCoreApplication::processEvents();
+  QScrollBar* bar = Visible(kFuelLo)->scrollBar();
+  ASSERT_TRUE(bar->isVisible());  // 16 columns are wider than the window
+  HostCall("narrow");             // the next image has 4 columns
+  desktop.fileAnswers.push_back(folder.filePath("map.bin"));
+  window->RunMenuCommand(kOpenCommand);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window->size(), QSize(560, 500));
+  EXPECT_FALSE(bar->isVisible());
 }
 
 }  // namespace
