@@ -86,6 +86,11 @@ void makeMany() {
   num i = 0;
   while (i < 600) { CreateBtn(i, 200, 8, 8, 4, "clicked", "x"); i = i + 1; }
 }
+void makeHuge() {
+  CreateBtn(2147483647, -2147483648, 2147483647, 2147483647, 4, "clicked", "far");
+  CreateCombo(-5, -5, -100, 99999999999, 4, "chosen", "");
+  CreateStatic(100, 100, 99999, 99999, 4, "", "a label as wide as it likes");
+}
 void makeCloser() { CreateBtn(10, 10, 120, 28, 4, "closeimage", "Close it"); }
 num getitem(num i) { return GetItem(i); }
 )";
@@ -213,6 +218,22 @@ TEST_F(ScriptedTest, SixHundredControlsStopAtTheRegistrysEnd) {
   EXPECT_EQ(Count("getclicks"), 0);
   QTest::mouseClick(Control<QPushButton>(63), Qt::LeftButton);
   EXPECT_EQ(Count("getclicks"), 1);
+}
+
+TEST_F(ScriptedTest, ControlsOfAnySizeAreKeptToWindowCoordinates) {
+  HostCall("makeHuge");
+  ASSERT_EQ(Controls().Count(), 3);
+  ClickTab(4);
+  (void)window->grab();
+  for (int i = 0; i < 3; ++i) {
+    QWidget* control = window->findChild<QWidget*>(QString("control%1").arg(1280 + i));
+    ASSERT_NE(control, nullptr);
+    const QRect place = control->geometry();
+    EXPECT_GE(place.left(), -32767);
+    EXPECT_LE(place.left(), 32767);
+    EXPECT_LE(place.width(), 32767);
+    EXPECT_GE(place.width(), 0);
+  }
 }
 
 TEST_F(ScriptedTest, AHandlerThatClosesTheImageRemovesItsOwnButton) {
