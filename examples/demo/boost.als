@@ -7,10 +7,10 @@ num boostRetard = 0;
 // Controls go away whenever the image is closed, so they are made on every open.
 void open() {
   CreateBorder(8, 8, 420, 150, 4, "", "");
-  CreateStatic(20, 22, 250, 20, 4, "", "Fuel at the last column (% of scaled)");
+  CreateStatic(20, 22, 250, 20, 4, "", "Fuel trim at the last column (%)");
   boostTrim = CreateEdit(290, 20, 60, 22, 4, "", "");
   SetItem(boostTrim, 90);
-  CreateStatic(20, 56, 250, 20, 4, "", "Retard factor (x 14.7 degrees at the last column)");
+  CreateStatic(20, 56, 250, 20, 4, "", "Ignition retard factor");
   boostRetard = CreateEdit(290, 54, 60, 22, 4, "", "");
   SetItem(boostRetard, 0.5);
   CreateBtn(20, 100, 200, 28, 4, "boostGenerate", "Generate boost columns");
