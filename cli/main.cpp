@@ -122,11 +122,13 @@ StepOutcome RunStep(const Step& step, CliDesktop& desktop) {
   return StepOutcome::Next;
 }
 
+#if KORVANEL_CLI_PICTURES
 bool HasPictures(const CommandLine& line) {
   for (const Step& step : line.steps)
     if (step.kind == StepKind::Png) return true;
   return false;
 }
+#endif
 
 int Run(int argc, const char* const* argv) {
   CommandLine line;
@@ -146,10 +148,9 @@ int Run(int argc, const char* const* argv) {
   }
 
 #if KORVANEL_CLI_PICTURES
+  // Drawing needs Qt's application object; a run without pictures starts none.
   std::unique_ptr<PictureSupport> pictures;
   if (HasPictures(line)) pictures = std::make_unique<PictureSupport>();
-#else
-  (void)HasPictures;
 #endif
 
   CliDesktop desktop(stdout);
