@@ -7,6 +7,7 @@
 #include "app/page_table.h"
 #include "rom/map_codecs.h"
 #include "table/hex_table.h"
+#include "table/table_window.h"
 
 namespace korvanel {
 
@@ -100,8 +101,9 @@ void CreateHeadlessMainWindow() {
   CreateMainTabs(HeadlessDesktop::kMainWindow, HeadlessDesktop::kMainTabBar);
   CreateViewTabs(HeadlessDesktop::kToolbar, HeadlessDesktop::kViewTabStrip);
   for (int number : kProcessingOrder) {
-    Table(static_cast<TableNumber>(number)).window =
-        static_cast<WindowHandle>(HeadlessDesktop::kFirstTableWindow + number);
+    HexTable& table = Table(static_cast<TableNumber>(number));
+    table.window = static_cast<WindowHandle>(HeadlessDesktop::kFirstTableWindow + number);
+    TableWindows().Register(&table);
   }
   SetUpTables();
   ShowFirstPage();
@@ -111,6 +113,7 @@ void CreateHeadlessMainWindow() {
 
 void ResetShell() {
   SetPageWindowQuery(nullptr);
+  TableWindows().Reset();
   Pages().Reset();
   ResetPageCallbacks();
   Shell() = ShellWindows();

@@ -44,11 +44,13 @@ void LayOutMainWindow(int width, int height, int toolbarHeight, int frameHeight)
 
 // The whole creation sequence on the headless desktop, so that pages, the
 // toolbar and script-made controls work without windows: the twelve entries,
-// the three page records, numbered table windows, then a first layout of
+// the three page records, numbered table windows (registered as the tables'
+// windows), then a first layout of
 // 1024 x 768.
 void CreateHeadlessMainWindow();
 
-// Back to the state of program start: page table, page callbacks, shell windows.
+// Back to the state of program start: page table, page callbacks, shell
+// windows and the list of tables with windows.
 void ResetShell();
 
 }  // namespace korvanel

@@ -23,14 +23,15 @@ void CopyCut(char* out, const char* text, int32_t capacity) {
 }  // namespace
 
 // From the "(" to its matching ")" (or the end of the tokens).
-int32_t ScriptEngine::SkipGroup(int32_t open) const {
+int32_t ScriptEngine::SkipGroup(int32_t open) {
   const int32_t end = tokens.EndIndex();
   int32_t level = 0;
-  for (int32_t t = open; t < end; ++t) {
+  int32_t t = open;
+  for (; t < end; ++t) {
     if (Kind(t) == TokenKind::LeftParen) ++level;
-    if (Kind(t) == TokenKind::RightParen && --level == 0) return t;
+    if (Kind(t) == TokenKind::RightParen && --level == 0) break;
   }
-  return end;
+  return t;
 }
 
 // The argument's text: a string value as the text it refers to, anything
@@ -57,6 +58,7 @@ double ScriptEngine::CallExpression(int32_t leftParen, int32_t count, int32_t fr
   const int32_t firstSymbol = FindTokenSymbol(leftParen - 1);
   if (callNesting >= kCallNesting || OutOfWork()) {
     close = SkipGroup(leftParen);
+    ChargeTokens(close - leftParen);
     frames[frame].result = 0;
     return 0;
   }
@@ -98,6 +100,7 @@ double ScriptEngine::CallExpression(int32_t leftParen, int32_t count, int32_t fr
 }
 
 double ScriptEngine::CallFunction(const char* name, ArgumentBlock* arguments) {
+  if (name == nullptr) return 0;
   if (depth == 0) workLeft = workLimit == 0 ? kDefaultWorkLimit : workLimit;
   const int32_t first = FindHostSymbol(name);
   if (first < 0) return 0;
@@ -159,6 +162,7 @@ int32_t ScriptEngine::PlainBrace(int32_t body) const {
 // an argument (the host passes none) reads empty text: 0 for "num".
 double ScriptEngine::RunScriptFunction(int32_t body, int32_t plainBrace,
                                        const ArgumentBlock* arguments) {
+  if (!Spend()) return 0;
   int32_t p = body + 3;
   int32_t slot = 0;
   int32_t brace = plainBrace > 0 ? plainBrace : -1;
@@ -172,6 +176,7 @@ double ScriptEngine::RunScriptFunction(int32_t body, int32_t plainBrace,
     }
     const Keyword keyword = tokens.info[p].keyword;
     if ((keyword == Keyword::Num || keyword == Keyword::String) && Kind(p + 1) != TokenKind::End) {
+      if (!Spend()) return 0;
       const char* text = arguments != nullptr ? arguments->Text(slot) : "";
       if (keyword == Keyword::Num) {
         const int32_t symbol = DeclareSymbol(Text(p + 1), SymbolType::Number);

@@ -274,6 +274,7 @@ double ScriptEngine::Evaluate(int32_t first, int32_t count, int32_t frame, int32
   }
   stop = pos;
   --evaluationNesting;
+  ChargeTokens(pos);
   return acc;
 }
 

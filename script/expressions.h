@@ -8,9 +8,11 @@ namespace korvanel {
 // An evaluation looks at most this many tokens from its first one.
 constexpr int32_t kEvaluationSteps = 4096;
 // Evaluations nested inside one another (right-hand sides, groups, arguments,
-// blocks and the calls they make) are refused past this depth: the refused
-// evaluation yields 0 and stops where it began. It keeps deep operator chains
-// and recursion from exhausting the machine stack.
+// blocks and the calls they make, and the statements that "if", "else" and
+// "for" run inside their own) are refused past this depth: the refused
+// evaluation yields 0 and stops where it began, the refused statement does not
+// run. It keeps deep operator chains, nested statements and recursion from
+// exhausting the machine stack.
 constexpr int32_t kEvaluationNesting = 6000;
 
 // A string value's number: 2^32 plus the slot of its literal token, or 2^32

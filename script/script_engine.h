@@ -53,12 +53,15 @@ class ScriptEngine {
   void Teardown();
 
   // A run of script code (start-up, or one host call with everything it
-  // causes) executes at most this many statements and blocks; past it every
-  // further statement, block and evaluation yields 0 at once until the run
-  // returns. The pass limits bound every single loop, but nested blocks can
-  // still multiply work without end; this ends such runs. 0 means no limit.
+  // causes) does at most this much work; past it every further statement,
+  // block, call and evaluation yields 0 at once until the run returns. A unit
+  // is one statement, block, script function call or bound parameter, or 64
+  // tokens passed by an evaluation or a block scan. The pass limits bound
+  // every single loop, but nested loops, blocks and calls can still multiply
+  // work without end; this ends such runs. A limit of 0 means none.
   static constexpr int64_t kDefaultWorkLimit = int64_t{1} << 28;
-  void SetWorkLimit(int64_t statements) { workLimit = statements > 0 ? statements : -1; }
+  // Reset brings back the default.
+  void SetWorkLimit(int64_t units) { workLimit = units > 0 ? units : -1; }
 
   // Read-only views for tests and tools.
   int32_t TextLength() const { return textLength; }
@@ -99,6 +102,8 @@ class ScriptEngine {
   double ExecuteBlock(int32_t frame, int32_t& valueKind);
   double ExecuteStatement(int32_t first, int32_t count, double previous, int32_t frame,
                           int32_t& valueKind);
+  double ExecuteNestedStatement(int32_t first, int32_t count, double previous, int32_t frame,
+                                int32_t& valueKind);
   bool IsDeclaration(int32_t first, int32_t count) const;
   bool IsFunctionDefinition(int32_t first, int32_t count) const;
   double ExecuteWhile(int32_t first, int32_t count, double previous, int32_t frame,
@@ -116,7 +121,7 @@ class ScriptEngine {
 
   // Calls (calls.cpp).
   double CallExpression(int32_t leftParen, int32_t count, int32_t frame, int32_t& close);
-  int32_t SkipGroup(int32_t open) const;
+  int32_t SkipGroup(int32_t open);
   double CallSymbols(int32_t firstSymbol, const ArgumentBlock* arguments);
   double RunScriptFunction(int32_t body, int32_t plainBrace, const ArgumentBlock* arguments);
   int32_t PlainBrace(int32_t body) const;
@@ -131,6 +136,10 @@ class ScriptEngine {
     if (workLeft <= 0) return false;
     --workLeft;
     return true;
+  }
+  // Takes the units of `tokensPassed` tokens.
+  void ChargeTokens(int32_t tokensPassed) {
+    if (workLimit >= 0) workLeft -= tokensPassed >> 6;
   }
   void BeginRunIfOutermost();
 

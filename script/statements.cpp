@@ -38,7 +38,8 @@ double ScriptEngine::ExecuteBlock(int32_t frame, int32_t& valueKind) {
     int32_t forParens = 0;
     int32_t forSemicolons = 0;
     bool done = false;
-    for (int32_t t = first; t < limit && !done; ++t) {
+    int32_t t = first;
+    for (; t < limit && !done; ++t) {
       switch (Kind(t)) {
         case TokenKind::LeftBrace: ++level; break;
         case TokenKind::RightBrace:
@@ -80,6 +81,7 @@ double ScriptEngine::ExecuteBlock(int32_t frame, int32_t& valueKind) {
         default: break;
       }
     }
+    ChargeTokens(t - first);
   }
   --depth;
   return frames[frame].result;
@@ -164,11 +166,25 @@ double ScriptEngine::ExecuteFor(int32_t first, int32_t count, double previous, i
       valueKind = 0;
       if (!IsTrue(Evaluate(condition, end - condition, frame, valueKind, stop))) break;
     }
-    if (body < end) bodyPrevious = ExecuteStatement(body, end - body, bodyPrevious, frame, valueKind);
+    if (body < end)
+      bodyPrevious = ExecuteNestedStatement(body, end - body, bodyPrevious, frame, valueKind);
     valueKind = 0;
     Evaluate(step, end - step, frame, valueKind, stop);
   }
   return frames[frame].result;
+}
+
+// The statement that "if", "else" or "for" runs inside its own. These nest
+// like evaluations do (`if (a) if (b) ...`) and share their limit, so that no
+// text can nest them deep enough to exhaust the machine stack; a statement
+// nested deeper does not run and yields 0.
+double ScriptEngine::ExecuteNestedStatement(int32_t first, int32_t count, double previous,
+                                            int32_t frame, int32_t& valueKind) {
+  if (evaluationNesting >= kEvaluationNesting) return 0;
+  ++evaluationNesting;
+  const double value = ExecuteStatement(first, count, previous, frame, valueKind);
+  --evaluationNesting;
+  return value;
 }
 
 // one statement of `count` tokens -> its value; the previous statement's
@@ -204,12 +220,12 @@ double ScriptEngine::ExecuteStatement(int32_t first, int32_t count, double previ
       const double condition = Evaluate(first + 2, count - 2, frame, valueKind, stop);
       const int32_t rest = first + 2 + stop + 1;
       if (IsTrue(condition) && rest < first + count)
-        ExecuteStatement(rest, first + count - rest, condition, frame, valueKind);
+        ExecuteNestedStatement(rest, first + count - rest, condition, frame, valueKind);
       return condition;
     }
     case Keyword::Else:
       if (IsTrue(previous)) return 0;
-      if (count > 1) ExecuteStatement(first + 1, count - 1, 1, frame, valueKind);
+      if (count > 1) ExecuteNestedStatement(first + 1, count - 1, 1, frame, valueKind);
       return 1;
     case Keyword::While: return ExecuteWhile(first, count, previous, frame, valueKind);
     case Keyword::For: return ExecuteFor(first, count, previous, frame, valueKind);

@@ -122,6 +122,7 @@ bool ScriptEngine::DefineFunction(int32_t nameToken, int32_t bodyToken) {
 }
 
 bool ScriptEngine::RegisterNative(const char* name, NativeFunction function) {
+  if (name == nullptr) return false;
   const int32_t symbol = DeclareSymbol(name, SymbolType::Function);
   if (symbol < 0) return false;
   symbols[symbol].native = function;

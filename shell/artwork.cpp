@@ -8,10 +8,8 @@
 
 namespace korvanel {
 
-namespace {
-
-// A small map of coloured cells with a rising curve across it: the program's mark.
-QPixmap MarkPixmap(int size) {
+// A small map of coloured cells with a rising curve across it.
+QPixmap ProgramMark(int size) {
   QPixmap pixmap(size, size);
   pixmap.fill(Qt::transparent);
   QPainter p(&pixmap);
@@ -30,19 +28,17 @@ QPixmap MarkPixmap(int size) {
   QPainterPath curve;
   curve.moveTo(1, size * 0.85);
   curve.cubicTo(size * 0.4, size * 0.8, size * 0.55, size * 0.2, size - 1, size * 0.15);
-  p.setPen(QPen(Qt::white, size >= 32 ? 3.0 : 2.0));
+  p.setPen(QPen(Qt::white, qMax(2.0, size / 10.0)));
   p.drawPath(curve);
-  p.setPen(QPen(Qt::black, size >= 32 ? 1.2 : 0.8));
+  p.setPen(QPen(Qt::black, qMax(0.8, size / 26.0)));
   p.drawPath(curve);
   return pixmap;
 }
 
-}  // namespace
-
 QIcon ProgramIcon() {
   QIcon icon;
-  icon.addPixmap(MarkPixmap(32));
-  icon.addPixmap(MarkPixmap(16));
+  icon.addPixmap(ProgramMark(32));
+  icon.addPixmap(ProgramMark(16));
   return icon;
 }
 
@@ -55,10 +51,10 @@ QImage BannerImage() {
     p.setPen(Qt::black);
     // A trace of engine speed across the banner, with tick marks below it.
     QPainterPath trace;
-    trace.moveTo(0, 34);
     for (int x = 0; x <= 1000; x += 10) {
-      double y = 30 - 12.0 * (x / 1000.0) - 5.0 * ((x / 10) % 7 == 0 ? 1 : 0);
-      trace.lineTo(x, y);
+      double y = 30 - 12.0 * (x / 1000.0) - 5.0 * ((x / 10) % 7 == 3 ? 1 : 0);
+      if (x == 0) trace.moveTo(x, y);
+      else trace.lineTo(x, y);
     }
     p.drawPath(trace);
     for (int x = 0; x < 1000; x += 25) p.drawLine(x, 41, x, x % 100 == 0 ? 36 : 39);
@@ -68,7 +64,7 @@ QImage BannerImage() {
     font.setBold(true);
     font.setItalic(true);
     p.setFont(font);
-    p.fillRect(QRect(14, 4, 150, 28), Qt::white);
+    p.fillRect(QRect(0, 0, 168, 36), Qt::white);  // the name stands clear of the trace
     p.drawText(QRect(18, 4, 150, 30), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("Korvanel"));
   }

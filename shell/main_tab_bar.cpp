@@ -6,6 +6,7 @@
 #include <QStylePainter>
 
 #include "app/main_window_setup.h"
+#include "shell/gui_font.h"
 
 namespace korvanel {
 
@@ -14,6 +15,8 @@ MainTabBar::MainTabBar(QWidget* parent) : QWidget(parent), tabBar(new QTabBar(th
   tabBar->setDrawBase(false);
   tabBar->setExpanding(false);
   tabBar->setFocusPolicy(Qt::NoFocus);
+  // The tab bar speaks in the program's common font.
+  setFont(GuiFont());
 }
 
 void MainTabBar::resizeEvent(QResizeEvent*) {

@@ -48,6 +48,8 @@ class MainWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Tab moves no focus: the toolbar and the pages are not navigated like dialogs.
+  bool focusNextPrevChild(bool) override { return false; }
 
  private:
   void BuildMenu();

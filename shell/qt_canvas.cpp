@@ -1,7 +1,6 @@
-// QPainter drawing of the canvas operations, with pens and brushes kept per colour.
+// QPainter drawing of the canvas operations, with pens kept per colour.
 #include "shell/qt_canvas.h"
 
-#include <QBrush>
 #include <QFontMetrics>
 #include <QPen>
 #include <QPoint>
@@ -14,9 +13,9 @@ namespace {
 
 QColor ToQColor(ColourValue c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
 
-// Pens and brushes, one per colour, made on first use and kept: a paint
-// selects them instead of making new ones. The views use a handful of colours
-// for lines and markers; past the cache's size a colour is made for the call.
+// Pens, one per colour, made on first use and kept: a paint selects them
+// instead of making new ones. The views use a handful of line colours; past
+// the cache's size a colour is made for the call.
 constexpr int kStyleCacheSize = 64;
 
 template <typename Style>
@@ -40,23 +39,57 @@ StyleCache<QPen>& Pens() {
   static StyleCache<QPen> cache;
   return cache;
 }
-StyleCache<QBrush>& Brushes() {
-  static StyleCache<QBrush> cache;
-  return cache;
-}
 
 // The glyph pictures of the printable ASCII characters in the GUI font, black
-// on transparent, made on first use and kept for the whole run.
+// on transparent, made on first use and kept for the whole run; and, as the
+// views print numbers, one picture for each pair of the characters of a
+// number, which halves the stamps a value takes.
 struct Glyph {
-  QImage image;
+  QImage image;  // null for the blank
   int left = 0, top = 0, advance = 0;
 };
 constexpr int kFirstGlyph = 32, kLastGlyph = 126;
 constexpr int kMaxTextLength = 1024;
+constexpr char kNumberCharacters[] = "0123456789.-";
+constexpr int kNumberCount = sizeof kNumberCharacters - 1;
+
 struct GlyphSet {
   Glyph glyphs[kLastGlyph - kFirstGlyph + 1];
+  Glyph pairs[kNumberCount][kNumberCount];
+  int numberIndex[128];  // -1 for a character that is no part of a number
   int fallbackAdvance = 6;
 };
+
+// The picture of `count` characters stamped one after the other, as the
+// single glyphs would put them.
+Glyph MakePicture(const char* characters, int count, const QFontMetrics& metrics) {
+  Glyph picture;
+  QRect box;
+  int advance = 0;
+  for (int i = 0; i < count; ++i) {
+    QRect one = metrics.boundingRect(QChar(characters[i]));
+    if (!one.isEmpty()) box |= one.translated(advance, 0);
+    advance += metrics.horizontalAdvance(QChar(characters[i]));
+  }
+  picture.advance = advance;
+  if (box.isEmpty()) return picture;
+  box.adjust(-1, -1, 1, 1);
+  QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setFont(GuiFont());
+  p.setPen(Qt::black);
+  int x = -box.left();
+  for (int i = 0; i < count; ++i) {
+    p.drawText(x, -box.top(), QString(QChar(characters[i])));
+    x += metrics.horizontalAdvance(QChar(characters[i]));
+  }
+  p.end();
+  picture.image = image;
+  picture.left = box.left();
+  picture.top = box.top() + metrics.ascent();
+  return picture;
+}
 
 const GlyphSet& Glyphs() {
   static GlyphSet* set = [] {
@@ -64,26 +97,24 @@ const GlyphSet& Glyphs() {
     QFontMetrics metrics(GuiFont());
     made->fallbackAdvance = metrics.averageCharWidth();
     for (int c = kFirstGlyph; c <= kLastGlyph; ++c) {
-      Glyph& glyph = made->glyphs[c - kFirstGlyph];
-      QChar character(c);
-      glyph.advance = metrics.horizontalAdvance(character);
-      QRect box = metrics.boundingRect(character);
-      if (box.isEmpty()) continue;  // the blank
-      box.adjust(-1, -1, 1, 1);
-      QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
-      image.fill(Qt::transparent);
-      QPainter p(&image);
-      p.setFont(GuiFont());
-      p.setPen(Qt::black);
-      p.drawText(-box.left(), -box.top(), QString(character));
-      p.end();
-      glyph.image = image;
-      glyph.left = box.left();
-      glyph.top = box.top() + metrics.ascent();
+      const char character = static_cast<char>(c);
+      made->glyphs[c - kFirstGlyph] = MakePicture(&character, 1, metrics);
+    }
+    for (int& index : made->numberIndex) index = -1;
+    for (int i = 0; i < kNumberCount; ++i) {
+      made->numberIndex[static_cast<unsigned char>(kNumberCharacters[i])] = i;
+      for (int j = 0; j < kNumberCount; ++j) {
+        const char pair[2] = {kNumberCharacters[i], kNumberCharacters[j]};
+        made->pairs[i][j] = MakePicture(pair, 2, metrics);
+      }
     }
     return made;
   }();
   return *set;
+}
+
+int NumberIndex(const GlyphSet& glyphs, unsigned char c) {
+  return c < 128 ? glyphs.numberIndex[c] : -1;
 }
 
 // Polylines go out in pieces of this many points.
@@ -140,18 +171,26 @@ void QtCanvas::RaisedEdge(const Rect& r) {
 void QtCanvas::Text(int x, int y, const char* label) {
   if (!label) return;
   // Labels are short runs of printable characters: each is stamped from the
-  // glyph pictures made once, which is many times faster than laying out text.
+  // pictures made once, which is many times faster than laying out text.
   const GlyphSet& glyphs = Glyphs();
   for (int i = 0; label[i] && i < kMaxTextLength; ++i) {
     unsigned char c = static_cast<unsigned char>(label[i]);
-    if (c >= kFirstGlyph && c <= kLastGlyph) {
-      const Glyph& glyph = glyphs.glyphs[c - kFirstGlyph];
-      if (!glyph.image.isNull()) painter.drawImage(x + glyph.left, y + glyph.top, glyph.image);
-      x += glyph.advance;
-    } else {
+    const Glyph* picture = nullptr;
+    int first = NumberIndex(glyphs, c);
+    int second = label[i + 1] ? NumberIndex(glyphs, static_cast<unsigned char>(label[i + 1])) : -1;
+    if (first >= 0 && second >= 0 && i + 1 < kMaxTextLength) {
+      picture = &glyphs.pairs[first][second];
+      ++i;
+    } else if (c >= kFirstGlyph && c <= kLastGlyph) {
+      picture = &glyphs.glyphs[c - kFirstGlyph];
+    }
+    if (!picture) {
       DrawOther(x, y, c);
       x += glyphs.fallbackAdvance;
+      continue;
     }
+    if (!picture->image.isNull()) painter.drawImage(x + picture->left, y + picture->top, picture->image);
+    x += picture->advance;
   }
 }
 
@@ -181,11 +220,12 @@ void QtCanvas::Polyline(const Point* points, int count, ColourValue colour) {
 
 void QtCanvas::Rectangle(const Rect& r, ColourValue fill) {
   if (r.right <= r.left || r.bottom <= r.top) return;
-  SetPenColour(MakeColour(0, 0, 0));
-  painter.setBrush(Brushes().Get(fill));
-  // The outline runs on the rectangle's own pixels, right and bottom excluded.
-  painter.drawRect(r.left, r.top, r.right - r.left - 1, r.bottom - r.top - 1);
-  painter.setBrush(Qt::NoBrush);
+  // A black one-pixel outline on the rectangle's own edge pixels and the fill
+  // inside: two fills, the cheapest way to draw the graph's many markers.
+  painter.fillRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), Qt::black);
+  if (r.right - r.left > 2 && r.bottom - r.top > 2)
+    painter.fillRect(QRect(r.left + 1, r.top + 1, r.right - r.left - 2, r.bottom - r.top - 2),
+                     ToQColor(fill));
 }
 
 }  // namespace korvanel

@@ -18,6 +18,7 @@
 #include "shell/dialog_units.h"
 #include "shell/gui_font.h"
 #include "shell/main_tab_bar.h"
+#include "shell/table_widget.h"
 
 namespace korvanel {
 
@@ -29,6 +30,8 @@ struct PageTemplate {
   int id, width, height;
 };
 constexpr PageTemplate kPageTemplates[] = {{130, 291, 271}, {131, 491, 326}, {132, 426, 181}};
+
+constexpr int kCoordinateLimit = 32767;
 
 QString FromScript(const char* text) { return QString::fromUtf8(text ? text : ""); }
 
@@ -118,7 +121,14 @@ void QtDesktop::Invalidate(WindowHandle window, bool) {
 }
 
 void QtDesktop::GrowMainWindow() {
-  if (QWidget* window = WidgetOf(mainHandle)) window->resize(window->width() + 1, window->height() + 1);
+  QWidget* window = WidgetOf(mainHandle);
+  if (!window) return;
+  const QSize before = window->size();
+  window->resize(before.width() + 1, before.height() + 1);
+  // A maximised window keeps its size: its tables are told their size anyway.
+  if (window->size() == before) {
+    for (TableWidget* table : window->findChildren<TableWidget*>()) table->UpdateRange();
+  }
 }
 
 void QtDesktop::ShowWindow(WindowHandle window, bool visible) {
@@ -176,7 +186,7 @@ WindowHandle QtDesktop::CreateControl(ControlKind kind, WindowHandle parentHandl
       // keeps its natural height. `activated` comes only from a choice the user
       // confirmed, never from Escape or from the scripts' own changes.
       auto* combo = new QComboBox(parent);
-      combo->setMaxVisibleItems(qMax(1, height / 18));
+      combo->setMaxVisibleItems(qBound(1, height / 18, 100));
       if (routed)
         QObject::connect(combo, &QComboBox::activated, [id] {
           Controls().DispatchCommand(id, ControlRegistry::kSelectionConfirmed);
@@ -208,9 +218,15 @@ WindowHandle QtDesktop::CreateControl(ControlKind kind, WindowHandle parentHandl
   if (!widget) return WindowHandle::None;
   widget->setFont(GuiFont());
   widget->setObjectName(QStringLiteral("control%1").arg(id));
+  // Scripts may ask for any numbers: places and sizes are kept to the 16-bit
+  // range that window coordinates have, so no edge can overflow.
+  x = qBound(-kCoordinateLimit, x, kCoordinateLimit);
+  y = qBound(-kCoordinateLimit, y, kCoordinateLimit);
+  width = qBound(0, width, kCoordinateLimit);
+  height = qBound(0, height, kCoordinateLimit);
   int shownHeight = height;
   if (kind == ControlKind::Combo) shownHeight = qMin(height, widget->sizeHint().height());
-  widget->setGeometry(x, y, qMax(0, width), qMax(0, shownHeight));
+  widget->setGeometry(x, y, width, shownHeight);
   widget->show();
   return Register(widget);
 }

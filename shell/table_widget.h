@@ -18,6 +18,9 @@ class TableWidget : public QWidget {
   QScrollBar* scrollBar() const { return bar; }
   // The part of the widget the table draws in: all of it but the scroll bar.
   QSize clientSize() const;
+  // Tells the table its size again, as a size change does (the column count
+  // may have changed with the image).
+  void UpdateRange();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -27,7 +30,6 @@ class TableWidget : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  void UpdateRange();
   void OnScrollAction(int action);
 
   HexTable& model;

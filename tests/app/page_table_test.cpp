@@ -61,6 +61,10 @@ TEST_F(PageTableTest, CreationRecordsTwelveEntriesInTabOrder) {
   }
   EXPECT_EQ(pages.currentPage, 0);
   EXPECT_EQ(pages.CurrentPageData(), &Table(kFuelLo));
+  // The four table windows, found again by their handles.
+  EXPECT_EQ(TableWindows().Count(), 4);
+  for (TableNumber n : {kFuelLo, kFuelHi, kIgnLo, kIgnHi})
+    EXPECT_EQ(TableWindows().Find(TableWindow(n)), &Table(n));
 }
 
 TEST_F(PageTableTest, CreationShowsFuelLoAndNothingElse) {

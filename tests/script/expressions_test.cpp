@@ -58,7 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
         ExpressionCase{"1e-5", -4},  // "1e" reads 1, then 1 - 5
         ExpressionCase{"3.5 * 2", 7}, ExpressionCase{"2.5e2", 250}, ExpressionCase{"7abc", 7},
         ExpressionCase{"1 2", 2}, ExpressionCase{"undeclared", 0},
-        ExpressionCase{"zz = 4", 4}, ExpressionCase{"x<-1", 1}, ExpressionCase{"-(3)", -3},
+        ExpressionCase{"zz = 4", 4}, ExpressionCase{"x<-1", 1},
+        // "=-" is one token that no rule knows.
+        ExpressionCase{"x=-1", 1, "x", 10}, ExpressionCase{"-(3)", -3},
         ExpressionCase{"~3", 3}, ExpressionCase{"!0", 0},
         // Operators.
         ExpressionCase{"10 / 4", 2.5}, ExpressionCase{"5 == 5", 1}, ExpressionCase{"4 >= 5", 0},

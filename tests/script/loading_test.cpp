@@ -106,8 +106,8 @@ TEST_F(Loading, LoadscriptAppendsTextThatNeverRuns) {
   EXPECT_TRUE(fs::exists("\"new.txt\""));
   EXPECT_EQ(Engine().TextLength(), before + 23);
   EXPECT_EQ(Call("lib"), 0);
+  // A directory holds no text: "loadscript" of one gives 0.
   fs::create_directory("\"sub\"");
-  Run("");  // the script text is not run again; just a direct check:
   const char* dir[8] = {"\"sub\"", "", "", "", "", "", "", ""};
   EXPECT_EQ(NativeLoadScript(dir), 0);
 }

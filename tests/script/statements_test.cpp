@@ -115,6 +115,20 @@ TEST_F(ScriptTest, BlocksNestedDeeperThanTheFramesYieldZero) {
   EXPECT_EQ(Call("g"), 3);
 }
 
+std::string NestedIfs(int levels) {
+  std::string text = "num x; num g() { return x; } ";
+  for (int i = 0; i < levels; ++i) text += "if (1) ";
+  return text + "x = 5;";
+}
+
+TEST_F(ScriptTest, StatementsNestedTooDeepDoNotRun) {
+  Run(NestedIfs(100));
+  EXPECT_EQ(Call("g"), 5);
+  Engine().Reset();
+  Run(NestedIfs(16000));  // would exhaust the machine stack
+  EXPECT_EQ(Call("g"), 0);
+}
+
 TEST_F(ScriptTest, AWorkLimitEndsRunsThatMultiplyWithoutEnd) {
   Engine().SetWorkLimit(100000);
   // Without a limit this would make 2^1024 calls.

@@ -177,10 +177,19 @@ TEST_F(ToolbarTest, EveryKeyPressReachesTheVisibleTableFirst) {
   EXPECT_FLOAT_EQ(Table(kFuelLo).GetValue(1, 1), 11.25f);
   EXPECT_EQ(add->text(), "+");
   QTest::keyClick(add, Qt::Key_PageUp);
+  // Tab is a key like the others: the focus stays where it is.
+  QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), add);
   QTest::keyClick(window.data(), Qt::Key_Minus, Qt::KeypadModifier);
   QTest::keyClick(window->mainTabBar()->tabs(), Qt::Key_PageDown);
   EXPECT_FLOAT_EQ(Table(kFuelLo).GetValue(1, 1), 11.0f);
   EXPECT_FLOAT_EQ(Table(kFuelHi).GetValue(1, 1), 11.0f);
+  // A key from the window system passes the window, the focus widget and its
+  // parents, and still reaches the table once.
+  QTest::keyClick(window->windowHandle(), Qt::Key_PageUp);
+  EXPECT_FLOAT_EQ(Table(kFuelLo).GetValue(1, 1), 16.0f);
+  QTest::keyClick(window->windowHandle(), Qt::Key_PageDown);
+  EXPECT_FLOAT_EQ(Table(kFuelLo).GetValue(1, 1), 11.0f);
   // Datalogging has no page to receive keys; a dialog page ignores them.
   for (int tab : {8, 6}) {
     ClickTab(tab);

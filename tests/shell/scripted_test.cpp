@@ -37,7 +37,9 @@ num getmapscl() { return 0x6000; }
 num getmapsen() { return 1.75; }
 num getlorpm() { return 0x6010; }
 num gethirpm() { return 0x6030; }
-num getlofuelx() { return 16; }
+num lofuelx = 16;
+num getlofuelx() { return lofuelx; }
+void narrow() { lofuelx = 4; }
 num getlofuely() { return 20; }
 num gethifuelx() { return 16; }
 num gethifuely() { return 20; }
@@ -83,6 +85,11 @@ void makeRadios() {
 void makeMany() {
   num i = 0;
   while (i < 600) { CreateBtn(i, 200, 8, 8, 4, "clicked", "x"); i = i + 1; }
+}
+void makeHuge() {
+  CreateBtn(2147483647, -2147483648, 2147483647, 2147483647, 4, "clicked", "far");
+  CreateCombo(-5, -5, -100, 99999999999, 4, "chosen", "");
+  CreateStatic(100, 100, 99999, 99999, 4, "", "a label as wide as it likes");
 }
 void makeCloser() { CreateBtn(10, 10, 120, 28, 4, "closeimage", "Close it"); }
 num getitem(num i) { return GetItem(i); }
@@ -213,6 +220,22 @@ TEST_F(ScriptedTest, SixHundredControlsStopAtTheRegistrysEnd) {
   EXPECT_EQ(Count("getclicks"), 1);
 }
 
+TEST_F(ScriptedTest, ControlsOfAnySizeAreKeptToWindowCoordinates) {
+  HostCall("makeHuge");
+  ASSERT_EQ(Controls().Count(), 3);
+  ClickTab(4);
+  (void)window->grab();
+  for (int i = 0; i < 3; ++i) {
+    QWidget* control = window->findChild<QWidget*>(QString("control%1").arg(1280 + i));
+    ASSERT_NE(control, nullptr);
+    const QRect place = control->geometry();
+    EXPECT_GE(place.left(), -32767);
+    EXPECT_LE(place.left(), 32767);
+    EXPECT_LE(place.width(), 32767);
+    EXPECT_GE(place.width(), 0);
+  }
+}
+
 TEST_F(ScriptedTest, AHandlerThatClosesTheImageRemovesItsOwnButton) {
   HostCall("makeCloser");
   ClickTab(4);
@@ -292,6 +315,19 @@ TEST_F(ScriptedTest, ScrollBarMovesTheGridByTheTablesSteps) {
   QCoreApplication::processEvents();
   EXPECT_FALSE(bar->isVisible());
   EXPECT_EQ(Table(kFuelLo).scrollX, 0);
+}
+
+TEST_F(ScriptedTest, OpeningInAWindowThatKeepsItsSizeStillResizesTheTables) {
+  window->setFixedSize(560, 500);
+  QCoreApplication::processEvents();
+  QScrollBar* bar = Visible(kFuelLo)->scrollBar();
+  ASSERT_TRUE(bar->isVisible());  // 16 columns are wider than the window
+  HostCall("narrow");             // the next image has 4 columns
+  desktop.fileAnswers.push_back(folder.filePath("map.bin"));
+  window->RunMenuCommand(kOpenCommand);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window->size(), QSize(560, 500));
+  EXPECT_FALSE(bar->isVisible());
 }
 
 }  // namespace

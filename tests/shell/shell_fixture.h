@@ -26,9 +26,11 @@ class TestDesktop : public QtDesktop {
   void ShowMessage(const char* text, const char*) override { messages.emplace_back(text); }
   std::vector<std::string> messages;
   std::deque<QString> fileAnswers;  // an empty queue cancels
+  std::vector<QString> initialNames;
 
  protected:
-  QString RunFileDialog(bool, const QString&) override {
+  QString RunFileDialog(bool, const QString& initialName) override {
+    initialNames.push_back(initialName);
     if (fileAnswers.empty()) return QString();
     QString answer = fileAnswers.front();
     fileAnswers.pop_front();

@@ -1,0 +1,98 @@
+// The main menu's table and what its commands do, without windows.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "app/headless_desktop.h"
+#include "app/main_menu.h"
+#include "rom/builtins.h"
+#include "rom/rom_image.h"
+#include "script/script_engine.h"
+
+namespace korvanel::testing {
+namespace {
+
+TEST(MainMenuTable, ListsThePopupsItemsAndSeparatorsInOrder) {
+  std::string rows;
+  for (const MenuEntry& entry : kMainMenu) {
+    switch (entry.kind) {
+      case MenuEntryKind::Popup: rows += "[" + std::string(entry.text) + "]"; break;
+      case MenuEntryKind::Separator: rows += "|-"; break;
+      case MenuEntryKind::Item:
+        rows += "|" + std::string(entry.text) + "=" + std::to_string(entry.command);
+        break;
+    }
+  }
+  EXPECT_EQ(rows,
+            "[&File]|&Save=32778|Save As=32779|-|&Open=32772|&Close=32780|-|E&xit=105"
+            "[Import]|Import < 1.6=32786|Import > 1.6=32781|Import P30=32783|Import P28=32784"
+            "|Import P75/72=32785[&Help]|&About ...=104");
+}
+
+class MenuCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InstallDesktop(&desktop);
+    script = std::filesystem::temp_directory_path() /
+             ("korvanel_menu_" + std::to_string(getpid()) + ".als");  // tests run side by side
+    std::FILE* file = std::fopen(script.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs(
+        "num old = 0; num p28 = 0; num p72 = 0; num closes = 0;\n"
+        "void ImportOld() { old = old + 1; }\n"
+        "void ImportP28() { p28 = p28 + 1; }\n"
+        "void ImportP72() { p72 = p72 + 1; }\n"
+        "void close() { closes = closes + 1; }\n"
+        "num getold() { return old; } num getp28() { return p28; }\n"
+        "num getp72() { return p72; } num getcloses() { return closes; }\n",
+        file);
+    std::fclose(file);
+    Engine().Reset();
+    RegisterBuiltins();
+    ASSERT_TRUE(Engine().AppendScriptFile(script.c_str()));
+    Engine().RunScript();
+  }
+  void TearDown() override {
+    Image().Close();
+    Engine().Reset();
+    std::filesystem::remove(script);
+    InstallDesktop(nullptr);
+  }
+  HeadlessDesktop desktop;
+  std::filesystem::path script;
+};
+
+TEST_F(MenuCommandTest, ImportCommandsCallTheirScriptFunctions) {
+  struct {
+    int command;
+    const char* counter;
+  } rows[] = {{kImportOldCommand, "getold"}, {kImportP28Command, "getp28"},
+              {kImportP72Command, "getp72"}};
+  for (const auto& row : rows) {
+    EXPECT_EQ(RunCommand(row.command), CommandOutcome::Done);
+    EXPECT_EQ(HostCall(row.counter), 1) << row.counter;
+  }
+  // Names that no script defines, and ids that are no command, do nothing.
+  for (int id : {int{kImportNewCommand}, int{kImportP30Command}, 0, 106, 32782, -1})
+    EXPECT_EQ(RunCommand(id), CommandOutcome::Done) << id;
+  EXPECT_EQ(HostCall("getold") + HostCall("getp28") + HostCall("getp72"), 3);
+  EXPECT_TRUE(desktop.messages.empty());
+}
+
+TEST_F(MenuCommandTest, ExitClosesTheImageAndAboutIsTheWindows) {
+  EXPECT_EQ(RunCommand(kAboutCommand), CommandOutcome::ShowAbout);
+  EXPECT_EQ(HostCall("getcloses"), 0);
+  EXPECT_EQ(RunCommand(kCloseCommand), CommandOutcome::Done);
+  EXPECT_EQ(HostCall("getcloses"), 1);
+  EXPECT_EQ(RunCommand(kExitCommand), CommandOutcome::DestroyWindow);
+  EXPECT_EQ(HostCall("getcloses"), 2);
+  // Open with the dialog cancelled loads nothing.
+  EXPECT_EQ(RunCommand(kOpenCommand), CommandOutcome::Done);
+  EXPECT_FALSE(Image().IsOpen());
+}
+
+}  // namespace
+}  // namespace korvanel::testing
