@@ -13,7 +13,8 @@ namespace korvanel {
 namespace {
 
 // What a step's arguments are, one letter each: F a file, T a table, I a whole
-// number, N a number, M a menu item text, S a name.
+// number, N a number, M a menu item text, S a name or text, V a view tab's
+// caption, P a picture's width or height.
 struct StepSyntax {
   const char* name;
   StepKind kind;
@@ -37,9 +38,17 @@ constexpr StepSyntax kSteps[] = {
     {"populate", StepKind::Populate, "", ""},
     {"writeback", StepKind::WriteBack, "", ""},
     {"dump", StepKind::Dump, "T", "TABLE"},
+    {"view", StepKind::View, "V", "grid|2D|3D"},
+    {"png", StepKind::Png, "TFPP", "TABLE FILE WIDTH HEIGHT"},
+    {"controls", StepKind::Controls, "", ""},
+    {"click", StepKind::Click, "I", "INDEX"},
+    {"pick", StepKind::Pick, "II", "INDEX ITEM"},
+    {"type", StepKind::Type, "IS", "INDEX TEXT"},
 };
 
 constexpr const char* kTableNames[] = {"Fuel Lo", "Fuel Hi", "Ign Lo", "Ign Hi"};
+// The view tabs' captions, by view mode.
+constexpr const char* kViewNames[] = {"Grid", "2D", "3D"};
 
 char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -96,6 +105,12 @@ int TableNumberOf(const char* text) {
   return -1;
 }
 
+int ViewModeOf(const char* text) {
+  for (int i = 0; i < 3; ++i)
+    if (SameIgnoringCase(text, kViewNames[i])) return i;
+  return -1;
+}
+
 bool MenuCommandOf(const char* text, int& command) {
   for (const MenuEntry& entry : kMainMenu)
     if (entry.kind == MenuEntryKind::Item && SameMenuText(text, entry.text)) {
@@ -105,7 +120,8 @@ bool MenuCommandOf(const char* text, int& command) {
   return false;
 }
 
-bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& reason) {
+bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& reason,
+                      bool canDrawPictures) {
   line = CommandLine{};
   int at = 1;
   // -C DIR is an option only before the first step; later it would be a step name.
@@ -128,9 +144,14 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
       reason = std::string("unknown step '") + name + "' (see --help)";
       return false;
     }
+    if (syntax->kind == StepKind::Png && !canDrawPictures) {
+      reason = "png: this korvanel-cli was built without Qt and cannot draw pictures";
+      return false;
+    }
     Step step;
     step.kind = syntax->kind;
     int wholes = 0;
+    int sizes = 0;
     ++at;
     for (const char* kind = syntax->arguments; *kind; ++kind, ++at) {
       if (at >= argc) {
@@ -150,6 +171,27 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
         case 'I':
           if (!ReadWhole(argument, step.whole[wholes++])) {
             reason = std::string(name) + ": '" + argument + "' is not a whole number";
+            return false;
+          }
+          break;
+        case 'P': {
+          const char* dimension = sizes++ == 0 ? "width" : "height";
+          int& size = step.whole[wholes++];
+          if (!ReadWhole(argument, size)) {
+            reason = std::string(name) + ": '" + argument + "' is not a whole number";
+            return false;
+          }
+          if (size < kMinPictureSize || size > kMaxPictureSize) {
+            reason = std::string(name) + ": " + dimension + " " + argument + " is not within " +
+                     std::to_string(kMinPictureSize) + " to " + std::to_string(kMaxPictureSize);
+            return false;
+          }
+          break;
+        }
+        case 'V':
+          step.whole[wholes] = ViewModeOf(argument);
+          if (step.whole[wholes++] < 0) {
+            reason = std::string(name) + ": unknown view '" + argument + "' (grid, 2D or 3D)";
             return false;
           }
           break;
@@ -176,36 +218,52 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
   return true;
 }
 
-const char* UsageText() {
-  return "usage: korvanel-cli [-C DIR] STEP...\n"
-         "\n"
-         "Starts the program headless in DIR (default: the current directory): registers\n"
-         "the built-ins, loads \"autoexec.txt\" and every \"*.als\" file and runs them once;\n"
-         "then carries out the steps in order and ends as the program does (Close, which\n"
-         "calls the scripts' \"close\").\n"
-         "\n"
-         "Steps:\n"
-         "  open FILE                  File > Open, with FILE chosen in the dialog\n"
-         "  save                       File > Save\n"
-         "  save-as FILE               File > Save As, with FILE chosen\n"
-         "  close                      File > Close\n"
-         "  choose FILE                answer the next open-file dialog a script raises\n"
-         "  menu TEXT                  the menu command of that item text (\"Import P30\")\n"
-         "  call NAME                  call a script function; prints NAME = VALUE\n"
-         "  get TABLE COL ROW          print a cell's value\n"
-         "  set TABLE COL ROW VALUE    store a cell's value (single precision)\n"
-         "  select TABLE C1 R1 C2 R2   select exactly the cells of that rectangle\n"
-         "  add TABLE AMOUNT           add to the selected cells\n"
-         "  multiply TABLE FACTOR      multiply the selected cells\n"
-         "  populate                   decode all four tables from the image\n"
-         "  writeback                  encode all four tables into the image\n"
-         "  dump TABLE                 print the table with its labels, tab-separated\n"
-         "\n"
-         "TABLE is \"Fuel Lo\", \"Fuel Hi\", \"Ign Lo\", \"Ign Hi\" or the number 0 to 3.\n"
-         "Arguments are taken as they stand, so a value may begin with \"-\".\n"
-         "A message box prints \"message: TEXT\" or \"message [CAPTION]: TEXT\".\n"
-         "Exit status: 0 when the steps ran, 2 for a command line that is refused,\n"
-         "1 when DIR cannot be entered.\n";
+std::string UsageText(bool canDrawPictures) {
+  std::string text =
+      "usage: korvanel-cli [-C DIR] STEP...\n"
+      "\n"
+      "Starts the program headless in DIR (default: the current directory): registers\n"
+      "the built-ins, loads \"autoexec.txt\" and every \"*.als\" file and runs them once;\n"
+      "then carries out the steps in order and ends as the program does (Close, which\n"
+      "calls the scripts' \"close\").\n"
+      "\n"
+      "Steps:\n"
+      "  open FILE                  File > Open, with FILE chosen in the dialog\n"
+      "  save                       File > Save\n"
+      "  save-as FILE               File > Save As, with FILE chosen\n"
+      "  close                      File > Close\n"
+      "  choose FILE                answer the next open-file dialog a script raises\n"
+      "  menu TEXT                  the menu command of that item text (\"Import P30\")\n"
+      "  call NAME                  call a script function; prints NAME = VALUE\n"
+      "  get TABLE COL ROW          print a cell's value\n"
+      "  set TABLE COL ROW VALUE    store a cell's value (single precision)\n"
+      "  select TABLE C1 R1 C2 R2   select exactly the cells of that rectangle\n"
+      "  add TABLE AMOUNT           add to the selected cells\n"
+      "  multiply TABLE FACTOR      multiply the selected cells\n"
+      "  populate                   decode all four tables from the image\n"
+      "  writeback                  encode all four tables into the image\n"
+      "  dump TABLE                 print the table with its labels, tab-separated\n"
+      "  view grid|2D|3D            the view tab: all four tables change view\n"
+      "  png TABLE FILE WIDTH HEIGHT\n"
+      "                             draw the table in its view into a PNG picture of\n"
+      "                             WIDTH x HEIGHT pixels (1 to 8192 each)";
+  text += canDrawPictures ? "\n" : "; not in this build,\n"
+                                    "                             which was made without Qt\n";
+  text +=
+      "  controls                   list the controls that scripts made on pages\n"
+      "  click INDEX                click control INDEX (push button, radio button,\n"
+      "                             check box): its handler runs\n"
+      "  pick INDEX ITEM            choose item ITEM (from 0) of drop-down list INDEX\n"
+      "                             and confirm it: its handler runs\n"
+      "  type INDEX TEXT            make TEXT the text of edit box INDEX\n"
+      "\n"
+      "TABLE is \"Fuel Lo\", \"Fuel Hi\", \"Ign Lo\", \"Ign Hi\" or the number 0 to 3.\n"
+      "INDEX is the number that the creating built-in gave the script.\n"
+      "Arguments are taken as they stand, so a value may begin with \"-\".\n"
+      "A message box prints \"message: TEXT\" or \"message [CAPTION]: TEXT\".\n"
+      "Exit status: 0 when the steps ran, 2 for a command line that is refused,\n"
+      "1 when DIR cannot be entered or a picture cannot be written.\n";
+  return text;
 }
 
 }  // namespace korvanel

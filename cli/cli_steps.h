@@ -6,14 +6,27 @@
 
 namespace korvanel {
 
+// Whether this build of the tool can draw pictures of tables (the png step):
+// only a build with Qt can.
+#ifndef KORVANEL_CLI_PICTURES
+#define KORVANEL_CLI_PICTURES 0
+#endif
+constexpr bool kCanDrawPictures = KORVANEL_CLI_PICTURES != 0;
+
+// Picture sizes, in pixels each way: a width or height outside these is refused.
+constexpr int kMinPictureSize = 1;
+constexpr int kMaxPictureSize = 8192;
+
 enum class StepKind {
   Open, Save, SaveAs, Close, Choose, Menu, Call, Get, Set, Select, Add, Multiply, Populate,
-  WriteBack, Dump,
+  WriteBack, Dump, View, Png, Click, Pick, Type, Controls,
 };
 
-// One step with its arguments already read: `text` for a file, a menu text or
-// a function name; `command` the menu command id of a `menu` step; `table` a
-// table number; `whole` and `number` the numeric arguments in the order given.
+// One step with its arguments already read: `text` for a file, a menu text, a
+// function name or typed text; `command` the menu command id of a `menu` step;
+// `table` a table number; `whole` and `number` the numeric arguments in the
+// order given (a `view` step's mode is whole[0]; a picture's width and height,
+// a control's index and a drop-down item are wholes too).
 struct Step {
   StepKind kind = StepKind::Populate;
   std::string text;
@@ -30,8 +43,14 @@ struct CommandLine {
 };
 
 // Reads the whole command line before anything runs. On a fault returns false
-// with a one-line reason (no trailing line break).
-bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& reason);
+// with a one-line reason (no trailing line break). Without `canDrawPictures`
+// every png step is refused.
+bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& reason,
+                      bool canDrawPictures = kCanDrawPictures);
+
+// The view mode of a view tab's caption ("Grid", "2D", "3D", in any letter
+// case); -1 for anything else.
+int ViewModeOf(const char* text);
 
 // A table by its name ("Fuel Lo", "Fuel Hi", "Ign Lo", "Ign Hi", in any letter
 // case) or its script number 0 to 3; -1 for anything else.
@@ -43,6 +62,6 @@ int TableNumberOf(const char* text);
 bool MenuCommandOf(const char* text, int& command);
 
 // The text that --help prints.
-const char* UsageText();
+std::string UsageText(bool canDrawPictures = kCanDrawPictures);
 
 }  // namespace korvanel

@@ -4,16 +4,24 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
 
+#include "app/adjust_toolbar.h"
 #include "app/main_menu.h"
 #include "app/main_window_setup.h"
 #include "app/program.h"
+#include "cli/cli_controls.h"
 #include "cli/cli_output.h"
 #include "cli/cli_steps.h"
 #include "rom/number_text.h"
 #include "rom/rom_image.h"
 #include "script/script_engine.h"
 #include "table/hex_table.h"
+
+#if KORVANEL_CLI_PICTURES
+#include "cli/cli_picture.h"
+#endif
 
 namespace korvanel {
 namespace {
@@ -31,12 +39,44 @@ void SelectRectangle(HexTable& table, const int* corners) {
       if (c >= c1 && c <= c2 && r >= r1 && r <= r2) table.SetSelected(c, r, true);
 }
 
-// A menu command, run as the main window runs it. Returns false for Exit,
-// after which no further step runs; the About box has no window to show.
-bool RunMenuCommand(int command) { return RunCommand(command) != CommandOutcome::DestroyWindow; }
+// What comes after a step: the next one, the program's end (Exit), or the
+// program's end with a failure that the exit status reports.
+enum class StepOutcome { Next, End, Fail };
 
-// Carries out one step; false when the steps end here (Exit).
-bool RunStep(const Step& step, CliDesktop& desktop) {
+// A menu command, run as the main window runs it. Exit ends the steps; the
+// About box has no window to show.
+StepOutcome RunMenuCommand(int command) {
+  return RunCommand(command) == CommandOutcome::DestroyWindow ? StepOutcome::End
+                                                              : StepOutcome::Next;
+}
+
+// A control step that found nothing to do says why on standard error; the
+// steps go on, as they do after a click that misses in the program.
+void ReportMiss(const std::string& reason) {
+  if (reason.empty()) return;
+  std::fflush(stdout);
+  std::fprintf(stderr, "korvanel-cli: %s\n", reason.c_str());
+}
+
+// A picture that cannot be written ends the steps: later steps may well be
+// meant to work on it.
+StepOutcome SavePicture(const Step& step, HexTable& table) {
+#if KORVANEL_CLI_PICTURES
+  std::string reason;
+  if (SaveTablePicture(table, step.text, step.whole[0], step.whole[1], reason))
+    return StepOutcome::Next;
+  std::fflush(stdout);
+  std::fprintf(stderr, "korvanel-cli: png: cannot write '%s': %s\n", step.text.c_str(),
+               reason.c_str());
+#else
+  // The command line refuses png steps in a build without pictures.
+  (void)step, (void)table;
+#endif
+  return StepOutcome::Fail;
+}
+
+// Carries out one step.
+StepOutcome RunStep(const Step& step, CliDesktop& desktop) {
   HexTable* table = TableByNumber(step.table);
   switch (step.kind) {
     case StepKind::Open:
@@ -67,10 +107,28 @@ bool RunStep(const Step& step, CliDesktop& desktop) {
     case StepKind::Populate: PopulateTables(); break;
     case StepKind::WriteBack: WriteBackTables(); break;
     case StepKind::Dump: std::fputs(DumpTable(*table).c_str(), stdout); break;
+    case StepKind::View: OnViewTabChanged(step.whole[0]); break;
+    case StepKind::Png: {
+      StepOutcome outcome = SavePicture(step, *table);
+      if (outcome != StepOutcome::Next) return outcome;
+      break;
+    }
+    case StepKind::Controls: std::fputs(ListControls(desktop).c_str(), stdout); break;
+    case StepKind::Click: ReportMiss(ClickControl(desktop, step.whole[0])); break;
+    case StepKind::Pick: ReportMiss(PickItem(desktop, step.whole[0], step.whole[1])); break;
+    case StepKind::Type: ReportMiss(TypeText(desktop, step.whole[0], step.text)); break;
   }
   std::fflush(stdout);
-  return true;
+  return StepOutcome::Next;
 }
+
+#if KORVANEL_CLI_PICTURES
+bool HasPictures(const CommandLine& line) {
+  for (const Step& step : line.steps)
+    if (step.kind == StepKind::Png) return true;
+  return false;
+}
+#endif
 
 int Run(int argc, const char* const* argv) {
   CommandLine line;
@@ -80,7 +138,7 @@ int Run(int argc, const char* const* argv) {
     return 2;
   }
   if (line.help) {
-    std::fputs(UsageText(), stdout);
+    std::fputs(UsageText().c_str(), stdout);
     return 0;
   }
   if (!line.directory.empty() && chdir(line.directory.c_str()) != 0) {
@@ -89,18 +147,27 @@ int Run(int argc, const char* const* argv) {
     return 1;
   }
 
+#if KORVANEL_CLI_PICTURES
+  // Drawing needs Qt's application object; a run without pictures starts none.
+  std::unique_ptr<PictureSupport> pictures;
+  if (HasPictures(line)) pictures = std::make_unique<PictureSupport>();
+#endif
+
   CliDesktop desktop(stdout);
   InstallDesktop(&desktop);
   StartProgram();
   // The program's window comes after the scripts' run; headless, its pages are
   // records, so that controls made by scripts exist and keep their values.
   CreateHeadlessMainWindow();
-  for (const Step& step : line.steps)
-    if (!RunStep(step, desktop)) break;
+  StepOutcome outcome = StepOutcome::Next;
+  for (const Step& step : line.steps) {
+    outcome = RunStep(step, desktop);
+    if (outcome != StepOutcome::Next) break;
+  }
   EndProgram();
   std::fflush(stdout);
   InstallDesktop(nullptr);
-  return 0;
+  return outcome == StepOutcome::Fail ? 1 : 0;
 }
 
 }  // namespace

@@ -1,14 +1,9 @@
 // End-to-end tests of korvanel-cli: a small image and scripts in a fresh folder, the built tool run on them.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 #include <string>
 #include <vector>
+
+#include "cli_fixture.h"
 
 namespace korvanel {
 namespace {
@@ -38,17 +33,12 @@ void ImportNew() { if (OpenFile()) { ImportTable(512, 512, 3, 2, 3); PopulateTab
 MsgBox("started", "");
 )";
 
-struct Result {
-  int status = -1;
-  std::string out, err;
-};
+using Result = CliResult;
 
-class CliTest : public ::testing::Test {
+class CliTest : public CliFolderTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/korvanel-cli-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
+    CliFolderTest::SetUp();
     Write("autoexec.txt", kScripts);
     std::vector<unsigned char> image(32768, 0);
     const unsigned char pressure[] = {255, 128, 0};
@@ -61,40 +51,6 @@ class CliTest : public ::testing::Test {
     std::copy(std::begin(ignition), std::end(ignition), image.begin() + 512);
     Write("rom.bin", std::string(image.begin(), image.end()));
   }
-  void TearDown() override { fs::remove_all(dir); }
-
-  void Write(const std::string& name, const std::string& content) {
-    std::ofstream(dir / name, std::ios::binary) << content;
-  }
-  std::string Read(const std::string& name) {
-    std::ifstream in(dir / name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
-  static std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-  }
-
-  // Runs the tool with -C on the test's folder (unless `withFolder` is false).
-  Result Run(const std::vector<std::string>& args, bool withFolder = true) {
-    std::string command = Quoted(KORVANEL_CLI_PATH);
-    if (withFolder) command += " -C " + Quoted(dir.string());
-    for (const std::string& arg : args) command += " " + Quoted(arg);
-    command += " >" + Quoted((dir / "stdout.txt").string()) + " 2>" +
-               Quoted((dir / "stderr.txt").string());
-    int raw = std::system(command.c_str());
-    Result result;
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.out = Read("stdout.txt");
-    result.err = Read("stderr.txt");
-    return result;
-  }
-
-  fs::path dir;
 };
 
 TEST_F(CliTest, OpenDumpsTheMapsWithTheirLabels) {
@@ -181,7 +137,9 @@ TEST_F(CliTest, HelpAndAMissingFolder) {
   Result r = Run({"--help"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out.rfind("usage: korvanel-cli [-C DIR] STEP...\n", 0), 0u) << r.out;
-  EXPECT_NE(r.out.find("dump TABLE"), std::string::npos);
+  for (const char* step : {"dump TABLE", "view grid|2D|3D", "png TABLE FILE WIDTH HEIGHT",
+                           "controls", "click INDEX", "pick INDEX ITEM", "type INDEX TEXT"})
+    EXPECT_NE(r.out.find(std::string("\n  ") + step), std::string::npos) << step;
 
   r = Run({"-C", (dir / "nowhere").string(), "populate"}, false);
   EXPECT_EQ(r.status, 1);
@@ -217,8 +175,8 @@ TEST_F(CliTest, MenuCommandsActAsTheMainWindowDoes) {
   // "Save As" without a chosen file is a cancelled dialog: nothing is written.
   r = Run({"open", "rom.bin", "menu", "Save As"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 4)
-      << "autoexec.txt, rom.bin and the two captured outputs only";
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2)
+      << "autoexec.txt and rom.bin only";
 }
 
 TEST_F(CliTest, ChosenFilesAnswerTheScriptsDialogsInTurn) {
@@ -252,6 +210,20 @@ TEST_F(CliTest, AFailedOpenIsReportedAndTheStepsGoOn) {
             "fraction = 0.10000000000000001\n"
             "message [\"Bye\"]: \"closing\"\n");
 }
+
+#if !KORVANEL_CLI_PICTURES
+TEST_F(CliTest, WithoutQtPicturesAreRefusedAndEverythingElseWorks) {
+  Result r = Run({"open", "rom.bin", "view", "2D", "png", "Ign Lo", "map.png", "100", "50"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "korvanel-cli: png: this korvanel-cli was built without Qt and cannot draw "
+                   "pictures\n");
+  EXPECT_EQ(r.out, "") << "refused before the scripts start";
+  EXPECT_FALSE(fs::exists(dir / "map.png"));
+  r = Run({"open", "rom.bin", "view", "2D", "get", "Ign Lo", "1", "0"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\n57.75\n"), std::string::npos) << r.out;
+}
+#endif
 
 }  // namespace
 }  // namespace korvanel

@@ -9,9 +9,11 @@
 namespace korvanel {
 namespace {
 
-bool Parse(std::vector<const char*> args, CommandLine& line, std::string& reason) {
+bool Parse(std::vector<const char*> args, CommandLine& line, std::string& reason,
+           bool canDrawPictures = true) {
   args.insert(args.begin(), "korvanel-cli");
-  return ParseCommandLine(static_cast<int>(args.size()), args.data(), line, reason);
+  return ParseCommandLine(static_cast<int>(args.size()), args.data(), line, reason,
+                          canDrawPictures);
 }
 
 TEST(CliCommandLine, StepsAreReadWithTheirArgumentsAsTheyStand) {
@@ -43,6 +45,55 @@ TEST(CliCommandLine, StepsAreReadWithTheirArgumentsAsTheyStand) {
   EXPECT_EQ(line.steps[6].table, 0);
 }
 
+TEST(CliCommandLine, ViewPictureAndControlSteps) {
+  CommandLine line;
+  std::string reason;
+  ASSERT_TRUE(Parse({"view", "grid", "view", "2d", "view", "3D", "png", "Fuel Hi", "-x.png", "1",
+                     "8192", "controls", "click", "5", "pick", "5", "-1", "type", "3", "",
+                     "type", "0", "-2.5 V"},
+                    line, reason))
+      << reason;
+  ASSERT_EQ(line.steps.size(), 9u);
+  for (int mode = 0; mode < 3; ++mode) {
+    EXPECT_EQ(line.steps[mode].kind, StepKind::View);
+    EXPECT_EQ(line.steps[mode].whole[0], mode);
+  }
+  const Step& png = line.steps[3];
+  EXPECT_EQ(png.kind, StepKind::Png);
+  EXPECT_EQ(png.table, 1);
+  EXPECT_EQ(png.text, "-x.png");
+  EXPECT_EQ(png.whole[0], 1);
+  EXPECT_EQ(png.whole[1], 8192);
+  EXPECT_EQ(line.steps[4].kind, StepKind::Controls);
+  EXPECT_EQ(line.steps[5].kind, StepKind::Click);
+  EXPECT_EQ(line.steps[5].whole[0], 5);
+  EXPECT_EQ(line.steps[6].kind, StepKind::Pick);
+  EXPECT_EQ(std::vector<int>(line.steps[6].whole, line.steps[6].whole + 2),
+            (std::vector<int>{5, -1}));  // a missing item is the run's to report
+  EXPECT_EQ(line.steps[7].kind, StepKind::Type);
+  EXPECT_EQ(line.steps[7].whole[0], 3);
+  EXPECT_EQ(line.steps[7].text, "");
+  EXPECT_EQ(line.steps[8].text, "-2.5 V");
+}
+
+TEST(CliCommandLine, WithoutPicturesEveryPngStepIsRefusedUpFront) {
+  const char* reason = "png: this korvanel-cli was built without Qt and cannot draw pictures";
+  for (std::vector<const char*> args :
+       {std::vector<const char*>{"png", "0", "a.png", "10", "10"},
+        std::vector<const char*>{"open", "a.bin", "png"},
+        std::vector<const char*>{"png", "0", "a.png", "0", "10"}}) {
+    CommandLine line;
+    std::string why;
+    EXPECT_FALSE(Parse(args, line, why, false));
+    EXPECT_EQ(why, reason);
+  }
+  CommandLine line;
+  std::string why;
+  EXPECT_TRUE(Parse({"view", "2D", "click", "1"}, line, why, false)) << why;
+  EXPECT_NE(UsageText(false).find("not in this build"), std::string::npos);
+  EXPECT_EQ(UsageText(true).find("not in this build"), std::string::npos);
+}
+
 TEST(CliCommandLine, RefusalsNameTheirReason) {
   struct Case {
     std::vector<const char*> args;
@@ -66,6 +117,19 @@ TEST(CliCommandLine, RefusalsNameTheirReason) {
       {{"menu", "Import P99"}, "menu: no menu item 'Import P99'"},
       // a fault after good steps still refuses the whole line
       {{"save", "call", "x", "multiply", "Ign Hi"}, "multiply needs TABLE FACTOR"},
+      {{"view", "4D"}, "view: unknown view '4D' (grid, 2D or 3D)"},
+      {{"view", "graph"}, "view: unknown view 'graph' (grid, 2D or 3D)"},
+      {{"view"}, "view needs grid|2D|3D"},
+      {{"png", "0", "a.png", "100"}, "png needs TABLE FILE WIDTH HEIGHT"},
+      {{"png", "Fuel", "a.png", "1", "1"},
+       "png: unknown table 'Fuel' (\"Fuel Lo\", \"Fuel Hi\", \"Ign Lo\", \"Ign Hi\" or 0 to 3)"},
+      {{"png", "0", "a.png", "0", "100"}, "png: width 0 is not within 1 to 8192"},
+      {{"png", "0", "a.png", "100", "8193"}, "png: height 8193 is not within 1 to 8192"},
+      {{"png", "0", "a.png", "1e3", "10"}, "png: '1e3' is not a whole number"},
+      {{"click", "first"}, "click: 'first' is not a whole number"},
+      {{"pick", "1"}, "pick needs INDEX ITEM"},
+      {{"pick", "1", "Eco"}, "pick: 'Eco' is not a whole number"},
+      {{"type", "1"}, "type needs INDEX TEXT"},
   };
   for (const Case& c : cases) {
     CommandLine line;
