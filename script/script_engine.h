@@ -55,7 +55,7 @@ class ScriptEngine {
   // A run of script code (start-up, or one host call with everything it
   // causes) does at most this much work; past it every further statement,
   // block, call and evaluation yields 0 at once until the run returns. A unit
-  // is one statement, block, loop pass, script function call or bound
+  // is one statement, block, loop pass, call of a function symbol or bound
   // parameter, or 64 tokens passed by an evaluation or a block scan. The pass limits bound
   // every single loop, but nested loops, blocks and calls can still multiply
   // work without end; this ends such runs. A limit of 0 means none.
