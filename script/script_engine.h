@@ -73,7 +73,6 @@ class ScriptEngine {
 
  private:
   // Symbols (symbol_table.cpp).
-  int32_t FindSymbol(const char* name) const { return symbols.Find(name); }
   // A token's name looked up in the global table, with the answer cached
   // beside the token (see TokenInfo).
   int32_t FindTokenSymbol(int32_t token) {
