@@ -117,6 +117,7 @@ double ScriptEngine::CallSymbols(int32_t firstSymbol, const ArgumentBlock* argum
     const NativeFunction native = symbols[s].native;
     const int32_t body = symbols[s].body;
     if (native != nullptr) {
+      if (!Spend()) return 0;
       const char* texts[kNativeArgumentCount];
       for (int32_t i = 0; i < kNativeArgumentCount; ++i)
         texts[i] = arguments != nullptr ? arguments->Text(i) : "";

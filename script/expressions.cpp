@@ -175,10 +175,9 @@ double ScriptEngine::Evaluate(int32_t first, int32_t count, int32_t frame, int32
   stop = 0;
   if (OutOfWork()) return 0;
   first = ClampToken(first);
-  // The most common evaluation, a lone operand before its terminator, needs
-  // no loop and no nesting.
-  // and "operand operator operand" before a terminator, which is what the
-  // general loop computes for them, without its recursion.
+  // The most common evaluations, a lone operand and "operand operator
+  // operand" before a terminator, get the value the loop below would compute,
+  // without its loop and recursion.
   if (Kind(first) >= TokenKind::Hex) {
     const TokenKind second = Kind(first + 1);
     if (IsTerminator(second)) {

@@ -55,8 +55,8 @@ class ScriptEngine {
   // A run of script code (start-up, or one host call with everything it
   // causes) does at most this much work; past it every further statement,
   // block, call and evaluation yields 0 at once until the run returns. A unit
-  // is one statement, block, script function call or bound parameter, or 64
-  // tokens passed by an evaluation or a block scan. The pass limits bound
+  // is one statement, block, loop pass, call of a function symbol or bound
+  // parameter, or 64 tokens passed by an evaluation or a block scan. The pass limits bound
   // every single loop, but nested loops, blocks and calls can still multiply
   // work without end; this ends such runs. A limit of 0 means none.
   static constexpr int64_t kDefaultWorkLimit = int64_t{1} << 28;
@@ -73,7 +73,6 @@ class ScriptEngine {
 
  private:
   // Symbols (symbol_table.cpp).
-  int32_t FindSymbol(const char* name) const { return symbols.Find(name); }
   // A token's name looked up in the global table, with the answer cached
   // beside the token (see TokenInfo).
   int32_t FindTokenSymbol(int32_t token) {

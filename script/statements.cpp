@@ -121,7 +121,7 @@ double ScriptEngine::ExecuteWhile(int32_t first, int32_t count, double previous,
   int32_t stop = 0;
   double condition = Evaluate(first + 2, count - 2, frame, valueKind, stop);
   double bodyPrevious = previous;
-  for (int32_t pass = 0; pass < kPassLimit && IsTrue(condition) && !OutOfWork(); ++pass) {
+  for (int32_t pass = 0; pass < kPassLimit && IsTrue(condition) && Spend(); ++pass) {
     bodyPrevious = ExecuteStatement(first + 1, count - 1, bodyPrevious, frame, valueKind);
     condition = Evaluate(first + 2, count - 2, frame, valueKind, stop);
   }
@@ -161,7 +161,9 @@ double ScriptEngine::ExecuteFor(int32_t first, int32_t count, double previous, i
   valueKind = 0;
   Evaluate(first + 2, end - (first + 2), frame, valueKind, stop);
   double bodyPrevious = previous;
-  for (int32_t pass = 0; pass < kPassLimit && !OutOfWork(); ++pass) {
+  // Every pass is work of its own: a body may be empty, and the header's
+  // expressions alone cost time.
+  for (int32_t pass = 0; pass < kPassLimit && Spend(); ++pass) {
     if (condition != semicolons[1]) {
       valueKind = 0;
       if (!IsTrue(Evaluate(condition, end - condition, frame, valueKind, stop))) break;

@@ -57,3 +57,26 @@ TEST_F(ScriptTest, CallsThatRunNoBodyStillUseUpTheWorkLimit) {
 
 }  // namespace
 }  // namespace korvanel::testing
+
+namespace korvanel::testing {
+namespace {
+
+// Found by the fuzzer: "for" passes whose body did not run (the nesting limit
+// was reached deep in a recursion) cost their header's evaluations but no
+// work, so thousands of them ran per level. A pass is a unit of its own.
+TEST_F(ScriptTest, LoopPassesUseUpTheWorkLimit) {
+  Engine().SetWorkLimit(1000);
+  Run("num k; num w; num t() { for (;; k++) ; } num u() { while (w = w + 1) ; }"
+      "num gk() { return k; } num gw() { return w; }");
+  Call("t");
+  Call("u");
+  // Each pass costs one unit for itself and one for its body statement; a
+  // "while" pass evaluates its condition twice.
+  EXPECT_GT(Call("gk"), 400);
+  EXPECT_LE(Call("gk"), 500);
+  EXPECT_GT(Call("gw"), 800);
+  EXPECT_LE(Call("gw"), 1000);
+}
+
+}  // namespace
+}  // namespace korvanel::testing
