@@ -40,6 +40,17 @@ constexpr ButtonRow kButtons[] = {
     {kScaleDown10Button, "-10%", 234, 38, 20, 10},
 };
 
+struct LabelRow {
+  const char* text;
+  int x, y, width, height;
+};
+
+constexpr LabelRow kLabels[] = {
+    {"Multiplication", 10, 29, 45, 10},
+    {"Addition", 10, 39, 29, 10},
+    {"%", 80, 26, 5, 10},
+};
+
 // The box's text as the core reads it: at most 63 characters plus the end.
 struct BoxText {
   char text[kAdditionTextLimit + 1];
@@ -97,9 +108,15 @@ AdjustToolbar::AdjustToolbar(QWidget* parent) : QWidget(parent) {
   auto* plain = new DialogGroupBox(QString(), this);
   plain->setObjectName(QStringLiteral("percentGroup"));
   plain->setGeometry(du.Rect(130, 19, 130, 32));
-  (new QLabel(QStringLiteral("Multiplication"), this))->setGeometry(du.Rect(10, 29, 45, 10));
-  (new QLabel(QStringLiteral("Addition"), this))->setGeometry(du.Rect(10, 39, 29, 10));
-  (new QLabel(QStringLiteral("%"), this))->setGeometry(du.Rect(80, 26, 5, 10));
+  // Texts keep their designed places; one wider in this font than its design
+  // width (the "%" beside the Multiplication box) grows to the right, into the
+  // free space before the Apply buttons, rather than being cut off.
+  for (const LabelRow& row : kLabels) {
+    auto* label = new QLabel(QString::fromLatin1(row.text), this);
+    QRect place = du.Rect(row.x, row.y, row.width, row.height);
+    place.setWidth(qMax(place.width(), label->fontMetrics().horizontalAdvance(label->text())));
+    label->setGeometry(place);
+  }
 
   multiplication = new QLineEdit(QString::fromLatin1(kMultiplicationStart), this);
   multiplication->setObjectName(QStringLiteral("multiplication"));

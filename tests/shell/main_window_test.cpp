@@ -2,6 +2,7 @@
 // through the application, and the About box.
 #include <QAction>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -234,6 +235,18 @@ TEST_F(MainWindowTest, ToolbarGroupBoxesLineUpWithTheTitleOnTheirTopLine) {
     }
   EXPECT_TRUE(above);
   EXPECT_TRUE(below);
+}
+
+TEST_F(MainWindowTest, ToolbarTextsAreNotCutOff) {
+  const QList<QLabel*> labels = window->toolbar()->findChildren<QLabel*>();
+  int texts = 0;
+  for (const QLabel* label : labels) {
+    if (label->text().isEmpty()) continue;  // the banner
+    ++texts;
+    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
+        << label->text().toStdString();
+  }
+  EXPECT_EQ(texts, 3);  // "Multiplication", "Addition" and "%"
 }
 
 TEST_F(MainWindowTest, AboutBoxLeavesOnlyThroughItsButtons) {
