@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/control_builtins.h"
+#include "rom/number_text.h"
 #include "rom/string_pool.h"
 
 namespace korvanel {
@@ -24,7 +25,9 @@ int LeadingInteger(const char* text) {
 }
 
 // The leading decimal number of a text, as atof reads it; no number gives 0.
-double LeadingNumber(const char* text) { return std::strtod(text, nullptr); }
+// Hexadecimal, "inf" and "nan" are no decimal numbers: a user's "nan" in an
+// edit box must not reach the scripts as a NaN.
+double LeadingNumber(const char* text) { return TextToNumber(text); }
 
 }  // namespace
 

@@ -4,6 +4,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRegularExpressionValidator>
+#include <QPainter>
+#include <qdrawutil.h>
 
 #include "app/adjust_toolbar.h"
 #include "shell/artwork.h"
@@ -38,6 +40,17 @@ constexpr ButtonRow kButtons[] = {
     {kScaleDown10Button, "-10%", 234, 38, 20, 10},
 };
 
+struct LabelRow {
+  const char* text;
+  int x, y, width, height;
+};
+
+constexpr LabelRow kLabels[] = {
+    {"Multiplication", 10, 29, 45, 10},
+    {"Addition", 10, 39, 29, 10},
+    {"%", 80, 26, 5, 10},
+};
+
 // The box's text as the core reads it: at most 63 characters plus the end.
 struct BoxText {
   char text[kAdditionTextLimit + 1];
@@ -51,6 +64,34 @@ BoxText ReadBox(const QLineEdit* box) {
   return out;
 }
 
+// A group box drawn as dialog templates have it: the frame's top line runs
+// through the middle of the title, which stands a little in from the left on
+// the background. A box without a title keeps its line at the same height, so
+// boxes side by side line up whatever the style would do with titles.
+class DialogGroupBox : public QGroupBox {
+ public:
+  explicit DialogGroupBox(const QString& title, QWidget* parent) : QGroupBox(title, parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    constexpr int kTitleIndent = 7;  // pixels from the left edge to the title's background
+    constexpr int kTitlePadding = 2;
+    QPainter painter(this);
+    const QFontMetrics metrics(font());
+    // An etched frame of its own: a style's group box frame keeps room for a
+    // title above itself, which would put it below the title instead of through it.
+    const QRect frame = rect().adjusted(0, qMax(0, metrics.height() / 2 - 1), 0, 0);
+    qDrawShadeRect(&painter, frame, palette(), true, 1, 0);
+    if (title().isEmpty()) return;
+    QRect text(kTitleIndent, 0, metrics.horizontalAdvance(title()) + 2 * kTitlePadding,
+               metrics.height());
+    text &= rect();
+    painter.fillRect(text, palette().brush(QPalette::Window));
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(text, Qt::AlignCenter | Qt::TextSingleLine, title());
+  }
+};
+
 }  // namespace
 
 AdjustToolbar::AdjustToolbar(QWidget* parent) : QWidget(parent) {
@@ -61,13 +102,21 @@ AdjustToolbar::AdjustToolbar(QWidget* parent) : QWidget(parent) {
   fixedHeight = du.Y(kToolbarHeight);
   resize(du.X(kToolbarWidth), fixedHeight);
 
-  auto* math = new QGroupBox(QStringLiteral("Math"), this);
+  auto* math = new DialogGroupBox(QStringLiteral("Math"), this);
+  math->setObjectName(QStringLiteral("mathGroup"));
   math->setGeometry(du.Rect(0, 19, 130, 32));
-  auto* plain = new QGroupBox(this);
+  auto* plain = new DialogGroupBox(QString(), this);
+  plain->setObjectName(QStringLiteral("percentGroup"));
   plain->setGeometry(du.Rect(130, 19, 130, 32));
-  (new QLabel(QStringLiteral("Multiplication"), this))->setGeometry(du.Rect(10, 29, 45, 10));
-  (new QLabel(QStringLiteral("Addition"), this))->setGeometry(du.Rect(10, 39, 29, 10));
-  (new QLabel(QStringLiteral("%"), this))->setGeometry(du.Rect(80, 26, 5, 10));
+  // Texts keep their designed places; one wider in this font than its design
+  // width (the "%" beside the Multiplication box) grows to the right, into the
+  // free space before the Apply buttons, rather than being cut off.
+  for (const LabelRow& row : kLabels) {
+    auto* label = new QLabel(QString::fromLatin1(row.text), this);
+    QRect place = du.Rect(row.x, row.y, row.width, row.height);
+    place.setWidth(qMax(place.width(), label->fontMetrics().horizontalAdvance(label->text())));
+    label->setGeometry(place);
+  }
 
   multiplication = new QLineEdit(QString::fromLatin1(kMultiplicationStart), this);
   multiplication->setObjectName(QStringLiteral("multiplication"));

@@ -47,7 +47,9 @@ void TableWidget::UpdateRange() {
   bar->setRange(0, highestPosition);
   bar->setPageStep(qMax(1, range.page));
   if (!needed) {
-    position = 0;
+    // Without a bar nothing could scroll the grid back: it returns to the left
+    // edge, also where the grid fits exactly or the window is too low for a bar.
+    position = model.scrollX != 0 ? OnHScroll(model, SB_LEFT, 0, position, 0, 0) : 0;
   } else if (position > highestPosition) {
     // A wider window leaves less to scroll: the grid follows the bar's end.
     position = OnHScroll(model, SB_THUMBPOSITION, highestPosition, position, 0, highestPosition);

@@ -164,6 +164,16 @@ TEST_F(ControlTest, EditBoxesSetTextAndReadBackItsLeadingNumber) {
   EXPECT_EQ(Get("0"), -12.5);
   desktop.ControlOf(0)->text = "abc";
   EXPECT_EQ(Get("0"), 0);
+  // What a user types is read as a decimal number, as every other number text
+  // of the program is: hexadecimal, infinities and NaNs are no numbers here.
+  const struct {
+    const char* text;
+    double value;
+  } typed[] = {{"0x1F", 0}, {"inf", 0}, {"-infinity", 0}, {"nan", 0}, {" .5e1 bar", 5}, {"+7,5", 7}};
+  for (const auto& row : typed) {
+    desktop.ControlOf(0)->text = row.text;
+    EXPECT_EQ(Get("0"), row.value) << row.text;
+  }
   // Only the first 511 characters are read: a number cut there reads as its head.
   desktop.ControlOf(0)->text = std::string(510, ' ') + "12";
   EXPECT_EQ(Get("0"), 1);

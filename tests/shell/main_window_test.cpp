@@ -1,6 +1,8 @@
 // The main window as a user meets it: title, menu, tabs, layout, toolbar, keys
 // through the application, and the About box.
 #include <QAction>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -197,6 +199,54 @@ TEST_F(ToolbarTest, EveryKeyPressReachesTheVisibleTableFirst) {
   }
   ClickTab(0);
   EXPECT_FLOAT_EQ(Table(kFuelLo).GetValue(1, 1), 11.0f);
+}
+
+// Whether a pixel differs clearly from the toolbar's background.
+bool Drawn(const QImage& image, int x, int y, const QColor& background) {
+  const QColor c = image.pixelColor(x, y);
+  return qAbs(c.red() - background.red()) + qAbs(c.green() - background.green()) +
+             qAbs(c.blue() - background.blue()) > 60;
+}
+
+TEST_F(MainWindowTest, ToolbarGroupBoxesLineUpWithTheTitleOnTheirTopLine) {
+  AdjustToolbar* toolbar = window->toolbar();
+  auto* math = toolbar->findChild<QGroupBox*>("mathGroup");
+  auto* percent = toolbar->findChild<QGroupBox*>("percentGroup");
+  ASSERT_NE(math, nullptr);
+  ASSERT_NE(percent, nullptr);
+  const QImage image = toolbar->grab().toImage();
+  const QColor background = toolbar->palette().color(QPalette::Window);
+  // The first drawn row from a box's top, in a column clear of its title.
+  auto topLine = [&](const QGroupBox* box) {
+    const int x = box->geometry().center().x();
+    for (int y = box->y(); y < box->geometry().bottom(); ++y)
+      if (Drawn(image, x, y, background)) return y;
+    return -1;
+  };
+  const int line = topLine(math);
+  ASSERT_GT(line, math->y());
+  EXPECT_EQ(topLine(percent), line);
+  // "Math" stands on the line: its letters reach above it and below it.
+  bool above = false, below = false;
+  for (int x = math->x() + 4; x < math->x() + 40; ++x)
+    for (int y = math->y(); y < math->y() + 2 * (line - math->y()) + 4; ++y) {
+      if (y == line || !Drawn(image, x, y, background)) continue;
+      (y < line ? above : below) = true;
+    }
+  EXPECT_TRUE(above);
+  EXPECT_TRUE(below);
+}
+
+TEST_F(MainWindowTest, ToolbarTextsAreNotCutOff) {
+  const QList<QLabel*> labels = window->toolbar()->findChildren<QLabel*>();
+  int texts = 0;
+  for (const QLabel* label : labels) {
+    if (label->text().isEmpty()) continue;  // the banner
+    ++texts;
+    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
+        << label->text().toStdString();
+  }
+  EXPECT_EQ(texts, 3);  // "Multiplication", "Addition" and "%"
 }
 
 TEST_F(MainWindowTest, AboutBoxLeavesOnlyThroughItsButtons) {

@@ -317,6 +317,27 @@ TEST_F(ScriptedTest, ScrollBarMovesTheGridByTheTablesSteps) {
   EXPECT_EQ(Table(kFuelLo).scrollX, 0);
 }
 
+TEST_F(ScriptedTest, WhenTheBarGoesTheGridScrollsBackWithIt) {
+  TableWidget* widget = Visible(kFuelLo);
+  window->resize(560, 500);
+  QCoreApplication::processEvents();
+  QScrollBar* bar = widget->scrollBar();
+  ASSERT_TRUE(bar->isVisible());
+  // A window exactly as wide as the 1,020 pixels of the grid, and one too low
+  // for a bar: neither shows a bar, so neither may keep the grid scrolled.
+  for (QSize size : {QSize(1020, 300), QSize(300, bar->sizeHint().height())}) {
+    widget->resize(560, 300);
+    bar->setSliderPosition(120);
+    ASSERT_EQ(Table(kFuelLo).scrollX, -120);
+    widget->resize(size);
+    EXPECT_FALSE(bar->isVisibleTo(widget)) << size.width();
+    EXPECT_EQ(Table(kFuelLo).scrollX, 0) << size.width();
+    // When the bar comes back it starts where the grid is.
+    widget->resize(560, 300);
+    EXPECT_EQ(bar->sliderPosition(), -Table(kFuelLo).scrollX);
+  }
+}
+
 TEST_F(ScriptedTest, OpeningInAWindowThatKeepsItsSizeStillResizesTheTables) {
   window->setFixedSize(560, 500);
   QCoreApplication::processEvents();
