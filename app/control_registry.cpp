@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/control_builtins.h"
+#include "rom/number_text.h"
 #include "rom/string_pool.h"
 
 namespace korvanel {
@@ -24,7 +25,8 @@ int LeadingInteger(const char* text) {
 }
 
 // The leading decimal number of a text, as atof reads it; no number gives 0.
-double LeadingNumber(const char* text) { return std::strtod(text, nullptr); }
+// The hexadecimal, "inf" and "nan" forms are no decimal numbers and read as 0.
+double LeadingNumber(const char* text) { return TextToNumber(text); }
 
 }  // namespace
 

@@ -162,8 +162,11 @@ TEST_F(ControlTest, EditBoxesSetTextAndReadBackItsLeadingNumber) {
   EXPECT_EQ(Get("0"), 7200);
   EXPECT_EQ(Set("0", "-12.5"), 1);  // a number's text is used as it stands
   EXPECT_EQ(Get("0"), -12.5);
-  desktop.ControlOf(0)->text = "abc";
-  EXPECT_EQ(Get("0"), 0);
+  // Only decimal numbers: what a user types in other forms is no number.
+  for (const char* text : {"abc", "0x1F", "inf", "-infinity", "nan"}) {
+    desktop.ControlOf(0)->text = text;
+    EXPECT_EQ(Get("0"), 0) << text;
+  }
   // Only the first 511 characters are read: a number cut there reads as its head.
   desktop.ControlOf(0)->text = std::string(510, ' ') + "12";
   EXPECT_EQ(Get("0"), 1);
