@@ -233,6 +233,10 @@ num getmapscl() { mark(4); return 100; }
 num getmapsen() { mark(5); return 1; }
 num gethirpm() { mark(6); return 240; }
 num getloign() { mark(7); return 1000; }
+num gethifuelx() { mark(8); return 2; }
+num gethifuely() { mark(9); return 1; }
+num boost() { return SetBoostFuelMaps(90); }
+num retard() { return SetIgnitionRetard(1); }
 num gettrail() { num t = trail; trail = 0; return t; }
 )";
 
@@ -241,7 +245,7 @@ class CodecQuestions : public ScriptedRom {
   void SetUp() override { Start(kQuestionTrailScript); }
 };
 
-TEST_F(CodecQuestions, EachCodecAsksItsQuestionsInOrderAndAsOftenAsItRuns) {
+TEST_F(CodecQuestions, CodecsAndGeneratorsAskTheirQuestionsInOrderAndAsOftenAsTheyRun) {
   Call("gettrail");
   Table(kFuelLo).SetSource(3000, 2, 1);
   Table(kFuelLo).Populate();
@@ -256,6 +260,10 @@ TEST_F(CodecQuestions, EachCodecAsksItsQuestionsInOrderAndAsOftenAsItRuns) {
   HighCamRpmLabel(0);
   HighCamRpmLabel(-1);
   EXPECT_EQ(Call("gettrail"), 456) << "headers ask nothing";
+  Call("boost");
+  EXPECT_EQ(Call("gettrail"), 238945) << "sizes, then the axis and the scale";
+  Call("retard");
+  EXPECT_EQ(Call("gettrail"), 23895);
 }
 
 TEST(MultiplierFor, IsTheCeilingOfAQuarterOf255WithinItsRange) {
