@@ -14,10 +14,11 @@ bool Answer(std::deque<std::string>& answers, char* path, int capacity) {
   if (answers.empty() || capacity <= 0) return false;
   std::string chosen = std::move(answers.front());
   answers.pop_front();
-  size_t length = chosen.size() < static_cast<size_t>(capacity - 1) ? chosen.size()
-                                                                      : static_cast<size_t>(capacity - 1);
-  std::memcpy(path, chosen.data(), length);
-  path[length] = '\0';
+  // A name cut to fit would name another file: an answer too long counts as
+  // cancelled, as it does on the windowed desktop.
+  if (chosen.size() >= static_cast<size_t>(capacity)) return false;
+  std::memcpy(path, chosen.data(), chosen.size());
+  path[chosen.size()] = '\0';
   return true;
 }
 }  // namespace

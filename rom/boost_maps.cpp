@@ -20,7 +20,7 @@ constexpr float kPsiPerUnit = 14.7f;
 
 // The sizes the scripts give, kept within the 32 x 32 value store.
 int32_t AskCount(const char* name) {
-  int32_t count = TruncateToInt32(HostCall(name));
+  int32_t count = AskWhole(name);
   return count < 0 ? 0 : (count > kMaxTableSize ? kMaxTableSize : count);
 }
 
@@ -49,7 +49,7 @@ long double ColumnPressure(int32_t axis, int32_t column, float g) {
 
 void GenerateBoostFuel(int32_t percent) {
   Sizes sizes = AskSizes();
-  int32_t axis = TruncateToInt32(HostCall("getmapscl"));
+  int32_t axis = AskWhole("getmapscl");
   float g = PressureScale(HostCall("getmapsen"));
   int32_t reference = Image().ReadByte(int64_t{axis} + kFuelReferenceColumn);
   // A zero reference byte or a zero (or unusable) scale would divide by zero:

@@ -17,9 +17,6 @@ namespace {
 constexpr int kLabelCapacity = 128;
 char labelText[kLabelCapacity];
 
-// The engine's answers: addresses and counts are truncated toward zero.
-int32_t AskWhole(const char* name) { return TruncateToInt32(HostCall(name)); }
-
 // An axis byte; a zero anywhere but in the first position stands for 255.
 int32_t AxisByte(int32_t address, int32_t index) {
   int32_t b = Image().ReadByte(int64_t{address} + index);

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "script/script_engine.h"
+
 namespace korvanel {
 
 // A number as `atof` reads it in its decimal form: white space, a sign, digits
@@ -49,6 +51,10 @@ inline int32_t TruncateToInt32(long double value) {
   if (value <= -2147483648.0L) return INT32_MIN;
   return static_cast<int32_t>(value);
 }
+
+// A script function's answer used as an address or a count: its result
+// truncated toward zero (0 when no script defines the name).
+inline int32_t AskWhole(const char* name) { return TruncateToInt32(HostCall(name)); }
 
 // Rounds to single precision the way the hardware does, with numbers beyond
 // the float range becoming infinities (the plain conversion is undefined there).

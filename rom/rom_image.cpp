@@ -17,8 +17,6 @@ namespace {
 // The dialogs start from this name and the "Rom Files *.bin" filter.
 constexpr char kInitialName[] = "*.bin";
 
-int32_t AskWhole(const char* name) { return TruncateToInt32(HostCall(name)); }
-
 void InvalidateTables(bool erase) {
   for (int number : kProcessingOrder) TheDesktop().Invalidate(TableByNumber(number)->GetWindow(), erase);
 }

@@ -221,6 +221,51 @@ TEST_F(MapCodecs, AddAndMultiplyWorkInSinglePrecisionOnTheSelection) {
   EXPECT_EQ(table.GetValue(1, 0), 3.0f * 1.1f);
 }
 
+// Each question leaves one digit in `trail`, so a test sees which questions a
+// codec asks, how often and in what order.
+constexpr char kQuestionTrailScript[] = R"(
+num trail = 0;
+num mark(num code) { trail = (trail * 10) + code; return 0; }
+num getlofuel() { mark(1); return 3000; }
+num getlofuelx() { mark(2); return 2; }
+num getlofuely() { mark(3); return 1; }
+num getmapscl() { mark(4); return 100; }
+num getmapsen() { mark(5); return 1; }
+num gethirpm() { mark(6); return 240; }
+num getloign() { mark(7); return 1000; }
+num gethifuelx() { mark(8); return 2; }
+num gethifuely() { mark(9); return 1; }
+num boost() { return SetBoostFuelMaps(90); }
+num retard() { return SetIgnitionRetard(1); }
+num gettrail() { num t = trail; trail = 0; return t; }
+)";
+
+class CodecQuestions : public ScriptedRom {
+ protected:
+  void SetUp() override { Start(kQuestionTrailScript); }
+};
+
+TEST_F(CodecQuestions, CodecsAndGeneratorsAskTheirQuestionsInOrderAndAsOftenAsTheyRun) {
+  Call("gettrail");
+  Table(kFuelLo).SetSource(3000, 2, 1);
+  Table(kFuelLo).Populate();
+  EXPECT_EQ(Call("gettrail"), 123123) << "map, columns, rows for every cell";
+  Table(kFuelLo).WriteBack();
+  EXPECT_EQ(Call("gettrail"), 1123123) << "the encoder asks for the map once";
+  Table(kIgnLo).SetSource(1000, 2, 1);
+  Table(kIgnLo).WriteBack();
+  EXPECT_EQ(Call("gettrail"), 7);
+  PressureLabel(1);
+  PressureLabel(-1);
+  HighCamRpmLabel(0);
+  HighCamRpmLabel(-1);
+  EXPECT_EQ(Call("gettrail"), 456) << "headers ask nothing";
+  Call("boost");
+  EXPECT_EQ(Call("gettrail"), 238945) << "sizes, then the axis and the scale";
+  Call("retard");
+  EXPECT_EQ(Call("gettrail"), 23895);
+}
+
 TEST(MultiplierFor, IsTheCeilingOfAQuarterOf255WithinItsRange) {
   struct Case {
     int64_t n;

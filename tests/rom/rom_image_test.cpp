@@ -190,6 +190,29 @@ TEST_F(RomImageCommands, SaveAsWritesTheNewPathAndLaterSavesGoThere) {
   EXPECT_EQ(Call("getsaves"), 2);
 }
 
+// The dialogs edit a 512-character name: an answer that does not fit must not
+// be cut into the name of some other file.
+TEST_F(RomImageCommands, AChosenPathTooLongForTheDialogCountsAsCancelled) {
+  std::string folders;
+  while (folders.size() < 500) folders += "./";
+  const std::string cut = folders + "victim.binx";  // the first 511 characters
+  const std::string chosen = cut + ".extra";
+  ASSERT_EQ(cut.size(), 511u);
+  ASSERT_TRUE(OpenImage(ImageBytes(32768, 0, 0, 0, 0)));
+  desktop.saveAnswers.push_back(chosen);
+  Image().SaveAs();
+  EXPECT_STREQ(Image().Path(), "image.bin");
+  EXPECT_FALSE(std::filesystem::exists("victim.binx"));
+  EXPECT_FALSE(std::filesystem::exists("victim.binx.extra"));
+
+  WriteBytes("victim.binx", std::vector<uint8_t>(32768, 0xAB));
+  desktop.openAnswers.push_back(chosen);
+  EXPECT_FALSE(Image().Open());
+  EXPECT_FALSE(Image().IsOpen());
+  EXPECT_EQ(Image().data[0], 0) << "the cut name's file was not read";
+  EXPECT_TRUE(desktop.messages.empty());
+}
+
 TEST_F(RomImageCommands, CloseRunsCloseOnTheIntactImageThenClearsItButNotTheTables) {
   std::vector<uint8_t> bytes = ImageBytes(32768, 1, 1, 0, 0);
   bytes[1000] = 64;
