@@ -59,7 +59,7 @@ class ScriptEngine {
   // parameter, or 64 tokens passed by an evaluation or a block scan. The pass limits bound
   // every single loop, but nested loops, blocks and calls can still multiply
   // work without end; this ends such runs. A limit of 0 means none.
-  static constexpr int64_t kDefaultWorkLimit = int64_t{1} << 28;
+  static constexpr int64_t kDefaultWorkLimit = int64_t{1} << 25;  // about half a second
   // Reset brings back the default.
   void SetWorkLimit(int64_t units) { workLimit = units > 0 ? units : -1; }
 

@@ -123,12 +123,28 @@ HexTable* TableByNumber(int number) {
 
 HexTable& Table(TableNumber number) { return tables[number]; }
 
+// A codec asks the scripts where its map lies, and a script may answer by
+// asking for the tables to be decoded or encoded again. Done inside a pass over
+// the tables, that would start the pass anew for every cell, without end in
+// sight; such a nested request does nothing instead.
+namespace {
+bool passInProgress = false;
+
+template <typename Step>
+void ForEachTable(Step step) {
+  if (passInProgress) return;
+  passInProgress = true;
+  for (int number : kProcessingOrder) step(tables[number]);
+  passInProgress = false;
+}
+}  // namespace
+
 void PopulateTables() {
-  for (int number : kProcessingOrder) tables[number].Populate();
+  ForEachTable([](HexTable& table) { table.Populate(); });
 }
 
 void WriteBackTables() {
-  for (int number : kProcessingOrder) tables[number].WriteBack();
+  ForEachTable([](HexTable& table) { table.WriteBack(); });
 }
 
 }  // namespace korvanel

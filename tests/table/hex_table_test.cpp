@@ -125,6 +125,30 @@ TEST_F(HexTableTest, ClearSelectionKeepsFlagsOutsideTheUsedArea) {
   EXPECT_TRUE(table.IsSelected(3, 3));
 }
 
+// A decoder that asks for all tables to be decoded again, as a script's map
+// address function may do, must not start the pass anew for every cell.
+int nestedDecodes = 0;
+double DecodeAndRepopulate(int32_t, int32_t, int32_t, int32_t, float raw) {
+  ++nestedDecodes;
+  PopulateTables();
+  return raw;
+}
+
+TEST(HexTableSet, APassOverTheTablesIsNotStartedAgainFromInsideIt) {
+  HexTable& table = Table(kIgnLo);
+  TableCodec saved = table.codec;
+  int32_t columns = table.columns, rows = table.rows;
+  table.SetCodec(TableCodec{nullptr, nullptr, DecodeAndRepopulate, nullptr, nullptr, nullptr});
+  table.SetSource(0, 4, 4);
+  nestedDecodes = 0;
+  PopulateTables();
+  EXPECT_EQ(nestedDecodes, 16);
+  PopulateTables();  // and the next pass runs again
+  EXPECT_EQ(nestedDecodes, 32);
+  table.SetCodec(saved);
+  table.SetSource(0, columns, rows);
+}
+
 TEST(HexTableSet, TablesAreFoundByScriptNumberOnly) {
   EXPECT_EQ(TableByNumber(kFuelLo), &Table(kFuelLo));
   EXPECT_EQ(TableByNumber(kIgnHi), &Table(kIgnHi));
