@@ -13,5 +13,6 @@ if [ -x build/shell/korvanel ]; then
   fi
   exec ../../build/shell/korvanel
 fi
-echo "The desktop program is not built yet; only the core and its tests exist so far." >&2
+echo "build/shell/korvanel was not built: this build tree has the desktop program turned" >&2
+echo "off (KORVANEL_GUI=OFF). Run: cmake -S . -B build -DKORVANEL_GUI=ON" >&2
 exit 1

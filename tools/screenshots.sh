@@ -7,6 +7,17 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 out=$top/docs/images
 program=$top/build/shell/korvanel
 
+for tool in xvfb-run xdotool import; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "$tool is missing: apt-get install xvfb xauth xdotool imagemagick" >&2
+    exit 1
+  fi
+done
+if [ ! -x "$program" ]; then
+  echo "$program is missing: build first (tools/run-example.sh or tools/test.sh)" >&2
+  exit 1
+fi
+
 shot() {  # shot NAME ACTION...
   local name=$1; shift
   local work; work=$(mktemp -d)

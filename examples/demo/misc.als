@@ -19,3 +19,6 @@ void open() {
 void miscWrite() {
   writebyte(0x6910, GetItem(miscKnock) + (2 * GetItem(miscIdle)) + (4 * GetItem(miscFan)) + (248 & readbyte(0x6910)));
 }
+
+// The flag byte as a number, for a look from korvanel-cli ("call miscFlags").
+num miscFlags() { return readbyte(0x6910); }
