@@ -13,19 +13,7 @@ namespace fs = std::filesystem;
 // A layout of 3 x 2 maps. Axes: pressure at 8 (bytes 255, 128, 0 with scale 1.5:
 // 7.34 psi, 7.33 In/Hg, 7.34 psi), low rpm at 16 (bytes 1, 64: 507 and 1000).
 // Ign Lo at 512; Fuel Lo at 256 with its multipliers 1, 3, 0 at 262.
-constexpr const char* kScripts = R"(num getlofuelx() { return 3; }
-num getlofuely() { return 2; }
-num gethifuelx() { return 3; }
-num gethifuely() { return 2; }
-num getlofuel() { return 256; }
-num gethifuel() { return 320; }
-num getloign() { return 512; }
-num gethiign() { return 576; }
-num getlorpm() { return 16; }
-num gethirpm() { return 24; }
-num getmapscl() { return 8; }
-num getmapsen() { return 1.5; }
-num answer() { return readbyte(512); }
+const std::string kScripts = kSmallLayout + R"(num answer() { return readbyte(512); }
 num fraction() { return 0.1; }
 void open() { MsgBox("opened", ""); }
 void close() { MsgBox("closing", "Bye"); }

@@ -14,6 +14,23 @@
 
 namespace korvanel {
 
+// The script functions of a small layout shared by the end-to-end tests:
+// 3 x 2 maps, Fuel Lo at 256 (its multipliers at 262), Fuel Hi at 320, Ign Lo at
+// 512, Ign Hi at 576, rpm axes at 16 and 24, the pressure axis at 8, scale 1.5.
+inline const std::string kSmallLayout = R"(num getlofuelx() { return 3; }
+num getlofuely() { return 2; }
+num gethifuelx() { return 3; }
+num gethifuely() { return 2; }
+num getlofuel() { return 256; }
+num gethifuel() { return 320; }
+num getloign() { return 512; }
+num gethiign() { return 576; }
+num getlorpm() { return 16; }
+num gethirpm() { return 24; }
+num getmapscl() { return 8; }
+num getmapsen() { return 1.5; }
+)";
+
 struct CliResult {
   int status = -1;
   std::string out, err;

@@ -12,19 +12,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A layout of 3 x 2 maps; Ign Lo at 512 holds 0, 57.75, -6 / 10, 0.25, 0.5.
-constexpr const char* kScripts = R"(num getlofuelx() { return 3; }
-num getlofuely() { return 2; }
-num gethifuelx() { return 3; }
-num gethifuely() { return 2; }
-num getlofuel() { return 256; }
-num gethifuel() { return 320; }
-num getloign() { return 512; }
-num gethiign() { return 576; }
-num getlorpm() { return 16; }
-num gethirpm() { return 24; }
-num getmapscl() { return 8; }
-num getmapsen() { return 1.5; }
-void close() { MsgBox("closing", ""); }
+const std::string kScripts = kSmallLayout + R"(void close() { MsgBox("closing", ""); }
 )";
 
 const QColor kSelected(RedOf(kSelectedColour), GreenOf(kSelectedColour), BlueOf(kSelectedColour));
