@@ -51,8 +51,8 @@ HexTable& FullTable(int32_t viewMode) {
   return table;
 }
 
-void BM_PaintGrid32x32(benchmark::State& state) {
-  HexTable& table = FullTable(kGridView);
+// Paints the table once per iteration and reports the canvas calls of one paint.
+void PaintRepeatedly(benchmark::State& state, const HexTable& table) {
   CountingCanvas canvas;
   for (auto _ : state) {
     Paint(table, canvas);
@@ -60,6 +60,11 @@ void BM_PaintGrid32x32(benchmark::State& state) {
   }
   state.counters["calls/paint"] =
       benchmark::Counter(static_cast<double>(canvas.calls) / state.iterations());
+}
+
+void BM_PaintGrid32x32(benchmark::State& state) {
+  HexTable& table = FullTable(kGridView);
+  PaintRepeatedly(state, table);
 }
 BENCHMARK(BM_PaintGrid32x32);
 
@@ -69,23 +74,13 @@ void BM_PaintGridWhileDragging(benchmark::State& state) {
   table.dragStartY = 50;
   table.dragX = 1500;
   table.dragY = 600;
-  CountingCanvas canvas;
-  for (auto _ : state) {
-    Paint(table, canvas);
-    benchmark::DoNotOptimize(canvas.calls);
-  }
+  PaintRepeatedly(state, table);
 }
 BENCHMARK(BM_PaintGridWhileDragging);
 
 void BM_PaintGraph32x32(benchmark::State& state) {
   HexTable& table = FullTable(kGraphView);
-  CountingCanvas canvas;
-  for (auto _ : state) {
-    Paint(table, canvas);
-    benchmark::DoNotOptimize(canvas.calls);
-  }
-  state.counters["calls/paint"] =
-      benchmark::Counter(static_cast<double>(canvas.calls) / state.iterations());
+  PaintRepeatedly(state, table);
 }
 BENCHMARK(BM_PaintGraph32x32);
 
