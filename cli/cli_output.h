@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/headless_desktop.h"
+#include "host/headless_desktop.h"
 #include "table/hex_table.h"
 
 namespace korvanel {
