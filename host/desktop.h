@@ -72,6 +72,11 @@ class Desktop {
   virtual void MoveWindow(WindowHandle window, int x, int y, int width, int height) {
     (void)window, (void)x, (void)y, (void)width, (void)height;
   }
+
+  // Script authors' aids. A desktop without them keeps these defaults.
+
+  // A problem found in the scripts, one line "FILE:LINE: text", as it is found.
+  virtual void ShowScriptProblem(const char* line) { (void)line; }
 };
 
 // The desktop in use. Until one is installed, a headless desktop serves.

@@ -84,6 +84,7 @@ bool ScriptEngine::LoadStartupScripts(const char* path) {
   if (input != nullptr) std::fclose(input);
   input = OpenOrCreate(path);
   if (input == nullptr) return false;
+  files.Add(path, 0);
   textLength = ReadScriptStream(input, scriptText, kScriptTextCapacity - 1);
   scriptText[textLength] = 0;
   LoadScriptDirectory();
@@ -117,6 +118,7 @@ bool ScriptEngine::AppendScriptFile(const char* path) {
   std::FILE* file = OpenOrCreate(path);
   if (file == nullptr) return false;
   const int32_t n = textLength;
+  files.Add(path, n);
   const int32_t read = ReadScriptStream(file, scriptText + n, kScriptTextCapacity - 1 - n);
   scriptText[n + read] = 0;
   textLength += read;
@@ -126,6 +128,7 @@ bool ScriptEngine::AppendScriptFile(const char* path) {
 
 bool ScriptEngine::AppendScriptText(const char* text, int32_t length) {
   const int32_t n = textLength;
+  files.Add("(text)", n);
   const int32_t read = ReadScriptMemory(text, length, scriptText + n, kScriptTextCapacity - 1 - n);
   scriptText[n + read] = 0;
   textLength += read;
@@ -136,10 +139,34 @@ bool ScriptEngine::RunScript() {
   if (depth != 0) return false;
   workLeft = workLimit == 0 ? kDefaultWorkLimit : workLimit;
   Tokenize(scriptText, textLength, tokens);
+  CheckTokens();
   frames[0].tokens = TokenStore::kFirst;
   frames[0].tokenCount = tokens.count;
   int32_t valueKind = 0;
   ExecuteBlock(0, valueKind);
+  return true;
+}
+
+bool ScriptEngine::RunLine(const char* text, double& value, int32_t& valueKind) {
+  value = 0;
+  valueKind = 0;
+  if (depth != 0 || text == nullptr) return false;
+  const int32_t kept = tokens.count;
+  AppendTokens(text, static_cast<int32_t>(std::strlen(text)), tokens);
+  if (tokens.count >= kTokenCapacity) {
+    // The line may have been cut short: run none of it, and give the slots back.
+    TokenizeAfter("", 0, tokens, kept, false);
+    return false;
+  }
+  workLeft = workLimit == 0 ? kDefaultWorkLimit : workLimit;
+  // Functions run with the top frame's token count from their body on, so it
+  // covers every token, the line's included.
+  frames[0].tokens = TokenStore::kFirst + kept;
+  frames[0].tokenCount = tokens.count;
+  frames[0].result = 0;
+  ExecuteBlock(0, valueKind);
+  value = frames[0].result;
+  frames[0].tokens = TokenStore::kFirst;
   return true;
 }
 
