@@ -4,15 +4,18 @@
 
 #include <cstdio>
 
-#include "app/control_registry.h"
-#include "app/desktop.h"
+#include "host/desktop.h"
 #include "platform/file_system.h"
 #include "rom/number_text.h"
+#include "rom/script_questions.h"
 #include "script/script_engine.h"
+#include "table/hex_table.h"
 
 namespace korvanel {
 
 namespace {
+
+CloseHook closeHook = nullptr;
 
 // The dialogs start from this name and the "Rom Files *.bin" filter.
 constexpr char kInitialName[] = "*.bin";
@@ -100,9 +103,10 @@ void RomImage::Close() {
   std::memset(data, 0, sizeof data);
   // The tables keep their values, sources and sizes; they only repaint.
   InvalidateTables(true);
-  // Scripts make their controls again, for example from their "open".
-  Controls().DestroyAll();
+  if (closeHook) closeHook();
 }
+
+void SetCloseHook(CloseHook hook) { closeHook = hook; }
 
 RomImage& Image() {
   static RomImage image;
