@@ -119,6 +119,9 @@ bool ScriptEngine::RunLine(const char* text, double& value, int32_t& valueKind) 
   if (depth != 0 || text == nullptr) return false;
   const int32_t kept = tokens.count;
   AppendTokens(text, static_cast<int32_t>(std::strlen(text)), tokens);
+  // A statement left open at the end of the text never runs; a typed line
+  // need not end with ";" (an empty statement after a complete one does nothing).
+  AppendTokens(";", 1, tokens);
   if (tokens.count >= kTokenCapacity) {
     // The line may have been cut short: run none of it, and give the slots back.
     TokenizeAfter("", 0, tokens, kept, false);

@@ -103,7 +103,7 @@ void ScriptEngine::CheckTokens() {
         if (open > 0) {
           --open;
         } else {
-          ReportAt(t, false, "'}' has no '{' before it: the statements after it run at start-up");
+          ReportAt(t, false, "'}' has no '{' before it: the start-up run ends here, nothing after it is declared");
         }
         break;
       case TokenKind::String: {
