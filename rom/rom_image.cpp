@@ -105,9 +105,4 @@ void RomImage::Close() {
 
 void SetCloseHook(CloseHook hook) { closeHook = hook; }
 
-RomImage& Image() {
-  static RomImage image;
-  return image;
-}
-
 }  // namespace korvanel
