@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "rom/image_file.h"
+#include "platform/file_system.h"
 
 namespace korvanel {
 
@@ -26,7 +26,7 @@ Session& ProgramSession() {
 
 void Session::Reset() {
   CloseFile(image.file);
-  image.file = -1;
+  image.file = kNoFile;
   image.held = false;
   image.path[0] = '\0';
   std::memset(image.data, 0, sizeof image.data);
