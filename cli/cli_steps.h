@@ -20,6 +20,8 @@ constexpr int kMaxPictureSize = 8192;
 enum class StepKind {
   Open, Save, SaveAs, Close, Choose, Menu, Call, Get, Set, Select, Add, Multiply, Populate,
   WriteBack, Dump, View, Png, Click, Pick, Type, Controls,
+  // Editing
+  Undo, Redo,
 };
 
 // One step with its arguments already read: `text` for a file, a menu text, a

@@ -8,6 +8,7 @@
 #include "app/desktop.h"
 #include "rom/image_file.h"
 #include "rom/number_text.h"
+#include "rom/undo_history.h"
 #include "script/script_engine.h"
 
 namespace korvanel {
@@ -27,6 +28,7 @@ void CopyPath(char* to, const char* from) { std::snprintf(to, kPathCapacity, "%s
 
 bool RomImage::Open() {
   if (held) Close();
+  History().Clear();  // a new image starts a new history, even if no file is chosen
 
   char chosen[kDialogCapacity];
   std::snprintf(chosen, sizeof chosen, "%s", kInitialName);
@@ -99,6 +101,7 @@ void RomImage::Close() {
   InvalidateTables(true);
   // Scripts make their controls again, for example from their "open".
   Controls().DestroyAll();
+  History().Clear();
 }
 
 RomImage& Image() {
