@@ -119,7 +119,7 @@ StepOutcome RunStep(const Step& step, CliDesktop& desktop) {
     }
     case StepKind::Populate: PopulateTables(); break;
     case StepKind::WriteBack: WriteBackTables(); break;
-    case StepKind::Dump: std::fputs(DumpTable(*table).c_str(), stdout); break;
+    case StepKind::Dump: std::fputs(DumpTable(*table, step.raw).c_str(), stdout); break;
     case StepKind::View: OnViewTabChanged(step.whole[0]); break;
     case StepKind::Png: {
       StepOutcome outcome = SavePicture(step, *table);
@@ -130,6 +130,7 @@ StepOutcome RunStep(const Step& step, CliDesktop& desktop) {
     case StepKind::Click: ReportMiss(ClickControl(desktop, step.whole[0])); break;
     case StepKind::Pick: ReportMiss(PickItem(desktop, step.whole[0], step.whole[1])); break;
     case StepKind::Type: ReportMiss(TypeText(desktop, step.whole[0], step.text)); break;
+    case StepKind::Bytes: std::fputs(DumpBytes(step.whole[0], step.whole[1]).c_str(), stdout); break;
     // Editing
     case StepKind::Undo:
       if (!History().Undo()) ReportMiss("undo: nothing to undo");

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/desktop.h"
+#include "host/desktop.h"
 #include "rom/rom_image.h"
 #include "table/hex_table.h"
 

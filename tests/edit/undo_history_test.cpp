@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "app/headless_desktop.h"
+#include "host/headless_desktop.h"
 #include "rom/rom_image.h"
 #include "rom/undo_history.h"
 #include "table/hex_table.h"
