@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "host/desktop.h"
-#include "rom/image_file.h"
+#include "platform/file_system.h"
 #include "rom/number_text.h"
 #include "rom/script_questions.h"
 #include "rom/undo_history.h"
@@ -40,10 +40,11 @@ bool RomImage::Open() {
 
   // From here the image counts as open, even when the file cannot be opened:
   // the next Open or Close runs Close as usual.
-  file = OpenForReading(path);
+  FileError error;
+  bool opened = OpenRegularFile(path, file, error);
   held = true;
   int32_t count = 0;
-  if (!ReadHead(file, data, kImageSize, count)) {
+  if (!opened || !ReadFromStart(file, data, kImageSize, count, error)) {
     TheDesktop().ShowMessage("Failed to open", "");
     return false;
   }
@@ -72,7 +73,9 @@ bool RomImage::Open() {
 }
 
 bool RomImage::WriteImageTo(const char* target) {
-  if (ReplaceFileHead(target, data, kImageSize)) return true;
+  SaveMethod used;
+  FileError error;
+  if (SaveFileHead(target, data, kImageSize, used, error)) return true;
   TheDesktop().ShowMessage("Failed to save", "");
   return false;
 }
@@ -96,7 +99,7 @@ void RomImage::SaveAs() {
 void RomImage::Close() {
   HostCall("close");  // the image is still intact for the scripts here
   CloseFile(file);
-  file = -1;
+  file = kNoFile;
   held = false;
   path[0] = '\0';
   std::memset(data, 0, sizeof data);
