@@ -51,6 +51,9 @@ constexpr StepSyntax kSteps[] = {
     {"eval", StepKind::Eval, "S", "EXPR"},
     {"check", StepKind::Check, "", ""},
     {"reload", StepKind::Reload, "", ""},
+    // Editing: undo and redo.
+    {"undo", StepKind::Undo, "", ""},
+    {"redo", StepKind::Redo, "", ""},
 };
 
 constexpr const char* kTableNames[] = {"Fuel Lo", "Fuel Hi", "Ign Lo", "Ign Hi"};
@@ -308,6 +311,7 @@ std::string UsageText(bool canDrawPictures) {
       "                             with exit status 1 when there is any\n"
       "  reload                     close the image, load and run the scripts afresh,\n"
       "                             open the same image again\n"
+      "  undo, redo                 Edit > Undo, Edit > Redo\n"
       "\n"
       "TABLE is \"Fuel Lo\", \"Fuel Hi\", \"Ign Lo\", \"Ign Hi\" or the number 0 to 3.\n"
       "INDEX is the number that the creating built-in gave the script.\n"
