@@ -2,6 +2,7 @@
 #include "cli/cli_steps.h"
 
 #include <cerrno>
+#include <cmath>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +15,7 @@ namespace {
 
 // What a step's arguments are, one letter each: F a file, T a table, I a whole
 // number, N a number, M a menu item text, S a name or text, V a view tab's
-// caption, P a picture's width or height.
+// caption, P a picture's width or height, A an angle in degrees.
 struct StepSyntax {
   const char* name;
   StepKind kind;
@@ -44,6 +45,8 @@ constexpr StepSyntax kSteps[] = {
     {"click", StepKind::Click, "I", "INDEX"},
     {"pick", StepKind::Pick, "II", "INDEX ITEM"},
     {"type", StepKind::Type, "IS", "INDEX TEXT"},
+    // The 3D view's steps.
+    {"turn", StepKind::Turn, "AA", "YAW PITCH"},
 };
 
 constexpr const char* kTableNames[] = {"Fuel Lo", "Fuel Hi", "Ign Lo", "Ign Hi"};
@@ -152,6 +155,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
     step.kind = syntax->kind;
     int wholes = 0;
     int sizes = 0;
+    int angles = 0;
     ++at;
     for (const char* kind = syntax->arguments; *kind; ++kind, ++at) {
       if (at >= argc) {
@@ -200,6 +204,14 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
             reason = std::string(name) + ": '" + argument + "' is not a number";
             return false;
           }
+          break;
+        case 'A':
+          // A finite number only: "nan" and "inf" read as numbers but turn nothing.
+          if (!ReadNumber(argument, step.angles[angles]) || !std::isfinite(step.angles[angles])) {
+            reason = std::string(name) + ": '" + argument + "' is not an angle in degrees";
+            return false;
+          }
+          ++angles;
           break;
         case 'M':
           if (!MenuCommandOf(argument, step.command)) {
@@ -256,6 +268,9 @@ std::string UsageText(bool canDrawPictures) {
       "  pick INDEX ITEM            choose item ITEM (from 0) of drop-down list INDEX\n"
       "                             and confirm it: its handler runs\n"
       "  type INDEX TEXT            make TEXT the text of edit box INDEX\n"
+      "  turn YAW PITCH             turn the 3D view of all four tables to YAW degrees\n"
+      "                             about the value axis and PITCH above the floor\n"
+      "                             (0 a side view, 90 a top view; held within that)\n"
       "\n"
       "TABLE is \"Fuel Lo\", \"Fuel Hi\", \"Ign Lo\", \"Ign Hi\" or the number 0 to 3.\n"
       "INDEX is the number that the creating built-in gave the script.\n"

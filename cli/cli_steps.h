@@ -20,6 +20,8 @@ constexpr int kMaxPictureSize = 8192;
 enum class StepKind {
   Open, Save, SaveAs, Close, Choose, Menu, Call, Get, Set, Select, Add, Multiply, Populate,
   WriteBack, Dump, View, Png, Click, Pick, Type, Controls,
+  // The 3D view's steps.
+  Turn,
 };
 
 // One step with its arguments already read: `text` for a file, a menu text, a
@@ -34,6 +36,7 @@ struct Step {
   int table = 0;
   int whole[4] = {};
   double number = 0;
+  double angles[2] = {};  // a turn step's yaw and pitch, in degrees
 };
 
 struct CommandLine {

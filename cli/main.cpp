@@ -18,6 +18,7 @@
 #include "rom/rom_image.h"
 #include "script/script_engine.h"
 #include "table/hex_table.h"
+#include "table/table_window.h"
 
 #if KORVANEL_CLI_PICTURES
 #include "cli/cli_picture.h"
@@ -117,6 +118,10 @@ StepOutcome RunStep(const Step& step, CliDesktop& desktop) {
     case StepKind::Click: ReportMiss(ClickControl(desktop, step.whole[0])); break;
     case StepKind::Pick: ReportMiss(PickItem(desktop, step.whole[0], step.whole[1])); break;
     case StepKind::Type: ReportMiss(TypeText(desktop, step.whole[0], step.text)); break;
+    case StepKind::Turn:
+      for (int number : kProcessingOrder)
+        TurnSurface(Table(static_cast<TableNumber>(number)), step.angles[0], step.angles[1]);
+      break;
   }
   std::fflush(stdout);
   return StepOutcome::Next;
