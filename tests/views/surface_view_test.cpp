@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/headless_desktop.h"
+#include "host/headless_desktop.h"
 #include "table/surface_view.h"
 #include "table/table_paint.h"
 #include "tests/views/recording_canvas.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/headless_desktop.h"
+#include "host/headless_desktop.h"
 #include "table/surface_view.h"
 #include "table/table_paint.h"
 #include "table/table_window.h"
