@@ -49,6 +49,9 @@ constexpr StepSyntax kSteps[] = {
     {"type", StepKind::Type, "IS", "INDEX TEXT"},
     // For layout authors
     {"bytes", StepKind::Bytes, "AC", "ADDRESS COUNT"},
+    // Editing: undo and redo.
+    {"undo", StepKind::Undo, "", ""},
+    {"redo", StepKind::Redo, "", ""},
     // The 3D view's steps.
     {"turn", StepKind::Turn, "DD", "YAW PITCH"},
 };
@@ -303,6 +306,7 @@ std::string UsageText(bool canDrawPictures) {
       "  pick INDEX ITEM            choose item ITEM (from 0) of drop-down list INDEX\n"
       "                             and confirm it: its handler runs\n"
       "  type INDEX TEXT            make TEXT the text of edit box INDEX\n"
+      "  undo, redo                 Edit > Undo, Edit > Redo\n"
       "  turn YAW PITCH             turn the 3D view of all four tables to YAW degrees\n"
       "                             about the value axis and PITCH above the floor\n"
       "                             (0 a side view, 90 a top view; held within that)\n"

@@ -22,6 +22,8 @@ enum class StepKind {
   WriteBack, Dump, View, Png, Click, Pick, Type, Controls,
   // For layout authors
   Bytes,
+  // Editing
+  Undo, Redo,
   // The 3D view's steps.
   Turn,
 };

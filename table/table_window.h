@@ -78,6 +78,8 @@ constexpr int32_t VK_SUBTRACT = 0x6D;  // numeric keypad -
 // in every view mode. In the 3D view Home resets the view (VK_HOME below).
 // True when the key is one of these.
 bool OnKeyDown(HexTable& table, int32_t virtualKey);
+// The amount one of those four keys adds; false for any other key.
+bool AdjustAmountOf(int32_t virtualKey, float& amount);
 
 // Left-button handling in window client coordinates. In the grid a press
 // without Ctrl clears the selection; a press and release at the same point is
