@@ -24,6 +24,8 @@ enum class StepKind {
   Bytes, Eval, Check, Reload,
   // Editing
   Undo, Redo,
+  // The 3D view's steps.
+  Turn,
 };
 
 // One step with its arguments already read: `text` for a file, a menu text, a
@@ -44,6 +46,7 @@ struct Step {
   // A call step with arguments: the script call it stands for, "NAME(A, B)";
   // empty for a call without arguments, which is a host call.
   std::string expression;
+  double angles[2] = {};  // a turn step's yaw and pitch, in degrees
 };
 
 struct CommandLine {
