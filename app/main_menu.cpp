@@ -1,45 +1,52 @@
 // The main menu's commands: image commands, Import by script, About and Exit.
 #include "app/main_menu.h"
 
+#include "app/document.h"
 #include "rom/rom_image.h"
 #include "script/script_engine.h"
 
 namespace korvanel {
+
+// An Import command's script function, once unsaved changes are dealt with.
+static void Import(const char* name) {
+  if (MayDiscardChanges()) HostCall(name);
+}
 
 CommandOutcome RunCommand(int id) {
   switch (id) {
     case kAboutCommand:
       return CommandOutcome::ShowAbout;
     case kExitCommand:
+      if (!MayDiscardChanges()) break;
       // The image's close step runs while the main window still exists.
-      Image().Close();
+      CloseImage();
       return CommandOutcome::DestroyWindow;
     case kOpenCommand:
-      Image().Open();
+      if (MayDiscardChanges()) OpenImage();
       break;
     case kSaveCommand:
-      Image().Save();
+      SaveImage();
       break;
     case kSaveAsCommand:
-      Image().SaveAs();
+      SaveImageAs();
       break;
     case kCloseCommand:
-      Image().Close();
+      if (MayDiscardChanges()) CloseImage();
       break;
     case kImportNewCommand:
-      HostCall("ImportNew");
+      Import("ImportNew");
       break;
     case kImportP30Command:
-      HostCall("ImportP30");
+      Import("ImportP30");
       break;
     case kImportP28Command:
-      HostCall("ImportP28");
+      Import("ImportP28");
       break;
     case kImportP72Command:
-      HostCall("ImportP72");
+      Import("ImportP72");
       break;
     case kImportOldCommand:
-      HostCall("ImportOld");
+      Import("ImportOld");
       break;
     default:
       break;  // every other id is ignored

@@ -1,8 +1,12 @@
 // The main window: its creation sequence, menu, layout, tab change and ends.
 #include "shell/main_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QStatusBar>
+
+#include "app/document.h"
 
 #include "app/main_menu.h"
 #include "app/main_window_setup.h"
@@ -16,9 +20,10 @@ namespace korvanel {
 
 MainWindow::MainWindow(QtDesktop& desktop) : desktop(desktop) {
   setObjectName(QStringLiteral("mainWindow"));
-  setWindowTitle(QStringLiteral("Korvanel"));
+  setWindowTitle(QString::fromUtf8(kProgramTitle));
   setWindowIcon(ProgramIcon());
   BuildMenu();
+  BuildStatusBar();
   clientArea = new ClientArea(this);
   clientArea->setObjectName(QStringLiteral("client"));
   // The window itself holds the keyboard focus at first, no toolbar control.
@@ -53,11 +58,19 @@ MainWindow::MainWindow(QtDesktop& desktop) : desktop(desktop) {
   ShowFirstPage();
 
   connect(clientArea, &ClientArea::resized, this, &MainWindow::LayOut);
+  desktop.SetRepaintListener([this] { ScheduleRefresh(); });
+  // Input anywhere in the program (a key, a click on a control, the wheel) may
+  // change the image; the title follows once the event is handled.
+  qApp->installEventFilter(this);
   resize(1100, 760);
   clientArea->setFocus();
+  RefreshState();
 }
 
 MainWindow::~MainWindow() {
+  qApp->removeEventFilter(this);
+  desktop.SetRepaintListener(nullptr);
+  desktop.SetStatusDetailSink(nullptr);
   // The tables outlive their windows: they must not point at widgets that are gone.
   for (int number = 0; number < kTableCount; ++number) {
     HexTable& table = Table(static_cast<TableNumber>(number));
@@ -81,6 +94,7 @@ void MainWindow::BuildMenu() {
           const int id = entry.command;
           QAction* action = popup->addAction(QString::fromLatin1(entry.text));
           action->setData(id);
+          commandActions.append(action);
           connect(action, &QAction::triggered, this, [this, id] { RunMenuCommand(id); });
         }
         break;
@@ -88,8 +102,28 @@ void MainWindow::BuildMenu() {
   }
 }
 
+void MainWindow::BuildStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("statusBar"));
+  bar->setSizeGripEnabled(true);
+  detailLabel = new QLabel(bar);
+  detailLabel->setObjectName(QStringLiteral("statusDetail"));
+  bar->addWidget(detailLabel, 1);
+  desktop.SetStatusDetailSink([this](const QString& text) { detailLabel->setText(text); });
+}
+
+QAction* MainWindow::commandAction(int id) const {
+  for (QAction* action : commandActions)
+    if (action->data().toInt() == id) return action;
+  return nullptr;
+}
+
 void MainWindow::RunMenuCommand(int id) {
-  switch (RunCommand(id)) {
+  // A detail belongs to the command that caused it.
+  detailLabel->clear();
+  const CommandOutcome outcome = RunCommand(id);
+  RefreshState();
+  switch (outcome) {
     case CommandOutcome::ShowAbout: {
       AboutBox box(this);
       Q_EMIT aboutBoxShown(&box);
@@ -105,14 +139,53 @@ void MainWindow::RunMenuCommand(int id) {
   }
 }
 
+void MainWindow::RefreshState() {
+  refreshQueued = false;
+  char title[kTitleCapacity];
+  FormatWindowTitle(title, sizeof title);
+  const QString text = QString::fromUtf8(title);
+  if (windowTitle() != text) setWindowTitle(text);
+  for (QAction* action : commandActions) action->setEnabled(CommandEnabled(action->data().toInt()));
+  const bool loaded = TheDocument().Loaded();
+  for (TableWidget* table : tables)
+    if (table) table->SetImageLoaded(loaded);
+}
+
+void MainWindow::ScheduleRefresh() {
+  if (refreshQueued) return;
+  refreshQueued = true;
+  QMetaObject::invokeMethod(this, &MainWindow::RefreshState, Qt::QueuedConnection);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+      ScheduleRefresh();
+      break;
+    default:
+      break;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
 void MainWindow::LayOut() {
   LayOutMainWindow(clientArea->width(), clientArea->height(), adjustToolbar->designHeight(),
                    kFrameHeight);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  // The close box destroys the window and ends the program; the image's close
-  // step is left to the program's end.
+  // The close box asks about unsaved changes first; once past the question it
+  // destroys the window and ends the program, leaving the image's close step
+  // to the program's end.
+  detailLabel->clear();
+  const bool mayClose = MayDiscardChanges();
+  RefreshState();
+  if (!mayClose) {
+    event->ignore();
+    return;
+  }
   event->accept();
   setAttribute(Qt::WA_DeleteOnClose);
 }

@@ -2,6 +2,7 @@
 // pages, the adjust toolbar and the four table windows.
 #pragma once
 
+#include <QLabel>
 #include <QMainWindow>
 
 #include "shell/adjust_toolbar_widget.h"
@@ -41,6 +42,14 @@ class MainWindow : public QMainWindow {
   AdjustToolbar* toolbar() const { return adjustToolbar; }
   TableWidget* tableWidget(TableNumber number) const { return tables[number]; }
   QWidget* client() const { return clientArea; }
+  // The menu item of a command id, or nullptr.
+  QAction* commandAction(int id) const;
+  QLabel* statusDetail() const { return detailLabel; }
+
+  // Brings the title, the enabled menu items and the map pages' hint up to
+  // date with the document. Cheap; runs after every command and, once per
+  // burst, after input and repaints.
+  void RefreshState();
 
  Q_SIGNALS:
   // About to show the About box; tests answer it from here.
@@ -48,18 +57,25 @@ class MainWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   // Tab moves no focus: the toolbar and the pages are not navigated like dialogs.
   bool focusNextPrevChild(bool) override { return false; }
 
  private:
   void BuildMenu();
+  void BuildStatusBar();
   void LayOut();
+  // Queues one RefreshState for when the current event is done.
+  void ScheduleRefresh();
 
   QtDesktop& desktop;
   ClientArea* clientArea;
   MainTabBar* tabBar;
   AdjustToolbar* adjustToolbar;
   TableWidget* tables[kTableCount] = {};
+  QList<QAction*> commandActions;
+  QLabel* detailLabel = nullptr;
+  bool refreshQueued = false;
 };
 
 }  // namespace korvanel

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QSignalBlocker>
 
+#include "app/document.h"
 #include "shell/qt_canvas.h"
 #include "table/table_paint.h"
 #include "table/table_window.h"
@@ -75,6 +76,12 @@ void TableWidget::OnScrollAction(int action) {
   bar->setSliderPosition(position);
 }
 
+void TableWidget::SetImageLoaded(bool loaded) {
+  if (loaded == imageLoaded) return;
+  imageLoaded = loaded;
+  update();
+}
+
 void TableWidget::resizeEvent(QResizeEvent*) { UpdateRange(); }
 
 void TableWidget::paintEvent(QPaintEvent*) {
@@ -84,12 +91,19 @@ void TableWidget::paintEvent(QPaintEvent*) {
   painter.fillRect(QRect(QPoint(0, 0), client),
                    QColor(RedOf(kHeaderColour), GreenOf(kHeaderColour), BlueOf(kHeaderColour)));
   painter.setClipRect(QRect(QPoint(0, 0), client));
+  if (!imageLoaded) {
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(QRect(QPoint(0, 0), client).adjusted(12, 12, -12, -12),
+                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                     QString::fromUtf8(kNoImageHint));
+    return;
+  }
   QtCanvas canvas(painter);
   Paint(model, canvas);
 }
 
 void TableWidget::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return;
+  if (event->button() != Qt::LeftButton || !imageLoaded) return;
   QPoint at = event->position().toPoint();
   OnButtonDown(model, at.x(), at.y(), event->modifiers().testFlag(Qt::ControlModifier));
 }
@@ -100,7 +114,7 @@ void TableWidget::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TableWidget::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return;
+  if (event->button() != Qt::LeftButton || !imageLoaded) return;
   QPoint at = event->position().toPoint();
   OnButtonUp(model, at.x(), at.y());
 }

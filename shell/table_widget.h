@@ -21,6 +21,10 @@ class TableWidget : public QWidget {
   // Tells the table its size again, as a size change does (the column count
   // may have changed with the image).
   void UpdateRange();
+  // Without a loaded image the page shows a hint instead of stale cells, and
+  // the mouse selects nothing.
+  void SetImageLoaded(bool loaded);
+  bool showsHint() const { return !imageLoaded; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -36,6 +40,7 @@ class TableWidget : public QWidget {
   QScrollBar* bar;
   int position = 0;         // the scroll bar's position, in pixels
   int highestPosition = 0;  // where the last column meets the right edge
+  bool imageLoaded = false;
 };
 
 }  // namespace korvanel
