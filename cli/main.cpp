@@ -106,7 +106,7 @@ StepOutcome RunStep(const Step& step, CliDesktop& desktop) {
     case StepKind::Multiply: table->MultiplySelected(ToSingle(step.number)); break;
     case StepKind::Populate: PopulateTables(); break;
     case StepKind::WriteBack: WriteBackTables(); break;
-    case StepKind::Dump: std::fputs(DumpTable(*table).c_str(), stdout); break;
+    case StepKind::Dump: std::fputs(DumpTable(*table, step.raw).c_str(), stdout); break;
     case StepKind::View: OnViewTabChanged(step.whole[0]); break;
     case StepKind::Png: {
       StepOutcome outcome = SavePicture(step, *table);
@@ -117,6 +117,7 @@ StepOutcome RunStep(const Step& step, CliDesktop& desktop) {
     case StepKind::Click: ReportMiss(ClickControl(desktop, step.whole[0])); break;
     case StepKind::Pick: ReportMiss(PickItem(desktop, step.whole[0], step.whole[1])); break;
     case StepKind::Type: ReportMiss(TypeText(desktop, step.whole[0], step.text)); break;
+    case StepKind::Bytes: std::fputs(DumpBytes(step.whole[0], step.whole[1]).c_str(), stdout); break;
   }
   std::fflush(stdout);
   return StepOutcome::Next;

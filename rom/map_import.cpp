@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "app/desktop.h"
+#include "host/desktop.h"
 #include "rom/image_file.h"
 #include "rom/number_text.h"
 #include "rom/rom_image.h"

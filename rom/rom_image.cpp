@@ -6,15 +6,18 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/control_registry.h"
-#include "app/desktop.h"
+#include "host/desktop.h"
 #include "rom/image_file.h"
 #include "rom/number_text.h"
+#include "rom/script_questions.h"
 #include "script/script_engine.h"
+#include "table/hex_table.h"
 
 namespace korvanel {
 
 namespace {
+
+CloseHook closeHook = nullptr;
 
 // The dialogs start from this name and the "Rom Files *.bin" filter.
 constexpr char kInitialName[] = "*.bin";
@@ -113,9 +116,10 @@ void RomImage::Close() {
   std::memset(data, 0, sizeof data);
   // The tables keep their values, sources and sizes; they only repaint.
   InvalidateTables(true);
-  // Scripts make their controls again, for example from their "open".
-  Controls().DestroyAll();
+  if (closeHook) closeHook();
 }
+
+void SetCloseHook(CloseHook hook) { closeHook = hook; }
 
 RomImage& Image() {
   static RomImage image;

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "host/byte_area.h"
 #include "rom/image_file.h"
-#include "table/hex_table.h"
 
 static_assert(sizeof(float) == 4, "floats in the image are IEEE single precision");
 
@@ -97,5 +97,11 @@ class RomImage {
 
 // The program's one image.
 RomImage& Image();
+
+// Runs at the end of every Close, once the image is cleared and its tables
+// repainted: the program destroys the controls its scripts made there, since
+// scripts make them again, for example from their "open". nullptr removes it.
+using CloseHook = void (*)();
+void SetCloseHook(CloseHook hook);
 
 }  // namespace korvanel

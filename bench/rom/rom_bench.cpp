@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/headless_desktop.h"
 #include "app/program.h"
+#include "host/headless_desktop.h"
 #include "rom/image_file.h"
 #include "rom/rom_image.h"
 #include "table/hex_table.h"
