@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/desktop.h"
+#include "host/desktop.h"
 #include "app/main_menu.h"
 
 namespace korvanel {
