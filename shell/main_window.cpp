@@ -7,6 +7,7 @@
 #include <QStatusBar>
 
 #include "app/document.h"
+#include "app/status_text.h"
 
 #include "app/main_menu.h"
 #include "app/main_window_setup.h"
@@ -50,6 +51,7 @@ MainWindow::MainWindow(QtDesktop& desktop) : desktop(desktop) {
     widget->setGeometry(0, kPageTop, 0, 0);
     widget->hide();
     tables[number] = widget;
+    connect(widget, &TableWidget::hoverChanged, this, &MainWindow::ScheduleRefresh);
     table.window = desktop.Register(widget);
     TableWindows().Register(&table);
   }
@@ -106,9 +108,18 @@ void MainWindow::BuildStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setObjectName(QStringLiteral("statusBar"));
   bar->setSizeGripEnabled(true);
-  detailLabel = new QLabel(bar);
-  detailLabel->setObjectName(QStringLiteral("statusDetail"));
-  bar->addWidget(detailLabel, 1);
+  auto label = [bar](const char* name, int stretch) {
+    auto* made = new QLabel(bar);
+    made->setObjectName(QString::fromLatin1(name));
+    bar->addWidget(made, stretch);
+    return made;
+  };
+  // Why the last command failed, the cell under the mouse, the selection, and
+  // the size note of an image file that is not 32,768 bytes long.
+  detailLabel = label("statusDetail", 0);
+  cellLabel = label("statusCell", 1);
+  selectionLabel = label("statusSelection", 0);
+  sizeLabel = label("statusSize", 0);
   desktop.SetStatusDetailSink([this](const QString& text) { detailLabel->setText(text); });
 }
 
@@ -141,14 +152,40 @@ void MainWindow::RunMenuCommand(int id) {
 
 void MainWindow::RefreshState() {
   refreshQueued = false;
-  char title[kTitleCapacity];
-  FormatWindowTitle(title, sizeof title);
-  const QString text = QString::fromUtf8(title);
-  if (windowTitle() != text) setWindowTitle(text);
+  // The status texts ask the scripts; a repaint they might cause is no news.
+  if (refreshing) return;
+  refreshing = true;
+  char text[kTitleCapacity];
+  FormatWindowTitle(text, sizeof text);
+  const QString title = QString::fromUtf8(text);
+  if (windowTitle() != title) setWindowTitle(title);
   for (QAction* action : commandActions) action->setEnabled(CommandEnabled(action->data().toInt()));
   const bool loaded = TheDocument().Loaded();
   for (TableWidget* table : tables)
     if (table) table->SetImageLoaded(loaded);
+
+  // The status bar speaks of the map on the current page.
+  QString cell, selection, size;
+  auto* current = static_cast<HexTable*>(Pages().CurrentPageData());
+  if (loaded && current) {
+    for (TableWidget* widget : tables) {
+      int32_t column, row;
+      if (widget && &widget->table() == current && widget->HoveredCell(column, row)) {
+        FormatCellStatus(*current, column, row, text, sizeof text);
+        cell = QString::fromUtf8(text);
+      }
+    }
+    FormatSelectionStatus(*current, text, sizeof text);
+    selection = QString::fromUtf8(text);
+  }
+  if (loaded) {
+    FormatSizeNote(TheDocument().FileSize(), text, sizeof text);
+    size = QString::fromUtf8(text);
+  }
+  cellLabel->setText(cell);
+  selectionLabel->setText(selection);
+  sizeLabel->setText(size);
+  refreshing = false;
 }
 
 void MainWindow::ScheduleRefresh() {

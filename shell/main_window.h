@@ -45,6 +45,9 @@ class MainWindow : public QMainWindow {
   // The menu item of a command id, or nullptr.
   QAction* commandAction(int id) const;
   QLabel* statusDetail() const { return detailLabel; }
+  QLabel* statusCell() const { return cellLabel; }
+  QLabel* statusSelection() const { return selectionLabel; }
+  QLabel* statusSize() const { return sizeLabel; }
 
   // Brings the title, the enabled menu items and the map pages' hint up to
   // date with the document. Cheap; runs after every command and, once per
@@ -75,7 +78,11 @@ class MainWindow : public QMainWindow {
   TableWidget* tables[kTableCount] = {};
   QList<QAction*> commandActions;
   QLabel* detailLabel = nullptr;
+  QLabel* cellLabel = nullptr;
+  QLabel* selectionLabel = nullptr;
+  QLabel* sizeLabel = nullptr;
   bool refreshQueued = false;
+  bool refreshing = false;
 };
 
 }  // namespace korvanel

@@ -110,7 +110,28 @@ void TableWidget::mousePressEvent(QMouseEvent* event) {
 
 void TableWidget::mouseMoveEvent(QMouseEvent* event) {
   QPoint at = event->position().toPoint();
+  TrackHover(at);
+  if (!imageLoaded) return;
   OnMouseMove(model, at.x(), at.y());
+}
+
+void TableWidget::leaveEvent(QEvent*) { TrackHover(QPoint(-1, -1)); }
+
+void TableWidget::TrackHover(QPoint at) {
+  hoverPoint = at;
+  int32_t column = -1, row = -1;
+  if (!HoveredCell(column, row)) column = row = -1;
+  if (column == hoverColumn && row == hoverRow) return;
+  hoverColumn = column;
+  hoverRow = row;
+  Q_EMIT hoverChanged();
+}
+
+bool TableWidget::HoveredCell(int32_t& column, int32_t& row) const {
+  column = row = -1;
+  if (!imageLoaded || hoverPoint.x() < 0 || !QRect(QPoint(0, 0), clientSize()).contains(hoverPoint))
+    return false;
+  return CellAtClientPoint(model, hoverPoint.x(), hoverPoint.y(), column, row);
 }
 
 void TableWidget::mouseReleaseEvent(QMouseEvent* event) {

@@ -78,6 +78,11 @@ constexpr int32_t VK_SUBTRACT = 0x6D;  // numeric keypad -
 // in every view mode. True when the key is one of the four.
 bool OnKeyDown(HexTable& table, int32_t virtualKey);
 
+// The data cell under a point in window client coordinates, as the grid is
+// scrolled now: true and the cell, or false outside every data cell and in
+// any view but the grid.
+bool CellAtClientPoint(const HexTable& table, int32_t x, int32_t y, int32_t& column, int32_t& row);
+
 // Left-button handling in window client coordinates (grid mode only).
 // A press without Ctrl clears the selection; a press and release at the same
 // point is a click, anything else a drag over a rectangle of cells.

@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -299,6 +300,54 @@ TEST_F(DocumentWindowTest, AFailedSaveAsKeepsThePathAndSaysWhyInTheStatusBar) {
   EXPECT_TRUE(window->statusDetail()->text().isEmpty());
   EXPECT_NE(Read("demo.bin"), before);
   EXPECT_EQ(window->windowTitle(), "demo.bin " + kEmDash + " Korvanel");
+}
+
+TEST_F(DocumentWindowTest, TheStatusBarTellsOfTheCellUnderTheMouseAndTheSelection) {
+  OpenDemo();
+  EXPECT_TRUE(window->statusBar()->isVisible());
+  EXPECT_TRUE(window->statusCell()->text().isEmpty());
+  QTest::mouseMove(Visible(kFuelLo), CellPoint(2, 1));
+  QCoreApplication::processEvents();
+  // Cell (2, 1) of the map at 0x6100: byte 0x6106; its multiplier after the
+  // 4 x 3 cells at 0x610E.
+  const QString cell = window->statusCell()->text();
+  EXPECT_TRUE(cell.contains(QString(" rpm, "))) << cell.toStdString();
+  EXPECT_TRUE(cell.endsWith("; byte 0x6106, multiplier 0x610E")) << cell.toStdString();
+  EXPECT_TRUE(cell.contains(QString::number(Table(kFuelLo).GetValue(2, 1), 'f', 2) + ", saved as"))
+      << cell.toStdString();
+  // Off the cells, nothing.
+  QTest::mouseMove(Visible(kFuelLo), QPoint(2, 2));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(window->statusCell()->text().isEmpty());
+
+  EXPECT_TRUE(window->statusSelection()->text().isEmpty());
+  QTest::mouseClick(Visible(kFuelLo), Qt::LeftButton, Qt::NoModifier, CellPoint(1, 1));
+  QTest::mouseClick(Visible(kFuelLo), Qt::LeftButton, Qt::ControlModifier, CellPoint(1, 1));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(window->statusSelection()->text().isEmpty()) << "Ctrl+click turned it off";
+  QTest::mouseClick(Visible(kFuelLo), Qt::LeftButton, Qt::NoModifier, CellPoint(1, 1));
+  QCoreApplication::processEvents();
+  const QString value = QString::number(Table(kFuelLo).GetValue(1, 1), 'f', 2);
+  EXPECT_EQ(window->statusSelection()->text(),
+            QString("1 selected: min %1, max %1, mean %1").arg(value));
+  // A 32,768-byte image needs no note.
+  EXPECT_TRUE(window->statusSize()->text().isEmpty());
+}
+
+TEST_F(DocumentWindowTest, TheStatusBarNotesAFileOfAnotherSize) {
+  const struct {
+    int size;
+    const char* note;
+  } rows[] = {{100, "100 bytes: the rest reads as 0"},
+              {1048576, "1,048,576 bytes: only the first 32,768 are edited; the rest is kept on save"}};
+  for (const auto& row : rows) {
+    Write("odd.bin", QByteArray(row.size, '\1'));
+    desktop.fileAnswers.push_back(folder.filePath("odd.bin"));
+    window->RunMenuCommand(kOpenCommand);
+    EXPECT_EQ(window->statusSize()->text(), row.note);
+  }
+  window->RunMenuCommand(kCloseCommand);
+  EXPECT_TRUE(window->statusSize()->text().isEmpty());
 }
 
 }  // namespace
