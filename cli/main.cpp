@@ -1,7 +1,4 @@
 // korvanel-cli: runs the program's start-up headless, carries out the steps of its command line, and ends.
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -14,6 +11,7 @@
 #include "cli/cli_controls.h"
 #include "cli/cli_output.h"
 #include "cli/cli_steps.h"
+#include "platform/file_system.h"
 #include "rom/number_text.h"
 #include "rom/rom_image.h"
 #include "script/script_engine.h"
@@ -142,9 +140,10 @@ int Run(int argc, const char* const* argv) {
     std::fputs(UsageText().c_str(), stdout);
     return 0;
   }
-  if (!line.directory.empty() && chdir(line.directory.c_str()) != 0) {
+  FileError error;
+  if (!line.directory.empty() && !ChangeDirectory(line.directory.c_str(), error)) {
     std::fprintf(stderr, "korvanel-cli: cannot enter '%s': %s\n", line.directory.c_str(),
-                 std::strerror(errno));
+                 error.text);
     return 1;
   }
 

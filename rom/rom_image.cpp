@@ -2,12 +2,11 @@
 // script hooks "open", "save" and "close" and the map-size questions.
 #include "rom/rom_image.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "host/desktop.h"
-#include "rom/image_file.h"
+#include "platform/file_system.h"
 #include "rom/number_text.h"
 #include "rom/script_questions.h"
 #include "script/script_engine.h"
@@ -40,10 +39,11 @@ bool RomImage::Open() {
 
   // From here the image counts as open, even when the file cannot be opened:
   // the next Open or Close runs Close as usual.
-  file = OpenForReading(path);
+  FileError error;
+  bool opened = OpenRegularFile(path, file, error);
   held = true;
   int32_t count = 0;
-  if (!ReadHead(file, data, kImageSize, count)) {
+  if (!opened || !ReadFromStart(file, data, kImageSize, count, error)) {
     TheDesktop().ShowMessage("Failed to open", "");
     return false;
   }
@@ -72,17 +72,17 @@ bool RomImage::Open() {
 }
 
 bool RomImage::WriteImageTo(const char* target) {
-  errno = 0;
-  if (ReplaceFileHead(target, data, kImageSize)) return true;
-  int reason = errno;
+  SaveMethod used;
+  FileError error;
+  if (SaveFileHead(target, data, kImageSize, used, error)) return true;
   TheDesktop().ShowMessage("Failed to save", "");
   // Which file and why, beside the message that names neither.
   char detail[kPathCapacity + 128];
   if (target == nullptr || target[0] == '\0') {
     std::snprintf(detail, sizeof detail, "no file to write to; the image is still unsaved");
   } else {
-    char why[96];
-    std::snprintf(why, sizeof why, "%s", reason ? std::strerror(reason) : "the write failed");
+    char why[FileError::kCapacity];
+    std::snprintf(why, sizeof why, "%s", error.text[0] ? error.text : "the write failed");
     if (why[0] >= 'A' && why[0] <= 'Z') why[0] = static_cast<char>(why[0] - 'A' + 'a');
     std::snprintf(detail, sizeof detail, "%s: %s; the image is still unsaved", target, why);
   }
@@ -110,7 +110,7 @@ bool RomImage::SaveAs() {
 void RomImage::Close() {
   HostCall("close");  // the image is still intact for the scripts here
   CloseFile(file);
-  file = -1;
+  file = kNoFile;
   held = false;
   path[0] = '\0';
   std::memset(data, 0, sizeof data);

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "host/byte_area.h"
-#include "rom/image_file.h"
+#include "platform/file_system.h"
 
 static_assert(sizeof(float) == 4, "floats in the image are IEEE single precision");
 
@@ -86,7 +86,7 @@ class RomImage {
     return address >= 0 && address <= kAreaSize - length;
   }
 
-  int file = -1;                     // the image file, held open for reading
+  FileHandle file = kNoFile;         // the image file, held open for reading
   bool held = false;                 // an Open has taken a file (even one that failed to open)
   char path[kPathCapacity] = {};
   uint8_t data[kAreaSize] = {};
