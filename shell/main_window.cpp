@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QKeySequence>
 #include <QStatusBar>
 
 #include "app/document.h"
@@ -87,6 +88,14 @@ void MainWindow::BuildMenu() {
     switch (entry.kind) {
       case MenuEntryKind::Popup:
         popup = menuBar()->addMenu(QString::fromLatin1(entry.text));
+        // Items say what they would do ("Undo Multiply") and are greyed when
+        // they can do nothing, while the menu is open. Closed, every item is
+        // enabled, so that its shortcut always reaches the core, which ignores
+        // what it cannot do.
+        connect(popup, &QMenu::aboutToShow, this, [popup] { UpdateMenuItems(popup); });
+        connect(popup, &QMenu::aboutToHide, this, [popup] {
+          for (QAction* action : popup->actions()) action->setEnabled(true);
+        });
         break;
       case MenuEntryKind::Separator:
         if (popup) popup->addSeparator();
@@ -97,6 +106,11 @@ void MainWindow::BuildMenu() {
           QAction* action = popup->addAction(QString::fromLatin1(entry.text));
           action->setData(id);
           commandActions.append(action);
+          // The shortcut stands beside the text; the "&" mnemonic stays as it is.
+          QList<QKeySequence> keys;
+          for (const MenuShortcut& shortcut : kMenuShortcuts)
+            if (shortcut.command == id) keys.append(QKeySequence(QString::fromLatin1(shortcut.keys)));
+          action->setShortcuts(keys);
           connect(action, &QAction::triggered, this, [this, id] { RunMenuCommand(id); });
         }
         break;
@@ -129,6 +143,16 @@ QAction* MainWindow::commandAction(int id) const {
   return nullptr;
 }
 
+void MainWindow::UpdateMenuItems(QMenu* popup) {
+  char text[128];
+  for (QAction* action : popup->actions()) {
+    if (action->isSeparator()) continue;
+    const bool enabled = MenuItemState(action->data().toInt(), text, sizeof text);
+    action->setText(QString::fromUtf8(text));
+    action->setEnabled(enabled);
+  }
+}
+
 void MainWindow::RunMenuCommand(int id) {
   // A detail belongs to the command that caused it.
   detailLabel->clear();
@@ -156,10 +180,17 @@ void MainWindow::RefreshState() {
   if (refreshing) return;
   refreshing = true;
   char text[kTitleCapacity];
+  // Items follow the document (Save needs an image) and the history (the
+  // undo item names its step), so their shortcuts do too.
+  for (QAction* action : commandActions) {
+    const bool enabled = MenuItemState(action->data().toInt(), text, sizeof text);
+    const QString itemText = QString::fromUtf8(text);
+    if (action->text() != itemText) action->setText(itemText);
+    action->setEnabled(enabled);
+  }
   FormatWindowTitle(text, sizeof text);
   const QString title = QString::fromUtf8(text);
   if (windowTitle() != title) setWindowTitle(title);
-  for (QAction* action : commandActions) action->setEnabled(CommandEnabled(action->data().toInt()));
   const bool loaded = TheDocument().Loaded();
   for (TableWidget* table : tables)
     if (table) table->SetImageLoaded(loaded);

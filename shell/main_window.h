@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenu>
 
 #include "shell/adjust_toolbar_widget.h"
 #include "shell/main_tab_bar.h"
@@ -67,6 +68,7 @@ class MainWindow : public QMainWindow {
  private:
   void BuildMenu();
   void BuildStatusBar();
+  static void UpdateMenuItems(QMenu* popup);
   void LayOut();
   // Queues one RefreshState for when the current event is done.
   void ScheduleRefresh();

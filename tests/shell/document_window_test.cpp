@@ -107,6 +107,11 @@ TEST_F(DocumentWindowTest, TheTitleNamesTheFileAndMarksUnsavedChanges) {
   QTest::keyClick(window.data(), Qt::Key_Minus, Qt::KeypadModifier);
   QCoreApplication::processEvents();
   EXPECT_EQ(window->windowTitle(), "demo.bin " + kEmDash + " Korvanel");
+  // Undoing back to the opened state clears the mark as well.
+  EditACell();
+  ASSERT_EQ(window->windowTitle(), "demo.bin* " + kEmDash + " Korvanel");
+  window->RunMenuCommand(kUndoCommand);
+  EXPECT_EQ(window->windowTitle(), "demo.bin " + kEmDash + " Korvanel");
   EditACell();
   window->RunMenuCommand(kSaveCommand);
   EXPECT_EQ(window->windowTitle(), "demo.bin " + kEmDash + " Korvanel");
