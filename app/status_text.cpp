@@ -59,7 +59,7 @@ void FormatCellStatus(const HexTable& table, int32_t column, int32_t row, char* 
   if (table.codec.RowLabel) CopyLabel(table.codec.RowLabel(row), rowLabel, sizeof rowLabel);
   if (table.codec.ColumnLabel) {
     CopyLabel(table.codec.ColumnLabel(column), columnLabel, sizeof columnLabel);
-    psi = PsiLabelFlag;
+    psi = TheTables().psiLabelFlag;
   }
   const float value = table.codec.DecodeCell ? table.GetValue(column, row)
                                              : static_cast<float>(table.RawByte(column, row));

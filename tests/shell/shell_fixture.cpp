@@ -6,6 +6,7 @@
 #include "app/document.h"
 #include "app/page_callbacks.h"
 #include "rom/rom_image.h"
+#include "rom/session.h"
 #include "shell/gui_font.h"
 #include "shell/shell_application.h"
 #include "table/table_window.h"
@@ -47,7 +48,7 @@ const char* TestRowLabel(int32_t row) {
 
 const char* TestColumnLabel(int32_t column) {
   static char text[16];
-  PsiLabelFlag = column >= 4;
+  TheTables().psiLabelFlag = column >= 4;
   if (column < 0) return "kPa";
   std::snprintf(text, sizeof text, "%d", 20 * column);
   return text;
@@ -59,7 +60,7 @@ void ShellTest::SetUp() {
   ResetShell();
   Controls().DestroyAll();
   TableWindows().Reset();
-  for (int n = 0; n < kTableCount; ++n) Table(static_cast<TableNumber>(n)).Clear();
+  ResetSession();
   window = new MainWindow(desktop);
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
@@ -72,7 +73,7 @@ void ShellTest::TearDown() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   ResetShell();
   TableWindows().Reset();
-  for (int n = 0; n < kTableCount; ++n) Table(static_cast<TableNumber>(n)).Clear();
+  ResetSession();
   InstallDesktop(nullptr);
 }
 

@@ -18,11 +18,11 @@ namespace {
 const char* PressureLabel(int32_t column) {
   static char text[32];
   if (column < 0) {
-    PsiLabelFlag = false;
+    TheTables().psiLabelFlag = false;
     return "in/Hg";
   }
-  PsiLabelFlag = column % 2 == 1;
-  std::snprintf(text, sizeof text, PsiLabelFlag ? "P%d" : "V%d", column);
+  TheTables().psiLabelFlag = column % 2 == 1;
+  std::snprintf(text, sizeof text, TheTables().psiLabelFlag ? "P%d" : "V%d", column);
   return text;
 }
 
