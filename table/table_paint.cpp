@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "table/surface_view.h"
+
 namespace korvanel {
 namespace {
 
@@ -196,6 +198,7 @@ void PaintCurves(const HexTable& table, Canvas& canvas, int32_t height, float va
 void Paint(const HexTable& table, Canvas& canvas) {
   if (table.viewMode == kGridView) PaintGrid(table, canvas);
   else if (table.viewMode == kGraphView) PaintGraph(table, canvas);
+  else if (table.viewMode == k3DView) PaintSurface(table, canvas);
 }
 
 // Three passes, each over the one before: data cells, row labels, column labels.
