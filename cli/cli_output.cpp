@@ -92,4 +92,11 @@ void CliDesktop::OnMessage(const Message& message) {
   std::fflush(out);
 }
 
+void CliDesktop::ShowStatusDetail(const char* text) {
+  HeadlessDesktop::ShowStatusDetail(text);
+  std::fflush(out);  // the detail stands where it happened among the output lines
+  std::fprintf(errors, "korvanel-cli: %s\n", text ? text : "");
+  std::fflush(errors);
+}
+
 }  // namespace korvanel

@@ -27,14 +27,17 @@ std::string DumpTable(const HexTable& table, bool raw = false);
 std::string DumpBytes(int32_t address, int32_t count);
 
 // The headless desktop of the tool: every message box is printed to `out` and
-// counts as answered with OK.
+// counts as answered with OK; every detail line goes to `errors` as
+// "korvanel-cli: TEXT".
 class CliDesktop : public HeadlessDesktop {
  public:
-  explicit CliDesktop(std::FILE* out) : out(out) {}
+  explicit CliDesktop(std::FILE* out, std::FILE* errors = stderr) : out(out), errors(errors) {}
   void OnMessage(const Message& message) override;
+  void ShowStatusDetail(const char* text) override;
 
  private:
   std::FILE* out;
+  std::FILE* errors;
 };
 
 }  // namespace korvanel

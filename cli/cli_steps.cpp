@@ -296,8 +296,12 @@ std::string UsageText(bool canDrawPictures) {
       "INDEX is the number that the creating built-in gave the script.\n"
       "Arguments are taken as they stand, so a value may begin with \"-\".\n"
       "A message box prints \"message: TEXT\" or \"message [CAPTION]: TEXT\".\n"
+      "Why a file could not be read or written prints \"korvanel-cli: ACTION: FILE:\n"
+      "REASON\" on standard error.\n"
       "Exit status: 0 when the steps ran, 2 for a command line that is refused,\n"
-      "1 when DIR cannot be entered or a picture cannot be written.\n";
+      "1 when DIR cannot be entered, a picture or the output cannot be written, or\n"
+      "the program reported a failure (a \"Failed to ...\" message, a file refused,\n"
+      "a file name too long, an assembler fault); message boxes of scripts do not count.\n";
   return text;
 }
 

@@ -2,6 +2,7 @@
 // file dialogs, repainting and showing windows, and the windows of pages and controls.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace korvanel {
@@ -21,6 +22,9 @@ class Desktop {
 
   // A modal message box with one OK button and no owner; returns when it is closed.
   virtual void ShowMessage(const char* text, const char* caption) = 0;
+
+  // One line of detail beside a message (why a file could not be read or written); the desktop shows it in its status bar, the CLI on standard error.
+  virtual void ShowStatusDetail(const char* text) { (void)text; }
 
   // The open-file and save-file dialogs ("Rom Files *.bin"). `path` holds the
   // initial name on entry and the chosen path on a true return; false means cancelled.
@@ -78,5 +82,22 @@ class Desktop {
 Desktop& TheDesktop();
 // Installs a desktop (not owned); nullptr goes back to the built-in headless one.
 void InstallDesktop(Desktop* desktop);
+
+// Failures of the program itself, as opposed to the message boxes that scripts
+// show: a file that cannot be read or written, a name too long, a control that
+// cannot be made, an assembler fault. Each shows its detail line first (when
+// there is one), then its message box (when there is one), and is counted, so
+// that a batch run can say in its exit status that something failed.
+void ReportFailure(const char* message, const char* detail);
+// The same for a file: the detail reads "ACTION: PATH: REASON" ("open: demo.fifo:
+// not a regular file").
+void ReportFileFailure(const char* message, const char* action, const char* path,
+                       const char* reason);
+// "File name too long (600 characters; the limit is 511)": a chosen path of
+// `length` characters does not fit the `capacity` of the buffer it is meant for.
+void ReportNameTooLong(std::size_t length, int capacity);
+// How many failures were reported since the start or the last reset.
+int FailuresReported();
+void ResetFailures();
 
 }  // namespace korvanel

@@ -11,6 +11,7 @@
 namespace korvanel {
 
 char importPath[kImportPathCapacity] = "";
+bool importChosen = false;
 
 namespace {
 
@@ -39,7 +40,8 @@ double NativeOpenFile(const char* const*) {
   std::snprintf(importPath, sizeof importPath, "*.bin");
   // On a cancel the path keeps reading "*.bin", which names no file, so a
   // following "ImportTable" gives 0.
-  return TheDesktop().ChooseOpenFile(importPath, sizeof importPath) ? 1 : 0;
+  importChosen = TheDesktop().ChooseOpenFile(importPath, sizeof importPath);
+  return importChosen ? 1 : 0;
 }
 
 double NativeImportTable(const char* const* args) {
@@ -56,7 +58,10 @@ double NativeImportTable(const char* const* args) {
   int32_t count = 0;
   bool more = false;
   FileError error;
-  if (!ReadWholeFile(importPath, buffer, kImageSize, count, more, error)) return 0;
+  if (!ReadWholeFile(importPath, buffer, kImageSize, count, more, error)) {
+    if (importChosen) ReportFileFailure(nullptr, "import", importPath, error.text);
+    return 0;
+  }
   CopyRectangle(buffer, kImageSize, sourceOffset, destination, width, height, stride);
   return 1;
 }

@@ -43,7 +43,7 @@ bool RomImage::Open() {
   held = true;
   int32_t count = 0;
   if (!opened || !ReadFromStart(file, data, kImageSize, count, error)) {
-    TheDesktop().ShowMessage("Failed to open", "");
+    ReportFileFailure("Failed to open", "open", path, error.text);
     return false;
   }
 
@@ -71,10 +71,10 @@ bool RomImage::Open() {
 }
 
 bool RomImage::WriteImageTo(const char* target) {
-  SaveMethod used;
   FileError error;
-  if (SaveFileHead(target, data, kImageSize, used, error)) return true;
-  TheDesktop().ShowMessage("Failed to save", "");
+  if (SaveFileHead(target, data, kImageSize, lastSave, error)) return true;
+  if (target[0] == '\0') ReportFailure("Failed to save", "save: no file to save to (no image was opened)");
+  else ReportFileFailure("Failed to save", "save", target, error.text);
   return false;
 }
 

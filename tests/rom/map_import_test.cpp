@@ -1,4 +1,6 @@
 // Tests of importing maps from another image file with "OpenFile" and "ImportTable".
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -24,6 +26,7 @@ class MapImport : public ScriptedRom {
   void SetUp() override {
     Start(kImportScript);
     importPath[0] = '\0';  // as at program start: no import file chosen yet
+    importChosen = false;
     source.resize(100);
     for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i + 1);
     WriteBytes("other.bin", source);
@@ -82,8 +85,20 @@ TEST_F(MapImport, WithoutAChosenFileOrAfterACancelNothingIsImported) {
   EXPECT_STREQ(importPath, "*.bin");
   EXPECT_EQ(Call("strided"), 0);
   EXPECT_EQ(At(100), 0);
+  EXPECT_TRUE(desktop.details.empty()) << "a cancel is no failure";
   ASSERT_TRUE(Choose("missing.bin"));  // a dialog may answer with a file that is gone
   EXPECT_EQ(Call("strided"), 0);
+  EXPECT_EQ(desktop.details,
+            std::vector<std::string>{"import: missing.bin: No such file or directory"});
+  EXPECT_TRUE(desktop.messages.empty()) << "the script learns it from the result";
+}
+
+TEST_F(MapImport, AFifoIsRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo("donor.fifo", 0600), 0);
+  ASSERT_TRUE(Choose("donor.fifo"));
+  EXPECT_EQ(Call("strided"), 0);
+  EXPECT_EQ(desktop.details, std::vector<std::string>{"import: donor.fifo: not a regular file"});
+  EXPECT_EQ(FailuresReported(), 1);
 }
 
 TEST_F(MapImport, EveryImportReadsTheFileAfresh) {
