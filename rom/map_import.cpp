@@ -7,11 +7,9 @@
 #include "platform/file_system.h"
 #include "rom/number_text.h"
 #include "rom/rom_image.h"
+#include "rom/session.h"
 
 namespace korvanel {
-
-char importPath[kImportPathCapacity] = "";
-bool importChosen = false;
 
 namespace {
 
@@ -37,11 +35,13 @@ void CopyRectangle(const uint8_t* buffer, int32_t bufferSize, int32_t sourceOffs
 }
 
 double NativeOpenFile(const char* const*) {
-  std::snprintf(importPath, sizeof importPath, "*.bin");
+  char* importPath = TheSession().importPath;
+  std::snprintf(importPath, kImportPathCapacity, "*.bin");
   // On a cancel the path keeps reading "*.bin", which names no file, so a
   // following "ImportTable" gives 0.
-  importChosen = TheDesktop().ChooseOpenFile(importPath, sizeof importPath);
-  return importChosen ? 1 : 0;
+  Session& session = TheSession();
+  session.importChosen = TheDesktop().ChooseOpenFile(importPath, kImportPathCapacity);
+  return session.importChosen ? 1 : 0;
 }
 
 double NativeImportTable(const char* const* args) {
@@ -58,8 +58,9 @@ double NativeImportTable(const char* const* args) {
   int32_t count = 0;
   bool more = false;
   FileError error;
-  if (!ReadWholeFile(importPath, buffer, kImageSize, count, more, error)) {
-    if (importChosen) ReportFileFailure(nullptr, "import", importPath, error.text);
+  Session& session = TheSession();
+  if (!ReadWholeFile(session.importPath, buffer, kImageSize, count, more, error)) {
+    if (session.importChosen) ReportFileFailure(nullptr, "import", session.importPath, error.text);
     return 0;
   }
   CopyRectangle(buffer, kImageSize, sourceOffset, destination, width, height, stride);

@@ -6,13 +6,8 @@
 
 namespace korvanel {
 
+// The longest path "OpenFile" keeps for "ImportTable" (the current session's).
 constexpr int kImportPathCapacity = 512;
-
-// The path the last "OpenFile" left; read by every "ImportTable".
-extern char importPath[kImportPathCapacity];
-// Whether `importPath` names a file the user chose, rather than the "*.bin" a
-// cancelled dialog leaves: only a chosen file that cannot be read is a failure.
-extern bool importChosen;
 
 // Copies rows of `width` packed bytes from `buffer` (from `sourceOffset`) into
 // the image at `destination`, rows `stride` bytes apart. Source bytes outside

@@ -95,7 +95,7 @@ class RomImage {
   SaveMethod lastSave = SaveMethod::None;
 };
 
-// The program's one image.
+// The current session's image (see rom/session.h).
 RomImage& Image();
 
 // Runs at the end of every Close, once the image is cleared and its tables
