@@ -95,7 +95,8 @@ void CliDesktop::OnMessage(const Message& message) {
 void CliDesktop::ShowStatusDetail(const char* text) {
   HeadlessDesktop::ShowStatusDetail(text);
   std::fflush(out);  // the detail stands where it happened among the output lines
-  std::fprintf(errors, "korvanel-cli: %s\n", text ? text : "");
+  if (step.empty()) std::fprintf(errors, "korvanel-cli: %s\n", text ? text : "");
+  else std::fprintf(errors, "korvanel-cli: %s: %s\n", step.c_str(), text ? text : "");
   std::fflush(errors);
 }
 

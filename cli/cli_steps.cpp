@@ -119,6 +119,12 @@ const StepSyntax* FindStep(const char* name) {
 
 }  // namespace
 
+const char* StepNameOf(StepKind kind) {
+  for (const StepSyntax& step : kSteps)
+    if (step.kind == kind) return step.name;
+  return "";
+}
+
 int TableNumberOf(const char* text) {
   for (int i = 0; i < 4; ++i)
     if (SameIgnoringCase(text, kTableNames[i])) return i;
@@ -315,8 +321,8 @@ std::string UsageText(bool canDrawPictures) {
       "INDEX is the number that the creating built-in gave the script.\n"
       "Arguments are taken as they stand, so a value may begin with \"-\".\n"
       "A message box prints \"message: TEXT\" or \"message [CAPTION]: TEXT\".\n"
-      "Why a file could not be read or written prints \"korvanel-cli: ACTION: FILE:\n"
-      "REASON\" on standard error.\n"
+      "Why a file could not be read or written prints \"korvanel-cli: STEP: FILE:\n"
+      "REASON\" on standard error (without STEP while the scripts load).\n"
       "Exit status: 0 when the steps ran, 2 for a command line that is refused,\n"
       "1 when DIR cannot be entered, a picture or the output cannot be written, or\n"
       "the program reported a failure (a \"Failed to ...\" message, a file refused,\n"

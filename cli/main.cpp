@@ -206,9 +206,11 @@ int Run(int argc, const char* const* argv) {
   CreateHeadlessMainWindow();
   StepOutcome outcome = StepOutcome::Next;
   for (const Step& step : line.steps) {
+    desktop.SetStep(StepNameOf(step.kind));
     outcome = RunStep(step, desktop);
     if (outcome != StepOutcome::Next) break;
   }
+  desktop.SetStep(nullptr);
   EndProgram();
   const bool written = OutputWritten();
   InstallDesktop(nullptr);

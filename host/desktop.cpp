@@ -38,10 +38,14 @@ void ReportFailure(const char* message, const char* detail) {
   if (message != nullptr) TheDesktop().ShowMessage(message, "");
 }
 
-void ReportFileFailure(const char* message, const char* action, const char* path,
-                       const char* reason) {
-  char detail[1024 + 256];
-  std::snprintf(detail, sizeof detail, "%s: %s: %s", action, path ? path : "", reason);
+void ReportFileFailure(const char* message, const char* path, const char* reason,
+                       const char* more) {
+  char why[256];
+  std::snprintf(why, sizeof why, "%s", reason && reason[0] ? reason : "the system gave no reason");
+  // The system's texts start in capitals ("No such file or directory"); here they follow a colon.
+  if (why[0] >= 'A' && why[0] <= 'Z') why[0] = static_cast<char>(why[0] - 'A' + 'a');
+  char detail[2048];
+  std::snprintf(detail, sizeof detail, "%s: %s%s", path ? path : "", why, more ? more : "");
   ReportFailure(message, detail);
 }
 

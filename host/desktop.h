@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace korvanel {
 
@@ -16,15 +17,15 @@ enum class ControlKind : int32_t {
   Edit = 1, Button = 2, Radio = 3, Check = 4, Combo = 5, Static = 7, Border = 8,
 };
 
+// The three ways out of the question before unsaved changes would be lost.
+enum class SaveQuestionAnswer { Save, Discard, Cancel };
+
 class Desktop {
  public:
   virtual ~Desktop() = default;
 
   // A modal message box with one OK button and no owner; returns when it is closed.
   virtual void ShowMessage(const char* text, const char* caption) = 0;
-
-  // One line of detail beside a message (why a file could not be read or written); the desktop shows it in its status bar, the CLI on standard error.
-  virtual void ShowStatusDetail(const char* text) { (void)text; }
 
   // The open-file and save-file dialogs ("Rom Files *.bin"). `path` holds the
   // initial name on entry and the chosen path on a true return; false means cancelled.
@@ -76,6 +77,26 @@ class Desktop {
   virtual void MoveWindow(WindowHandle window, int x, int y, int width, int height) {
     (void)window, (void)x, (void)y, (void)width, (void)height;
   }
+
+  // Knowing where the user is. A desktop without a status bar, questions or a
+  // settings store keeps these defaults: nothing shown, never asked, nothing kept.
+
+  // One line of detail beside a message (why a file could not be read or written); the desktop shows it in its status bar, the CLI on standard error.
+  virtual void ShowStatusDetail(const char* text) { (void)text; }
+  // Asks whether to save unsaved changes before they would be lost
+  // ("Save changes to demo.bin?"). A desktop that cannot ask goes on without
+  // saving, as the command line does: its steps say themselves what to save.
+  virtual SaveQuestionAnswer AskSaveChanges(const char* question) {
+    (void)question;
+    return SaveQuestionAnswer::Discard;
+  }
+  // A small store of texts that outlives the program (the recent files):
+  // false when nothing is stored under `key`.
+  virtual bool ReadSetting(const char* key, std::string& value) {
+    (void)key, (void)value;
+    return false;
+  }
+  virtual void WriteSetting(const char* key, const std::string& value) { (void)key, (void)value; }
 };
 
 // The desktop in use. Until one is installed, a headless desktop serves.
@@ -89,10 +110,11 @@ void InstallDesktop(Desktop* desktop);
 // there is one), then its message box (when there is one), and is counted, so
 // that a batch run can say in its exit status that something failed.
 void ReportFailure(const char* message, const char* detail);
-// The same for a file: the detail reads "ACTION: PATH: REASON" ("open: demo.fifo:
-// not a regular file").
-void ReportFileFailure(const char* message, const char* action, const char* path,
-                       const char* reason);
+// The same for a file: the detail reads "PATH: REASON" ("demo.fifo: not a regular
+// file"), the reason starting in lower case, then `more` when it is not null
+// ("; the image is still unsaved").
+void ReportFileFailure(const char* message, const char* path, const char* reason,
+                       const char* more = nullptr);
 // "File name too long (600 characters; the limit is 511)": a chosen path of
 // `length` characters does not fit the `capacity` of the buffer it is meant for.
 void ReportNameTooLong(std::size_t length, int capacity);

@@ -60,7 +60,7 @@ double NativeImportTable(const char* const* args) {
   FileError error;
   Session& session = TheSession();
   if (!ReadWholeFile(session.importPath, buffer, kImageSize, count, more, error)) {
-    if (session.importChosen) ReportFileFailure(nullptr, "import", session.importPath, error.text);
+    if (session.importChosen) ReportFileFailure(nullptr, session.importPath, error.text);
     return 0;
   }
   CopyRectangle(buffer, kImageSize, sourceOffset, destination, width, height, stride);

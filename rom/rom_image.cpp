@@ -3,6 +3,7 @@
 #include "rom/rom_image.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "host/desktop.h"
 #include "platform/file_system.h"
@@ -45,7 +46,7 @@ bool RomImage::Open() {
   held = true;
   int32_t count = 0;
   if (!opened || !ReadFromStart(file, data, kImageSize, count, error)) {
-    ReportFileFailure("Failed to open", "open", path, error.text);
+    ReportFileFailure("Failed to open", path, error.text);
     return false;
   }
 
@@ -75,25 +76,29 @@ bool RomImage::Open() {
 bool RomImage::WriteImageTo(const char* target) {
   FileError error;
   if (SaveFileHead(target, data, kImageSize, lastSave, error)) return true;
-  if (target[0] == '\0') ReportFailure("Failed to save", "save: no file to save to (no image was opened)");
-  else ReportFileFailure("Failed to save", "save", target, error.text);
+  // Which file and why, beside the message that names neither.
+  if (target == nullptr || target[0] == '\0')
+    ReportFailure("Failed to save", "no file to write to; the image is still unsaved");
+  else
+    ReportFileFailure("Failed to save", target, error.text, "; the image is still unsaved");
   return false;
 }
 
-void RomImage::Save() {
+bool RomImage::Save() {
   HostCall("save");
   WriteBackTables();
-  WriteImageTo(path);
+  return WriteImageTo(path);
 }
 
-void RomImage::SaveAs() {
+bool RomImage::SaveAs() {
   HostCall("save");
   WriteBackTables();
   char chosen[kDialogCapacity];
   std::snprintf(chosen, sizeof chosen, "%s", kInitialName);
-  if (!TheDesktop().ChooseSaveFile(chosen, sizeof chosen)) return;
+  if (!TheDesktop().ChooseSaveFile(chosen, sizeof chosen)) return false;
+  if (!WriteImageTo(chosen)) return false;
   CopyPath(path, chosen);
-  WriteImageTo(path);
+  return true;
 }
 
 void RomImage::Close() {

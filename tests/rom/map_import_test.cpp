@@ -87,7 +87,7 @@ TEST_F(MapImport, WithoutAChosenFileOrAfterACancelNothingIsImported) {
   ASSERT_TRUE(Choose("missing.bin"));  // a dialog may answer with a file that is gone
   EXPECT_EQ(Call("strided"), 0);
   EXPECT_EQ(desktop.details,
-            std::vector<std::string>{"import: missing.bin: No such file or directory"});
+            std::vector<std::string>{"missing.bin: no such file or directory"});
   EXPECT_TRUE(desktop.messages.empty()) << "the script learns it from the result";
 }
 
@@ -95,7 +95,7 @@ TEST_F(MapImport, AFifoIsRefusedAtOnce) {
   ASSERT_EQ(::mkfifo("donor.fifo", 0600), 0);
   ASSERT_TRUE(Choose("donor.fifo"));
   EXPECT_EQ(Call("strided"), 0);
-  EXPECT_EQ(desktop.details, std::vector<std::string>{"import: donor.fifo: not a regular file"});
+  EXPECT_EQ(desktop.details, std::vector<std::string>{"donor.fifo: not a regular file"});
   EXPECT_EQ(FailuresReported(), 1);
 }
 

@@ -152,7 +152,7 @@ TEST_F(RomImageCommands, FifosAndDirectoriesAreRefusedAtOnceWithTheReason) {
     EXPECT_FALSE(Image().Open());
     ASSERT_EQ(desktop.messages.size(), 1u) << c.path;
     EXPECT_EQ(desktop.messages[0].text, "Failed to open");
-    EXPECT_EQ(desktop.details, std::vector<std::string>{std::string("open: ") + c.path + ": " + c.reason});
+    EXPECT_EQ(desktop.details, std::vector<std::string>{std::string(c.path) + ": " + c.reason});
     EXPECT_EQ(Call("gettrail"), 0) << "\"open\" is not called";
     Image().Close();
   }
@@ -165,7 +165,8 @@ TEST_F(RomImageCommands, FifosAndDirectoriesAreRefusedAtOnceWithTheReason) {
     Image().SaveAs();
     ASSERT_EQ(desktop.messages.size(), 1u) << c.path;
     EXPECT_EQ(desktop.messages[0].text, "Failed to save");
-    EXPECT_EQ(desktop.details, std::vector<std::string>{std::string("save: ") + c.path + ": " + c.reason});
+    EXPECT_EQ(desktop.details, std::vector<std::string>{std::string(c.path) + ": " + c.reason +
+                                                        "; the image is still unsaved"});
     EXPECT_EQ(Image().LastSaveMethod(), SaveMethod::None);
   }
   struct stat info {};
@@ -222,8 +223,9 @@ TEST_F(RomImageCommands, SavingWithoutAPathOrToAnUnwritablePlaceFails) {
   EXPECT_EQ(desktop.messages[1].text, "Failed to save");
   EXPECT_FALSE(std::filesystem::exists("no-such-folder"));
   EXPECT_EQ(desktop.details,
-            (std::vector<std::string>{"save: no file to save to (no image was opened)",
-                                      "save: no-such-folder/new.bin: No such file or directory"}));
+            (std::vector<std::string>{
+                "no file to write to; the image is still unsaved",
+                "no-such-folder/new.bin: no such file or directory; the image is still unsaved"}));
 }
 
 TEST_F(RomImageCommands, SaveAsCancelledHasEncodedTheTablesButWritesNoFile) {
