@@ -6,6 +6,7 @@
 
 #include "host/byte_area.h"
 #include "host/desktop.h"
+#include "table/surface_camera.h"
 
 namespace korvanel {
 
@@ -85,6 +86,7 @@ class HexTable {
   int32_t columns = 0, rows = 0;
   uint8_t selected[kSelectionStride][kSelectionStride];  // [column][row]
   ByteArea area;
+  SurfaceCamera surface;  // the 3D view's turn, zoom and pointer
 };
 
 // Table numbers as scripts use them.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "script/number_text.h"
+#include "table/surface_view.h"
 
 namespace korvanel {
 namespace {
@@ -178,6 +179,7 @@ void PaintCurves(const HexTable& table, Canvas& canvas, int32_t height, float va
 void Paint(const HexTable& table, Canvas& canvas) {
   if (table.viewMode == kGridView) PaintGrid(table, canvas);
   else if (table.viewMode == kGraphView) PaintGraph(table, canvas);
+  else if (table.viewMode == k3DView) PaintSurface(table, canvas);
 }
 
 // Three passes, each over the one before: data cells, row labels, column labels.

@@ -295,7 +295,11 @@ TEST_F(GridPaintTest, PaintDrawsByViewMode) {
   Paint(table, canvas);
   EXPECT_TRUE(canvas.Of(DrawCall::Fill).empty());
   EXPECT_FALSE(canvas.Of(DrawCall::Polyline).empty());
-  for (int32_t mode : {2, 3, -1}) {
+  canvas.calls.clear();
+  table.viewMode = k3DView;
+  Paint(table, canvas);
+  EXPECT_FALSE(canvas.Of(DrawCall::Polygon).empty());
+  for (int32_t mode : {3, -1}) {
     canvas.calls.clear();
     table.viewMode = mode;
     Paint(table, canvas);
