@@ -13,6 +13,7 @@ int ControlRegistry::DispatchCommand(int id, int code) {
   if (entry->handler[0] == '\0') return 0;
   // The handler may itself make or destroy controls; the name is pooled and
   // stays valid whatever happens to the entry meanwhile.
+  ScriptAction action;
   HostCall(entry->handler);
   return 0;
 }

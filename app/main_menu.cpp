@@ -7,6 +7,7 @@
 namespace korvanel {
 
 CommandOutcome RunCommand(int id) {
+  ScriptAction action;  // the command, with all the script calls it makes, shares one budget
   switch (id) {
     case kAboutCommand:
       return CommandOutcome::ShowAbout;

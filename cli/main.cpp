@@ -161,6 +161,7 @@ int Run(int argc, const char* const* argv) {
   CreateHeadlessMainWindow();
   StepOutcome outcome = StepOutcome::Next;
   for (const Step& step : line.steps) {
+    ScriptAction action;  // each step is one action with one work budget
     outcome = RunStep(step, desktop);
     if (outcome != StepOutcome::Next) break;
   }

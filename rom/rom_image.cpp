@@ -29,6 +29,7 @@ void CopyPath(char* to, const char* from) { std::snprintf(to, kPathCapacity, "%s
 }  // namespace
 
 bool RomImage::Open() {
+  ScriptAction action;  // the open step and all the populating share one work budget
   if (held) Close();
 
   char chosen[kDialogCapacity];
@@ -79,12 +80,14 @@ bool RomImage::WriteImageTo(const char* target) {
 }
 
 void RomImage::Save() {
+  ScriptAction action;
   HostCall("save");
   WriteBackTables();
   WriteImageTo(path);
 }
 
 void RomImage::SaveAs() {
+  ScriptAction action;
   HostCall("save");
   WriteBackTables();
   char chosen[kDialogCapacity];
@@ -95,6 +98,7 @@ void RomImage::SaveAs() {
 }
 
 void RomImage::Close() {
+  ScriptAction action;
   HostCall("close");  // the image is still intact for the scripts here
   CloseFile(file);
   file = kNoFile;

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "script/script_engine.h"
+
 namespace korvanel {
 namespace {
 
@@ -194,6 +196,7 @@ void PaintCurves(const HexTable& table, Canvas& canvas, int32_t height, float va
 }  // namespace
 
 void Paint(const HexTable& table, Canvas& canvas) {
+  ScriptAction action;  // a repaint's script calls share one work budget
   if (table.viewMode == kGridView) PaintGrid(table, canvas);
   else if (table.viewMode == kGraphView) PaintGraph(table, canvas);
 }
