@@ -48,6 +48,9 @@ constexpr StepSyntax kSteps[] = {
     {"type", StepKind::Type, "IS", "INDEX TEXT"},
     // For layout authors
     {"bytes", StepKind::Bytes, "AC", "ADDRESS COUNT"},
+    // Editing: undo and redo.
+    {"undo", StepKind::Undo, "", ""},
+    {"redo", StepKind::Redo, "", ""},
 };
 
 constexpr const char* kTableNames[] = {"Fuel Lo", "Fuel Hi", "Ign Lo", "Ign Hi"};
@@ -291,6 +294,7 @@ std::string UsageText(bool canDrawPictures) {
       "  pick INDEX ITEM            choose item ITEM (from 0) of drop-down list INDEX\n"
       "                             and confirm it: its handler runs\n"
       "  type INDEX TEXT            make TEXT the text of edit box INDEX\n"
+      "  undo, redo                 Edit > Undo, Edit > Redo\n"
       "\n"
       "TABLE is \"Fuel Lo\", \"Fuel Hi\", \"Ign Lo\", \"Ign Hi\" or the number 0 to 3.\n"
       "INDEX is the number that the creating built-in gave the script.\n"

@@ -22,6 +22,8 @@ enum class StepKind {
   WriteBack, Dump, View, Png, Click, Pick, Type, Controls,
   // For layout authors
   Bytes,
+  // Editing
+  Undo, Redo,
 };
 
 // One step with its arguments already read: `text` for a file, a menu text, a

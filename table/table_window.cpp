@@ -55,15 +55,19 @@ int32_t OnHScroll(HexTable& table, int32_t request, int32_t thumbPosition,
   return newPosition;
 }
 
-bool OnKeyDown(HexTable& table, int32_t virtualKey) {
-  float amount;
+bool AdjustAmountOf(int32_t virtualKey, float& amount) {
   switch (virtualKey) {
-    case VK_ADD: amount = 0.25f; break;
-    case VK_SUBTRACT: amount = -0.25f; break;
-    case VK_PRIOR: amount = 5.0f; break;
-    case VK_NEXT: amount = -5.0f; break;
+    case VK_ADD: amount = 0.25f; return true;
+    case VK_SUBTRACT: amount = -0.25f; return true;
+    case VK_PRIOR: amount = 5.0f; return true;
+    case VK_NEXT: amount = -5.0f; return true;
     default: return false;
   }
+}
+
+bool OnKeyDown(HexTable& table, int32_t virtualKey) {
+  float amount;
+  if (!AdjustAmountOf(virtualKey, amount)) return false;
   table.AddToSelected(amount);
   table.Invalidate(false);
   return true;

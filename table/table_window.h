@@ -77,6 +77,8 @@ constexpr int32_t VK_SUBTRACT = 0x6D;  // numeric keypad -
 // Keypad + and - add +-0.25 to the selected cells, Page Up and Page Down +-5;
 // in every view mode. True when the key is one of the four.
 bool OnKeyDown(HexTable& table, int32_t virtualKey);
+// The amount one of those four keys adds; false for any other key.
+bool AdjustAmountOf(int32_t virtualKey, float& amount);
 
 // Left-button handling in window client coordinates (grid mode only).
 // A press without Ctrl clears the selection; a press and release at the same
