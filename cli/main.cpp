@@ -17,6 +17,7 @@
 #include "rom/undo_history.h"
 #include "script/script_engine.h"
 #include "table/hex_table.h"
+#include "table/table_window.h"
 
 #if KORVANEL_CLI_PICTURES
 #include "cli/cli_picture.h"
@@ -135,6 +136,11 @@ StepOutcome RunStep(const Step& step, CliDesktop& desktop) {
       break;
     case StepKind::Redo:
       if (!History().Redo()) ReportMiss("redo: nothing to redo");
+      break;
+    // The 3D view
+    case StepKind::Turn:
+      for (int number : kProcessingOrder)
+        TurnSurface(Table(static_cast<TableNumber>(number)), step.angles[0], step.angles[1]);
       break;
   }
   std::fflush(stdout);

@@ -115,9 +115,4 @@ void RomImage::Close() {
 
 void SetCloseHook(CloseHook hook) { closeHook = hook; }
 
-RomImage& Image() {
-  static RomImage image;
-  return image;
-}
-
 }  // namespace korvanel
