@@ -33,6 +33,9 @@ void ScriptEngine::Reset() {
   runningFunction = -1;
   hostFunction = -1;
   stoppedFunction = -1;
+  files.Clear();
+  problems.Clear();
+  std::memset(reportedAt, 0, sizeof reportedAt);
 }
 
 void ScriptEngine::Teardown() {
