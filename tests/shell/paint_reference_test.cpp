@@ -56,10 +56,12 @@ struct Case {
   bool oddLabels;
   bool dragging;
   int32_t scrollX;
+  bool clipped = true;  // the painter clipped to the picture, as the window and the CLI paint
 };
 
 // Big and small windows, both views, a drag in progress, a scrolled grid,
-// odd labels, and values beyond the colour range and the plot.
+// odd labels, values beyond the colour range and the plot, and a painter
+// without a clip.
 const Case kCases[] = {
     {"grid_32x32_1280x800", kGridView, 1280, 800, 32, 32, false, false, 0},
     {"grid_32x32_drag_640x400", kGridView, 640, 400, 32, 32, false, true, 0},
@@ -68,6 +70,8 @@ const Case kCases[] = {
     {"graph_32x32_1280x800", kGraphView, 1280, 800, 32, 32, false, false, 0},
     {"graph_32x32_500x300", kGraphView, 500, 300, 32, 32, false, false, 0},
     {"graph_5x4_odd_labels_300x200", kGraphView, 300, 200, 5, 4, true, false, 0},
+    {"grid_32x32_unclipped_1280x800", kGridView, 1280, 800, 32, 32, false, false, 0, false},
+    {"graph_32x32_unclipped_1280x800", kGraphView, 1280, 800, 32, 32, false, false, 0, false},
 };
 
 void FillTable(HexTable& table, const Case& c) {
@@ -104,7 +108,7 @@ QImage Render(const Case& c) {
   QImage image(c.width, c.height, QImage::Format_RGB32);
   image.fill(QColor(RedOf(kHeaderColour), GreenOf(kHeaderColour), BlueOf(kHeaderColour)));
   QPainter painter(&image);
-  painter.setClipRect(0, 0, c.width, c.height);
+  if (c.clipped) painter.setClipRect(0, 0, c.width, c.height);
   QtCanvas canvas(painter);
   Paint(table, canvas);
   painter.end();
