@@ -1,7 +1,7 @@
 // The headless desktop keeps nothing per use: control slots come back, logs stay short.
 #include <gtest/gtest.h>
 
-#include "app/headless_desktop.h"
+#include "host/headless_desktop.h"
 
 namespace korvanel::testing {
 namespace {

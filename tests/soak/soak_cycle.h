@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "app/headless_desktop.h"
+#include "host/headless_desktop.h"
 
 namespace korvanel::soak {
 
