@@ -7,16 +7,8 @@
 namespace korvanel::soak {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizers' allocator keeps freed blocks in quarantine, so the resident
-// set grows whatever the program does; such a build runs a short soak and
-// checks the files only.
-constexpr bool kMemoryIsMeasurable = false;
-constexpr int kCycles = 1000;
-#else
-constexpr bool kMemoryIsMeasurable = true;
-constexpr int kCycles = 20000;
-#endif
+// A sanitizer build runs a short soak: its memory is not measured (see Gauges).
+constexpr int kCycles = kMemoryIsMeasurable ? 20000 : 1000;
 constexpr int kWarmUpCycles = 200;
 constexpr long kAllowedPeakGrowthKb = 1024;
 // Far below one byte a cycle: what is still allocated now and then (a log
@@ -43,8 +35,8 @@ TEST(CoreSoakTest, MemoryAndFilesStayFlatOverManyCycles) {
   }
 }
 
-// The gauges themselves see what they should: a kept allocation and a file
-// held open show.
+// The gauges themselves see what they should: a file held open and (where
+// memory is measured) a kept allocation show.
 TEST(CoreSoakTest, GaugesSeeKeptMemoryAndOpenFiles) {
   Gauges before = Measure();
   std::FILE* file = std::tmpfile();
@@ -53,7 +45,7 @@ TEST(CoreSoakTest, GaugesSeeKeptMemoryAndOpenFiles) {
   for (int i = 0; i < (1 << 20); i += 4096) kept[i] = 1;
   Gauges during = Measure();
   EXPECT_EQ(during.openFiles, before.openFiles + 1);
-  EXPECT_GE(during.heapBytes - before.heapBytes, 1 << 20);
+  if (kMemoryIsMeasurable) EXPECT_GE(during.heapBytes - before.heapBytes, 1 << 20);
   delete[] kept;
   std::fclose(file);
   EXPECT_EQ(Measure().openFiles, before.openFiles);

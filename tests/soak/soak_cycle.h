@@ -9,6 +9,15 @@
 
 namespace korvanel::soak {
 
+// The sanitizers' allocator keeps freed blocks in quarantine and keeps its own
+// books, so under it the resident set grows whatever the program does and the
+// heap figure reads 0: only the files are measured there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryIsMeasurable = false;
+#else
+constexpr bool kMemoryIsMeasurable = true;
+#endif
+
 // What the process holds at one moment.
 struct Gauges {
   long peakResidentKb = 0;    // the largest resident set so far
