@@ -8,6 +8,7 @@
 #include "platform/file_system.h"
 #include "rom/number_text.h"
 #include "rom/script_questions.h"
+#include "rom/undo_history.h"
 #include "script/script_engine.h"
 #include "table/hex_table.h"
 
@@ -30,6 +31,7 @@ void CopyPath(char* to, const char* from) { std::snprintf(to, kPathCapacity, "%s
 
 bool RomImage::Open() {
   if (held) Close();
+  History().Clear();  // a new image starts a new history, even if no file is chosen
 
   char chosen[kDialogCapacity];
   std::snprintf(chosen, sizeof chosen, "%s", kInitialName);
@@ -104,13 +106,9 @@ void RomImage::Close() {
   // The tables keep their values, sources and sizes; they only repaint.
   InvalidateTables(true);
   if (closeHook) closeHook();
+  History().Clear();
 }
 
 void SetCloseHook(CloseHook hook) { closeHook = hook; }
-
-RomImage& Image() {
-  static RomImage image;
-  return image;
-}
 
 }  // namespace korvanel

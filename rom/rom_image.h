@@ -92,7 +92,7 @@ class RomImage {
   bool WriteImageTo(const char* target);
 };
 
-// The program's one image.
+// The current session's image (see rom/session.h).
 RomImage& Image();
 
 // Runs at the end of every Close, once the image is cleared and its tables

@@ -3,6 +3,7 @@
 
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QKeySequence>
 
 #include "app/main_menu.h"
 #include "app/main_window_setup.h"
@@ -72,6 +73,14 @@ void MainWindow::BuildMenu() {
     switch (entry.kind) {
       case MenuEntryKind::Popup:
         popup = menuBar()->addMenu(QString::fromLatin1(entry.text));
+        // Items say what they would do ("Undo Multiply") and are greyed when
+        // they can do nothing, while the menu is open. Closed, every item is
+        // enabled, so that its shortcut always reaches the core, which ignores
+        // what it cannot do.
+        connect(popup, &QMenu::aboutToShow, this, [popup] { UpdateMenuItems(popup); });
+        connect(popup, &QMenu::aboutToHide, this, [popup] {
+          for (QAction* action : popup->actions()) action->setEnabled(true);
+        });
         break;
       case MenuEntryKind::Separator:
         if (popup) popup->addSeparator();
@@ -81,10 +90,25 @@ void MainWindow::BuildMenu() {
           const int id = entry.command;
           QAction* action = popup->addAction(QString::fromLatin1(entry.text));
           action->setData(id);
+          // The shortcut stands beside the text; the "&" mnemonic stays as it is.
+          QList<QKeySequence> keys;
+          for (const MenuShortcut& shortcut : kMenuShortcuts)
+            if (shortcut.command == id) keys.append(QKeySequence(QString::fromLatin1(shortcut.keys)));
+          action->setShortcuts(keys);
           connect(action, &QAction::triggered, this, [this, id] { RunMenuCommand(id); });
         }
         break;
     }
+  }
+}
+
+void MainWindow::UpdateMenuItems(QMenu* popup) {
+  char text[128];
+  for (QAction* action : popup->actions()) {
+    if (action->isSeparator()) continue;
+    const bool enabled = MenuItemState(action->data().toInt(), text, sizeof text);
+    action->setText(QString::fromUtf8(text));
+    action->setEnabled(enabled);
   }
 }
 

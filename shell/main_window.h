@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMenu>
 
 #include "shell/adjust_toolbar_widget.h"
 #include "shell/main_tab_bar.h"
@@ -53,6 +54,7 @@ class MainWindow : public QMainWindow {
 
  private:
   void BuildMenu();
+  static void UpdateMenuItems(QMenu* popup);
   void LayOut();
 
   QtDesktop& desktop;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/page_callbacks.h"
+#include "rom/session.h"
 #include "shell/gui_font.h"
 #include "shell/shell_application.h"
 #include "table/table_window.h"
@@ -45,7 +46,7 @@ const char* TestRowLabel(int32_t row) {
 
 const char* TestColumnLabel(int32_t column) {
   static char text[16];
-  PsiLabelFlag = column >= 4;
+  TheTables().psiLabelFlag = column >= 4;
   if (column < 0) return "kPa";
   std::snprintf(text, sizeof text, "%d", 20 * column);
   return text;
@@ -56,7 +57,7 @@ void ShellTest::SetUp() {
   ResetShell();
   Controls().DestroyAll();
   TableWindows().Reset();
-  for (int n = 0; n < kTableCount; ++n) Table(static_cast<TableNumber>(n)).Clear();
+  ResetSession();
   window = new MainWindow(desktop);
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
@@ -68,7 +69,7 @@ void ShellTest::TearDown() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   ResetShell();
   TableWindows().Reset();
-  for (int n = 0; n < kTableCount; ++n) Table(static_cast<TableNumber>(n)).Clear();
+  ResetSession();
   InstallDesktop(nullptr);
 }
 
