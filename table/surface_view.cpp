@@ -432,7 +432,7 @@ void ReadLabels(const HexTable& table, bool rows, int32_t count, AxisLabels& lab
       if (text != nullptr) std::snprintf(labels.text[k], kTextCapacity, "%s", text);
     } else {
       const char* text = table.codec.ColumnLabel ? table.codec.ColumnLabel(k) : nullptr;
-      bool psi = PsiLabelFlag;
+      bool psi = TheTables().psiLabelFlag;
       if (text != nullptr)
         std::snprintf(labels.text[k], kTextCapacity, "%s %s", text, psi ? "psi" : "In/Hg");
     }

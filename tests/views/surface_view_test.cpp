@@ -16,8 +16,8 @@ namespace {
 
 const char* PressureLabel(int32_t column) {
   static char text[32];
-  PsiLabelFlag = column % 2 == 1;
-  std::snprintf(text, sizeof text, PsiLabelFlag ? "P%d" : "V%d", column);
+  TheTables().psiLabelFlag = column % 2 == 1;
+  std::snprintf(text, sizeof text, TheTables().psiLabelFlag ? "P%d" : "V%d", column);
   return text;
 }
 const char* SpeedLabel(int32_t row) {
@@ -27,7 +27,7 @@ const char* SpeedLabel(int32_t row) {
 }
 // The labels a zeroed image gives: every axis byte 0.
 const char* ZeroPressure(int32_t) {
-  PsiLabelFlag = false;
+  TheTables().psiLabelFlag = false;
   return "29.54";
 }
 const char* ZeroSpeed(int32_t) { return "500"; }
