@@ -25,7 +25,7 @@ const char* SpeedRow(int32_t row) {
 }
 const char* PressureColumn(int32_t column) {
   static char text[16];
-  PsiLabelFlag = column >= 16;
+  TheTables().psiLabelFlag = column >= 16;
   if (column < 0) return "in/Hg";
   std::snprintf(text, sizeof text, "%.2f", column < 16 ? 20.0 - column : column - 15.0);
   return text;
@@ -42,7 +42,7 @@ const char* OddRow(int32_t row) {
   }
 }
 const char* OddColumn(int32_t column) {
-  PsiLabelFlag = column == 2;
+  TheTables().psiLabelFlag = column == 2;
   if (column == 0) return nullptr;
   return column < 0 ? "~!@#$%^&*()_+{}|:<>?" : "9.-0";
 }
