@@ -33,9 +33,12 @@ class RomImage {
   // decodes them. True when an image was loaded.
   bool Open();
   // File > Save: runs "save", encodes the tables and writes the image to `path`.
-  void Save();
-  // File > Save As: as Save, asking for the new path after the encoding.
-  void SaveAs();
+  // True when the image was written.
+  bool Save();
+  // File > Save As: as Save, asking for the new path after the encoding. The
+  // new path is kept only when the write succeeded, so that a failed Save As
+  // leaves the next Save writing where the last one did. True when written.
+  bool SaveAs();
   // File > Close: runs "close", lets go of the file, clears the image.
   void Close();
 

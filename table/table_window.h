@@ -81,6 +81,11 @@ bool OnKeyDown(HexTable& table, int32_t virtualKey);
 // The amount one of those four keys adds; false for any other key.
 bool AdjustAmountOf(int32_t virtualKey, float& amount);
 
+// The data cell under a point in window client coordinates, as the grid is
+// scrolled now: true and the cell, or false outside every data cell and in
+// any view but the grid.
+bool CellAtClientPoint(const HexTable& table, int32_t x, int32_t y, int32_t& column, int32_t& row);
+
 // Left-button handling in window client coordinates. In the grid a press
 // without Ctrl clears the selection; a press and release at the same point is
 // a click, anything else a drag over a rectangle of cells. The 3D view's rules
