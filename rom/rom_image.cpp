@@ -37,6 +37,11 @@ bool RomImage::Open() {
   char chosen[kDialogCapacity];
   std::snprintf(chosen, sizeof chosen, "%s", kInitialName);
   if (!TheDesktop().ChooseOpenFile(chosen, sizeof chosen)) return false;
+  return OpenPath(chosen);
+}
+
+bool RomImage::OpenPath(const char* chosen) {
+  if (held) Close();
   CopyPath(path, chosen);
 
   // From here the image counts as open, even when the file cannot be opened:

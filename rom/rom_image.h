@@ -32,6 +32,9 @@ class RomImage {
   // 32,768 bytes, runs "open", points the four tables at their maps and
   // decodes them. True when an image was loaded.
   bool Open();
+  // Open with `chosen` as the file chosen in the dialog, which is not shown
+  // (reopening after a reload of the scripts, a file named at start-up).
+  bool OpenPath(const char* chosen);
   // File > Save: runs "save", encodes the tables and writes the image to `path`.
   // True when the image was written.
   bool Save();
