@@ -12,7 +12,7 @@
 #include "cli/cli_output.h"
 #include "cli/cli_steps.h"
 #include "platform/file_system.h"
-#include "rom/number_text.h"
+#include "script/number_text.h"
 #include "rom/rom_image.h"
 #include "rom/undo_history.h"
 #include "script/script_engine.h"

@@ -7,7 +7,7 @@
 
 #include "host/desktop.h"
 #include "platform/file_system.h"
-#include "rom/number_text.h"
+#include "script/number_text.h"
 #include "rom/script_questions.h"
 #include "rom/undo_history.h"
 #include "script/script_engine.h"
