@@ -32,6 +32,8 @@ class HeadlessDesktop : public Desktop {
   };
 
   void ShowMessage(const char* text, const char* caption) override;
+  // Recorded in `details`.
+  void ShowStatusDetail(const char* text) override;
   bool ChooseOpenFile(char* path, int capacity) override;
   bool ChooseSaveFile(char* path, int capacity) override;
   void Invalidate(WindowHandle window, bool erase) override;
@@ -83,6 +85,7 @@ class HeadlessDesktop : public Desktop {
   // Answers for the next dialogs; an empty queue means the user cancels.
   std::deque<std::string> openAnswers, saveAnswers;
   std::deque<Message> messages;  // the latest kLoggedMessages message boxes, oldest first
+  std::vector<std::string> details;  // the latest kLoggedDetails detail lines, in order
   // Slot s of a control handle is controls[s]; dead records wait in freeSlots
   // for reuse. Iterate over `controls` checking `alive`.
   std::vector<Control> controls;
@@ -91,6 +94,7 @@ class HeadlessDesktop : public Desktop {
 
   static constexpr std::size_t kLoggedPlacements = 256;
   static constexpr std::size_t kLoggedMessages = 256;
+  static constexpr std::size_t kLoggedDetails = 256;
 
   static constexpr WindowHandle kMainWindow = static_cast<WindowHandle>(1);
   // A control handle is kFirstControl + slot + (generation << kSlotBits).

@@ -41,16 +41,19 @@ TEST(HeadlessDesktopTest, DestroyedControlsGiveTheirSlotsBackAndStayDead) {
   EXPECT_EQ(desktop.FindControl(last)->id, 999);
 }
 
-TEST(HeadlessDesktopTest, MessageAndPlacementLogsKeepTheirLatestEntries) {
+TEST(HeadlessDesktopTest, MessagePlacementAndDetailLogsKeepTheirLatestEntries) {
   HeadlessDesktop desktop;
   const int shown = static_cast<int>(HeadlessDesktop::kLoggedMessages) + 50;
   for (int i = 0; i < shown; ++i) {
     desktop.ShowMessage(std::to_string(i).c_str(), "");
     desktop.MoveWindow(kPage, i, 0, 10, 10);
+    desktop.ShowStatusDetail(std::to_string(i).c_str());
   }
   ASSERT_EQ(desktop.messages.size(), HeadlessDesktop::kLoggedMessages);
   EXPECT_EQ(desktop.messages.back().text, std::to_string(shown - 1));
   EXPECT_EQ(desktop.messages.front().text, std::to_string(50));
+  ASSERT_EQ(desktop.details.size(), HeadlessDesktop::kLoggedDetails);
+  EXPECT_EQ(desktop.details.back(), std::to_string(shown - 1));
   ASSERT_EQ(desktop.placements.size(), HeadlessDesktop::kLoggedPlacements);
   EXPECT_EQ(desktop.LastPlacement(kPage)->x, shown - 1);
 }
