@@ -30,6 +30,7 @@ bool HeadlessDesktop::SetTabCaption(WindowHandle tabControl, int index, const ch
 void HeadlessDesktop::MoveWindow(WindowHandle window, int x, int y, int width, int height) {
   if (window == WindowHandle::None) return;
   placements.push_back(Placement{window, x, y, width, height});
+  if (placements.size() > kLoggedPlacements) placements.pop_front();
 }
 
 const HeadlessDesktop::Placement* HeadlessDesktop::LastPlacement(WindowHandle window) const {
