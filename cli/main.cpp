@@ -241,6 +241,7 @@ int Run(int argc, const char* const* argv) {
   StepOutcome outcome = StepOutcome::Next;
   for (const Step& step : line.steps) {
     desktop.SetStep(StepNameOf(step.kind));
+    ScriptAction action;  // each step is one action with one work budget
     outcome = RunStep(step, desktop);
     if (outcome != StepOutcome::Next) break;
   }
