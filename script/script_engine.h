@@ -196,6 +196,7 @@ class ScriptEngine {
   int32_t AppendFileText(const char* name, FileHandle file);
   void NoteCut(const char* name, int32_t start, int32_t read);
   void TellWhatWasCut();
+  void TellUnreadable(const char* name, const FileError& error, const char* what);
   void TellOfTokensLeftOut();
   void TellOfNamesLeftOut(int32_t nameToken);
   void PlaceOf(int32_t token, char* out, size_t capacity) const;

@@ -107,6 +107,16 @@ void ScriptEngine::NoteCut(const char* name, int32_t start, int32_t read) {
     if (scriptText[i] == '\n') ++dropped.cutLine;
 }
 
+// "NAME could not be read (REASON): WHAT" as a message, counted as a failure.
+void ScriptEngine::TellUnreadable(const char* name, const FileError& error, const char* what) {
+  char why[FileError::kCapacity];
+  std::snprintf(why, sizeof why, "%s", error.text);
+  if (why[0] >= 'A' && why[0] <= 'Z') why[0] = static_cast<char>(why[0] - 'A' + 'a');
+  char message[DroppedText::kNameLength + FileError::kCapacity + 64];
+  std::snprintf(message, sizeof message, "%s could not be read (%s): %s", name, why, what);
+  ReportFailure(message, nullptr);
+}
+
 // The place of a token as "FILE, line N".
 void ScriptEngine::PlaceOf(int32_t token, char* out, size_t capacity) const {
   const char* file = "(text)";
@@ -174,13 +184,7 @@ bool ScriptEngine::LoadStartupScripts(const char* path) {
   FileError error;
   if (!OpenOrCreateRegularFile(path, input, error)) {
     // Nothing else loads without it, as ever; now it says so.
-    char why[FileError::kCapacity];
-    std::snprintf(why, sizeof why, "%s", error.text);
-    if (why[0] >= 'A' && why[0] <= 'Z') why[0] = static_cast<char>(why[0] - 'A' + 'a');
-    char message[DroppedText::kNameLength + FileError::kCapacity + 64];
-    std::snprintf(message, sizeof message, "%s could not be read (%s): no script file was loaded",
-                  path, why);
-    ReportFailure(message, nullptr);
+    TellUnreadable(path, error, "no script file was loaded");
     return false;
   }
   inputHeld = true;
@@ -212,7 +216,9 @@ bool ScriptEngine::AppendScriptFile(const char* path) {
   FileHandle file;
   FileError error;
   if (!OpenOrCreateRegularFile(path, file, error)) {
-    ReportFileFailure(nullptr, path, error.text);
+    // At start-up there is no status bar yet: the reason goes into a message.
+    if (dropped.loadingStartup) TellUnreadable(path, error, "it was not loaded");
+    else ReportFileFailure(nullptr, path, error.text);
     return false;
   }
   files.Add(path, textLength);

@@ -124,7 +124,9 @@ TEST_F(CliFailureTest, ScriptsSayWhatWasDropped) {
   ASSERT_EQ(::mkfifo((dir / "pipe.als").c_str(), 0600), 0);
   r = RunGuarded({"call", "seven"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "korvanel-cli: pipe.als: not a regular file\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out.rfind("message: pipe.als could not be read (not a regular file): it was not loaded\n", 0), 0u)
+      << r.out;
 }
 
 }  // namespace

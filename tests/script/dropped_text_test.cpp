@@ -112,12 +112,15 @@ TEST_F(DroppedText, AScriptFileThatIsNoRegularFileIsSkippedWithItsReason) {
   Write("z.als", "num z() { return 26; } num viaLoad() { return loadscript(\"lib.fifo\"); }");
   EXPECT_TRUE(LoadAndRun());
   EXPECT_EQ(Call("z"), 26);
-  EXPECT_EQ(desktop.details, std::vector<std::string>{"pipe.als: not a regular file"});
+  // At start-up, when no status bar exists yet, the reason is in a message;
+  // "loadscript" in a run gives a detail line, and the script its 0.
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{"pipe.als could not be read (not a regular file): it was not loaded"});
+  EXPECT_TRUE(desktop.details.empty());
   EXPECT_EQ(Call("viaLoad"), 0);
-  EXPECT_EQ(desktop.details,
-            (std::vector<std::string>{"pipe.als: not a regular file", "\"lib.fifo\": not a regular file"}));
+  EXPECT_EQ(desktop.details, std::vector<std::string>{"\"lib.fifo\": not a regular file"});
   EXPECT_EQ(FailuresReported(), 2);
-  EXPECT_TRUE(desktop.messages.empty());
+  EXPECT_EQ(desktop.messages.size(), 1u);
 }
 
 TEST_F(DroppedText, TextPastTheCapacityIsToldOnceNamingTheFileAndLine) {
