@@ -108,8 +108,9 @@ void TurnSurface(HexTable& table, double yaw, double pitch);
 // Back to the opening turn and zoom. Repaints.
 void ResetSurfaceView(HexTable& table);
 // A press starts what becomes a turn once the pointer moves more than
-// kClickSlop pixels; while turning, a move right turns the view to the right,
-// a move down looks more from above. A release that did not turn is a click:
+// kClickSlop pixels; while turning, the surface follows the pointer as if
+// held: a move right brings its left side to the front, a move down looks
+// more from above. A release that did not turn is a click:
 // without Ctrl it makes the cell nearest the point the only selected one (or,
 // off the surface, clears the selection); with Ctrl it toggles that cell and
 // keeps the rest. A turn never changes the selection.

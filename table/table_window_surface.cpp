@@ -59,7 +59,7 @@ void OnSurfaceMouseMove(HexTable& table, int32_t x, int32_t y) {
     if (Distance(cx, camera.pressX) <= kClickSlop && Distance(cy, camera.pressY) <= kClickSlop) return;
     camera.turning = true;
   }
-  double yaw = camera.yaw - kDegreesPerPixel * static_cast<float>(cx - camera.lastX);
+  double yaw = camera.yaw + kDegreesPerPixel * static_cast<float>(cx - camera.lastX);
   double pitch = camera.pitch + kDegreesPerPixel * static_cast<float>(cy - camera.lastY);
   camera.lastX = cx;
   camera.lastY = cy;

@@ -65,7 +65,7 @@ TEST_F(SurfaceWindowTest, ADragTurnsTheViewAndLeavesTheSelection) {
   table.SetSelected(1, 1, true);
   int invalidations = desktop.invalidations;
   Drag(400, 300, 40, 20);
-  EXPECT_FLOAT_EQ(table.surface.yaw, kDefaultYaw - 20) << "right turns the view to the right";
+  EXPECT_FLOAT_EQ(table.surface.yaw, kDefaultYaw + 20) << "the near side follows the pointer";
   EXPECT_FLOAT_EQ(table.surface.pitch, kDefaultPitch + 10) << "down looks more from above";
   EXPECT_GT(desktop.invalidations, invalidations);
   EXPECT_EQ(Selection(), "..../.#../....");
@@ -78,7 +78,7 @@ TEST_F(SurfaceWindowTest, ADragTurnsTheViewAndLeavesTheSelection) {
   Drag(10, 300, 720, 0);  // a whole turn
   EXPECT_GE(table.surface.yaw, -180.0f);
   EXPECT_LE(table.surface.yaw, 180.0f);
-  EXPECT_NEAR(table.surface.yaw, kDefaultYaw - 20, 1e-3);
+  EXPECT_NEAR(table.surface.yaw, kDefaultYaw + 20, 1e-3);
 }
 
 TEST_F(SurfaceWindowTest, APressThatBarelyMovesIsAClickAndMovesWithoutAPressDoNothing) {
