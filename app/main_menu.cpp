@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "app/document.h"
 #include "rom/rom_image.h"
 #include "rom/undo_history.h"
 #include "script/script_engine.h"
@@ -23,8 +24,10 @@ void ItemText(int id, char* text, int capacity) {
   text[n] = '\0';
 }
 
-// An Import command: the script function, as one undo step named by the item.
+// An Import command: once unsaved changes are dealt with, the script
+// function, as one undo step named by the item.
 void ImportByScript(const char* function, int id) {
+  if (!MayDiscardChanges()) return;
   char name[kUndoNameCapacity];
   ItemText(id, name, sizeof name);
   UndoStep step(name);
@@ -38,20 +41,21 @@ CommandOutcome RunCommand(int id) {
     case kAboutCommand:
       return CommandOutcome::ShowAbout;
     case kExitCommand:
+      if (!MayDiscardChanges()) break;
       // The image's close step runs while the main window still exists.
-      Image().Close();
+      CloseImage();
       return CommandOutcome::DestroyWindow;
     case kOpenCommand:
-      Image().Open();
+      if (MayDiscardChanges()) OpenImage();
       break;
     case kSaveCommand:
-      Image().Save();
+      SaveImage();
       break;
     case kSaveAsCommand:
-      Image().SaveAs();
+      SaveImageAs();
       break;
     case kCloseCommand:
-      Image().Close();
+      if (MayDiscardChanges()) CloseImage();
       break;
     case kImportNewCommand:
       ImportByScript("ImportNew", id);
@@ -103,7 +107,7 @@ bool MenuItemState(int id, char* text, int capacity) {
   for (const MenuEntry& entry : kMainMenu)
     if (entry.kind == MenuEntryKind::Item && entry.command == id)
       std::snprintf(text, static_cast<size_t>(capacity), "%s", entry.text);
-  return true;
+  return CommandEnabled(id);
 }
 
 }  // namespace korvanel

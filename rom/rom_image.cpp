@@ -3,6 +3,7 @@
 #include "rom/rom_image.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "host/desktop.h"
 #include "platform/file_system.h"
@@ -36,6 +37,11 @@ bool RomImage::Open() {
   char chosen[kDialogCapacity];
   std::snprintf(chosen, sizeof chosen, "%s", kInitialName);
   if (!TheDesktop().ChooseOpenFile(chosen, sizeof chosen)) return false;
+  return OpenPath(chosen);
+}
+
+bool RomImage::OpenPath(const char* chosen) {
+  if (held) Close();
   CopyPath(path, chosen);
 
   // From here the image counts as open, even when the file cannot be opened:
@@ -77,23 +83,35 @@ bool RomImage::WriteImageTo(const char* target) {
   FileError error;
   if (SaveFileHead(target, data, kImageSize, used, error)) return true;
   TheDesktop().ShowMessage("Failed to save", "");
+  // Which file and why, beside the message that names neither.
+  char detail[kPathCapacity + 128];
+  if (target == nullptr || target[0] == '\0') {
+    std::snprintf(detail, sizeof detail, "no file to write to; the image is still unsaved");
+  } else {
+    char why[FileError::kCapacity];
+    std::snprintf(why, sizeof why, "%s", error.text[0] ? error.text : "the write failed");
+    if (why[0] >= 'A' && why[0] <= 'Z') why[0] = static_cast<char>(why[0] - 'A' + 'a');
+    std::snprintf(detail, sizeof detail, "%s: %s; the image is still unsaved", target, why);
+  }
+  TheDesktop().ShowStatusDetail(detail);
   return false;
 }
 
-void RomImage::Save() {
+bool RomImage::Save() {
   HostCall("save");
   WriteBackTables();
-  WriteImageTo(path);
+  return WriteImageTo(path);
 }
 
-void RomImage::SaveAs() {
+bool RomImage::SaveAs() {
   HostCall("save");
   WriteBackTables();
   char chosen[kDialogCapacity];
   std::snprintf(chosen, sizeof chosen, "%s", kInitialName);
-  if (!TheDesktop().ChooseSaveFile(chosen, sizeof chosen)) return;
+  if (!TheDesktop().ChooseSaveFile(chosen, sizeof chosen)) return false;
+  if (!WriteImageTo(chosen)) return false;
   CopyPath(path, chosen);
-  WriteImageTo(path);
+  return true;
 }
 
 void RomImage::Close() {

@@ -32,10 +32,16 @@ class RomImage {
   // 32,768 bytes, runs "open", points the four tables at their maps and
   // decodes them. True when an image was loaded.
   bool Open();
+  // Open with `chosen` as the file chosen in the dialog, which is not shown
+  // (reopening after a reload of the scripts, a file named at start-up).
+  bool OpenPath(const char* chosen);
   // File > Save: runs "save", encodes the tables and writes the image to `path`.
-  void Save();
-  // File > Save As: as Save, asking for the new path after the encoding.
-  void SaveAs();
+  // True when the image was written.
+  bool Save();
+  // File > Save As: as Save, asking for the new path after the encoding. The
+  // new path is kept only when the write succeeded, so that a failed Save As
+  // leaves the next Save writing where the last one did. True when written.
+  bool SaveAs();
   // File > Close: runs "close", lets go of the file, clears the image.
   void Close();
 

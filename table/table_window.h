@@ -81,6 +81,12 @@ bool OnKeyDown(HexTable& table, int32_t virtualKey);
 // The amount one of those four keys adds; false for any other key.
 bool AdjustAmountOf(int32_t virtualKey, float& amount);
 
+// The data cell under a point in window client coordinates, as the grid is
+// scrolled now: true and the cell, or false outside every data cell and in
+// the graph. In the 3D view, the cell a click there would pick
+// (SurfaceProjection::HitTest).
+bool CellAtClientPoint(const HexTable& table, int32_t x, int32_t y, int32_t& column, int32_t& row);
+
 // Left-button handling in window client coordinates. In the grid a press
 // without Ctrl clears the selection; a press and release at the same point is
 // a click, anything else a drag over a rectangle of cells. The 3D view's rules
@@ -105,6 +111,8 @@ constexpr float kZoomPerNotch = 1.15f;
 // 180, the pitch held from a side view to a top view. A value that is no
 // finite number leaves that angle as it was. Repaints.
 void TurnSurface(HexTable& table, double yaw, double pitch);
+// The cell a click at a client point picks in the 3D view, as CellAtClientPoint.
+bool SurfaceCellAt(const HexTable& table, int32_t x, int32_t y, int32_t& column, int32_t& row);
 // Back to the opening turn and zoom. Repaints.
 void ResetSurfaceView(HexTable& table);
 // A press starts what becomes a turn once the pointer moves more than

@@ -3,7 +3,9 @@
 
 #include <cstdio>
 
+#include "app/document.h"
 #include "app/page_callbacks.h"
+#include "rom/rom_image.h"
 #include "rom/session.h"
 #include "shell/gui_font.h"
 #include "shell/shell_application.h"
@@ -54,6 +56,7 @@ const char* TestColumnLabel(int32_t column) {
 
 void ShellTest::SetUp() {
   InstallDesktop(&desktop);
+  TheDocument().Closed();
   ResetShell();
   Controls().DestroyAll();
   TableWindows().Reset();
@@ -65,6 +68,7 @@ void ShellTest::SetUp() {
 
 void ShellTest::TearDown() {
   Controls().DestroyAll();
+  TheDocument().Closed();
   delete window.data();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   ResetShell();
@@ -87,6 +91,9 @@ void ShellTest::FillTables(int columns, int rows) {
     for (int c = 0; c < columns; ++c)
       for (int r = 0; r < rows; ++r) table.SetValue(c, r, static_cast<float>(10 * c + r));
   }
+  Image().held = true;
+  TheDocument().Opened(true, kImageSize);
+  window->RefreshState();
 }
 
 QImage ShellTest::Grab(TableNumber n) {

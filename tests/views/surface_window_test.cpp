@@ -107,6 +107,13 @@ TEST_F(SurfaceWindowTest, ClicksSelectTheNearestCellAndCtrlClicksToggleIt) {
   EXPECT_EQ(Selection(), "#.../..../....") << "a Ctrl+click off the surface keeps all";
   Click(Point{3, 3});
   EXPECT_EQ(Selection(), "..../..../....") << "a plain click off the surface clears";
+  // The cell a click would pick is the one under the pointer, for the status line.
+  int32_t column = -1, row = -1;
+  Point at = PointOf(3, 1);
+  EXPECT_TRUE(CellAtClientPoint(table, at.x + 1, at.y, column, row));
+  EXPECT_EQ(column, 3);
+  EXPECT_EQ(row, 1);
+  EXPECT_FALSE(CellAtClientPoint(table, 3, 3, column, row));
   // Other views never see the 3D view's rules, nor it theirs.
   table.viewMode = kGraphView;
   Click(PointOf(1, 1));
