@@ -243,7 +243,8 @@ TEST_F(CliTest, ChosenFilesAnswerTheScriptsDialogsInTurn) {
 
 TEST_F(CliTest, AFailedOpenIsReportedAndTheStepsGoOn) {
   Result r = Run({"open", "missing.bin", "call", "fraction"});
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1) << "the program reported a failure";
+  EXPECT_EQ(r.err, "korvanel-cli: open: missing.bin: no such file or directory\n");
   EXPECT_EQ(r.out,
             "message [\"\"]: \"started\"\n"
             "message: Failed to open\n"
