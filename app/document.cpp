@@ -9,6 +9,7 @@
 
 #include "host/desktop.h"
 #include "app/main_menu.h"
+#include "app/comparison.h"
 
 namespace korvanel {
 
@@ -127,6 +128,12 @@ bool CommandEnabled(int command) {
     case kImportP28Command:
     case kImportP72Command:
       return TheDocument().Loaded();
+    case kCompareWithCommand:
+      return TheDocument().Loaded();
+    case kStopComparingCommand:
+    case kTakeFromComparisonCommand:
+    case kCompareReportCommand:
+      return TheComparison().Active();
     default:
       return true;
   }
@@ -145,12 +152,14 @@ bool MayDiscardChanges() {
 }
 
 bool OpenImage() {
+  TheComparison().Stop();  // opening the edited image drops the comparison
   bool loaded = Image().Open();
   TheDocument().Opened(loaded, loaded ? SizeOfFile(Image().Path()) : -1);
   return loaded;
 }
 
 bool OpenImagePath(const char* path) {
+  TheComparison().Stop();
   bool loaded = Image().OpenPath(path);
   TheDocument().Opened(loaded, loaded ? SizeOfFile(Image().Path()) : -1);
   return loaded;

@@ -3,7 +3,10 @@
 
 #include <cstdio>
 
+#include "app/comparison.h"
 #include "app/document.h"
+#include "app/page_table.h"
+#include "host/desktop.h"
 #include "app/program.h"
 #include "rom/rom_image.h"
 #include "rom/undo_history.h"
@@ -33,6 +36,14 @@ void ImportByScript(const char* function, int id) {
   ItemText(id, name, sizeof name);
   UndoStep step(name);
   HostCall(function);
+}
+
+// The number of the map on the current page, or -1 on a page without one.
+int CurrentTableNumber() {
+  const void* current = Pages().CurrentPageData();
+  for (int number = 0; number < kTableCount; ++number)
+    if (current == &Table(static_cast<TableNumber>(number))) return number;
+  return -1;
 }
 
 }  // namespace
@@ -87,6 +98,25 @@ CommandOutcome RunCommand(int id) {
       return CommandOutcome::ShowScriptProblems;
     case kScriptConsoleCommand:
       return CommandOutcome::ShowScriptConsole;
+    case kCompareWithCommand: {
+      char chosen[kDialogCapacity];
+      std::snprintf(chosen, sizeof chosen, "*.bin");
+      if (TheDesktop().ChooseOpenFile(chosen, sizeof chosen)) TheComparison().Load(chosen);
+      break;
+    }
+    case kStopComparingCommand:
+      TheComparison().Stop();
+      break;
+    case kTakeFromComparisonCommand:
+      if (const int number = CurrentTableNumber(); number >= 0)
+        TakeFromComparison(static_cast<TableNumber>(number));
+      break;
+    case kShowDifferencesCommand:
+      TheComparison().SetShowDifferences(!TheComparison().ShowsDifferences());
+      break;
+    case kCompareReportCommand:
+      if (TheComparison().Active()) return CommandOutcome::ShowCompareReport;
+      break;
     default:
       break;  // every other id is ignored
   }
@@ -109,6 +139,10 @@ bool MenuItemState(int id, char* text, int capacity) {
       std::snprintf(text, static_cast<size_t>(capacity), "&Redo%s%s",
                     history.CanRedo() ? " " : "", history.RedoName());
       return history.CanRedo();
+    case kShowDifferencesCommand:
+      std::snprintf(text, static_cast<size_t>(capacity), "%s",
+                    TheComparison().ShowsDifferences() ? "Show Values" : "Show Differences");
+      return TheComparison().Active();
     default:
       break;
   }

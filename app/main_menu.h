@@ -30,6 +30,12 @@ enum MenuCommand : int {
   kReloadScriptsCommand = 32960,
   kScriptProblemsCommand = 32961,
   kScriptConsoleCommand = 32962,
+  // Comparing with a second image.
+  kCompareWithCommand = 32970,
+  kStopComparingCommand = 32971,
+  kTakeFromComparisonCommand = 32972,
+  kShowDifferencesCommand = 32973,
+  kCompareReportCommand = 32974,
 };
 
 enum class MenuEntryKind { Popup, Item, Separator };
@@ -50,6 +56,9 @@ constexpr MenuEntry kMainMenu[] = {
     {MenuEntryKind::Item, "&Open", kOpenCommand},
     {MenuEntryKind::Item, "&Close", kCloseCommand},
     {MenuEntryKind::Separator, nullptr, 0},
+    {MenuEntryKind::Item, "Compare With...", kCompareWithCommand},
+    {MenuEntryKind::Item, "Stop Comparing", kStopComparingCommand},
+    {MenuEntryKind::Separator, nullptr, 0},
     {MenuEntryKind::Item, "Reload Scripts", kReloadScriptsCommand},
     {MenuEntryKind::Separator, nullptr, 0},
     {MenuEntryKind::Item, "E&xit", kExitCommand},
@@ -57,6 +66,7 @@ constexpr MenuEntry kMainMenu[] = {
     {MenuEntryKind::Popup, "&Edit", 0},
     {MenuEntryKind::Item, "&Undo", kUndoCommand},
     {MenuEntryKind::Item, "&Redo", kRedoCommand},
+    {MenuEntryKind::Item, "Take From Comparison", kTakeFromComparisonCommand},
     {MenuEntryKind::Popup, "Import", 0},
     {MenuEntryKind::Item, "Import < 1.6", kImportOldCommand},
     {MenuEntryKind::Item, "Import > 1.6", kImportNewCommand},
@@ -66,6 +76,9 @@ constexpr MenuEntry kMainMenu[] = {
     {MenuEntryKind::Popup, "&Tools", 0},
     {MenuEntryKind::Item, "Script &Problems", kScriptProblemsCommand},
     {MenuEntryKind::Item, "Script &Console", kScriptConsoleCommand},
+    {MenuEntryKind::Separator, nullptr, 0},
+    {MenuEntryKind::Item, "Show Differences", kShowDifferencesCommand},
+    {MenuEntryKind::Item, "Compare Report", kCompareReportCommand},
     {MenuEntryKind::Popup, "&Help", 0},
     {MenuEntryKind::Item, "&About ...", kAboutCommand},
 };
@@ -96,6 +109,7 @@ enum class CommandOutcome {
   DestroyWindow,  // "E&xit": the image is closed; the window goes and the loop ends
   ShowScriptProblems,  // the window shows its panel of script problems
   ShowScriptConsole,   // the window shows its script console
+  ShowCompareReport,   // the window shows the bytes outside the maps that differ
 };
 
 // How a menu item shows now: its text ("&Undo Multiply" once a Multiply can

@@ -27,11 +27,13 @@ TEST(MainMenuTable, ListsThePopupsItemsAndSeparatorsInOrder) {
     }
   }
   EXPECT_EQ(rows,
-            "[&File]|&Save=32778|Save As=32779|-|&Open=32772|&Close=32780|-|Reload Scripts=32960|-"
+            "[&File]|&Save=32778|Save As=32779|-|&Open=32772|&Close=32780|-"
+            "|Compare With...=32970|Stop Comparing=32971|-|Reload Scripts=32960|-"
             "|E&xit=105"
-            "[&Edit]|&Undo=32900|&Redo=32901"
+            "[&Edit]|&Undo=32900|&Redo=32901|Take From Comparison=32972"
             "[Import]|Import < 1.6=32786|Import > 1.6=32781|Import P30=32783|Import P28=32784"
             "|Import P75/72=32785[&Tools]|Script &Problems=32961|Script &Console=32962"
+            "|-|Show Differences=32973|Compare Report=32974"
             "[&Help]|&About ...=104");
 }
 

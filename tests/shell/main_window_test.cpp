@@ -37,10 +37,12 @@ TEST_F(MainWindowTest, TitleMenuAndTabsAreThoseOfTheProgram) {
   }
   const QStringList expected = {
       "popup &File", "&Save 32778", "Save As 32779", "-", "&Open 32772", "&Close 32780", "-",
-      "Reload Scripts 32960", "-", "E&xit 105", "popup &Edit", "&Undo 32900", "&Redo 32901",
+      "Compare With... 32970", "Stop Comparing 32971", "-", "Reload Scripts 32960", "-",
+      "E&xit 105", "popup &Edit", "&Undo 32900", "&Redo 32901", "Take From Comparison 32972",
       "popup Import", "Import < 1.6 32786", "Import > 1.6 32781", "Import P30 32783",
       "Import P28 32784", "Import P75/72 32785", "popup &Tools", "Script &Problems 32961",
-      "Script &Console 32962", "popup &Help", "&About ... 104"};
+      "Script &Console 32962", "-", "Show Differences 32973", "Compare Report 32974", "popup &Help",
+      "&About ... 104"};
   EXPECT_EQ(rows, expected);
   // Shortcuts stand beside their items; the mnemonics stay as they are.
   QStringList shortcuts;
