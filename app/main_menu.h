@@ -26,6 +26,9 @@ enum MenuCommand : int {
   kSelectAllCommand = 32906,
   kImportMapCommand = 32907,
   kExportMapCommand = 32908,
+  // File > Open Recent: the submenu, and its items, newest file first.
+  kRecentMenu = 32790,
+  kRecentFileCommand = 32791,  // to 32798
 };
 
 enum class MenuEntryKind { Popup, Item, Separator };
@@ -44,6 +47,8 @@ constexpr MenuEntry kMainMenu[] = {
     {MenuEntryKind::Item, "Save As", kSaveAsCommand},
     {MenuEntryKind::Separator, nullptr, 0},
     {MenuEntryKind::Item, "&Open", kOpenCommand},
+    // A submenu that the desktop fills with the recent files' items.
+    {MenuEntryKind::Item, "Open &Recent", kRecentMenu},
     {MenuEntryKind::Item, "&Close", kCloseCommand},
     {MenuEntryKind::Separator, nullptr, 0},
     {MenuEntryKind::Item, "E&xit", kExitCommand},

@@ -28,6 +28,21 @@ void InvalidateTables(bool erase) {
 
 void CopyPath(char* to, const char* from) { std::snprintf(to, kPathCapacity, "%s", from); }
 
+// Which file and why, beside a message box that names neither: "demo.bin:
+// permission denied" and `tail`.
+void ShowFileDetail(const char* target, const FileError& error, const char* tail) {
+  char detail[kPathCapacity + FileError::kCapacity + 64];
+  if (target == nullptr || target[0] == '\0') {
+    std::snprintf(detail, sizeof detail, "no file to write to%s", tail);
+  } else {
+    char why[FileError::kCapacity];
+    std::snprintf(why, sizeof why, "%s", error.text[0] ? error.text : "it cannot be used");
+    if (why[0] >= 'A' && why[0] <= 'Z') why[0] = static_cast<char>(why[0] - 'A' + 'a');
+    std::snprintf(detail, sizeof detail, "%s: %s%s", target, why, tail);
+  }
+  TheDesktop().ShowStatusDetail(detail);
+}
+
 }  // namespace
 
 bool RomImage::Open() {
@@ -37,6 +52,15 @@ bool RomImage::Open() {
   char chosen[kDialogCapacity];
   std::snprintf(chosen, sizeof chosen, "%s", kInitialName);
   if (!TheDesktop().ChooseOpenFile(chosen, sizeof chosen)) return false;
+  return Load(chosen);
+}
+
+bool RomImage::OpenFile(const char* chosen) {
+  if (held) Close();
+  return Load(chosen);
+}
+
+bool RomImage::Load(const char* chosen) {
   CopyPath(path, chosen);
 
   // From here the image counts as open, even when the file cannot be opened:
@@ -47,6 +71,7 @@ bool RomImage::Open() {
   int32_t count = 0;
   if (!opened || !ReadFromStart(file, data, kImageSize, count, error)) {
     TheDesktop().ShowMessage("Failed to open", "");
+    ShowFileDetail(path, error, "");
     return false;
   }
 
@@ -78,17 +103,7 @@ bool RomImage::WriteImageTo(const char* target) {
   FileError error;
   if (SaveFileHead(target, data, kImageSize, used, error)) return true;
   TheDesktop().ShowMessage("Failed to save", "");
-  // Which file and why, beside the message that names neither.
-  char detail[kPathCapacity + 128];
-  if (target == nullptr || target[0] == '\0') {
-    std::snprintf(detail, sizeof detail, "no file to write to; the image is still unsaved");
-  } else {
-    char why[FileError::kCapacity];
-    std::snprintf(why, sizeof why, "%s", error.text[0] ? error.text : "the write failed");
-    if (why[0] >= 'A' && why[0] <= 'Z') why[0] = static_cast<char>(why[0] - 'A' + 'a');
-    std::snprintf(detail, sizeof detail, "%s: %s; the image is still unsaved", target, why);
-  }
-  TheDesktop().ShowStatusDetail(detail);
+  ShowFileDetail(target, error, "; the image is still unsaved");
   return false;
 }
 

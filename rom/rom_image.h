@@ -32,6 +32,9 @@ class RomImage {
   // 32,768 bytes, runs "open", points the four tables at their maps and
   // decodes them. True when an image was loaded.
   bool Open();
+  // As Open, with `path` in place of the dialog's answer: the previous image
+  // is closed, then `path` is loaded exactly as a chosen file is.
+  bool OpenFile(const char* path);
   // File > Save: runs "save", encodes the tables and writes the image to `path`.
   // True when the image was written.
   bool Save();
@@ -93,6 +96,8 @@ class RomImage {
 
  private:
   bool WriteImageTo(const char* target);
+  // Open from step 3 on: `chosen` becomes the path and is loaded.
+  bool Load(const char* chosen);
 };
 
 // The current session's image (see rom/session.h).
