@@ -180,7 +180,7 @@ bool OpenNamedFile(const char* path) {
     return false;
   }
   if (!MayDiscardChanges()) return false;
-  return AfterOpen(Image().OpenFile(path));
+  return AfterOpen(Image().OpenPath(path));
 }
 
 bool OpenRecentFile(int index) {

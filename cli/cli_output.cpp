@@ -86,6 +86,14 @@ std::string DumpBytes(int32_t address, int32_t count) {
   return dump;
 }
 
+void CliDesktop::ShowScriptProblem(const char* line) {
+  // What was printed before the problem stays before it when both streams
+  // go to one place.
+  std::fflush(out);
+  std::fprintf(problemsOut, "%s\n", line);
+  std::fflush(problemsOut);
+}
+
 void CliDesktop::OnMessage(const Message& message) {
   std::string line = FormatMessage(message.text.c_str(), message.caption.c_str());
   std::fprintf(out, "%s\n", line.c_str());

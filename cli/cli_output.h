@@ -27,14 +27,17 @@ std::string DumpTable(const HexTable& table, bool raw = false);
 std::string DumpBytes(int32_t address, int32_t count);
 
 // The headless desktop of the tool: every message box is printed to `out` and
-// counts as answered with OK.
+// counts as answered with OK; script problems go to `problemsOut` as found.
 class CliDesktop : public HeadlessDesktop {
  public:
-  explicit CliDesktop(std::FILE* out) : out(out) {}
+  explicit CliDesktop(std::FILE* out, std::FILE* problemsOut = stderr)
+      : out(out), problemsOut(problemsOut) {}
   void OnMessage(const Message& message) override;
+  void ShowScriptProblem(const char* line) override;
 
  private:
   std::FILE* out;
+  std::FILE* problemsOut;
 };
 
 }  // namespace korvanel

@@ -12,7 +12,7 @@
 #include "cli/cli_output.h"
 #include "cli/cli_steps.h"
 #include "platform/file_system.h"
-#include "rom/number_text.h"
+#include "script/number_text.h"
 #include "rom/rom_image.h"
 #include "rom/undo_history.h"
 #include "script/script_engine.h"
@@ -75,6 +75,24 @@ StepOutcome SavePicture(const Step& step, HexTable& table) {
   return StepOutcome::Fail;
 }
 
+// Runs `line` as script text and prints "SHOWN = VALUE" (a string value as
+// its text).
+StepOutcome PrintLine(const std::string& shown, const std::string& line) {
+  double value = 0;
+  int32_t kind = 0;
+  if (!Engine().RunLine(line.c_str(), value, kind)) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "korvanel-cli: cannot run '%s': no room is left for more script text\n",
+                 line.c_str());
+    return StepOutcome::Fail;
+  }
+  const char* text =
+      kind == static_cast<int32_t>(SymbolType::String) ? Engine().StringValueText(value) : nullptr;
+  std::printf("%s = %s\n", shown.c_str(), text ? text : FormatNumber(value).c_str());
+  std::fflush(stdout);
+  return StepOutcome::Next;
+}
+
 // Carries out one step.
 StepOutcome RunStep(const Step& step, CliDesktop& desktop) {
   HexTable* table = TableByNumber(step.table);
@@ -95,8 +113,24 @@ StepOutcome RunStep(const Step& step, CliDesktop& desktop) {
     case StepKind::Choose: desktop.openAnswers.push_back(step.text); break;
     case StepKind::Menu: return RunMenuCommand(step.command);
     case StepKind::Call:
+      if (!step.expression.empty()) return PrintLine(step.text, step.expression);
+      if (!Engine().Declares(step.text.c_str())) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "korvanel-cli: call: no script declares '%s'\n", step.text.c_str());
+      }
       std::printf("%s = %s\n", step.text.c_str(), FormatNumber(HostCall(step.text.c_str())).c_str());
       break;
+    case StepKind::Eval: return PrintLine(step.text, step.text);
+    case StepKind::Check: {
+      const ScriptProblems& problems = Engine().Problems();
+      for (int32_t i = 0; i < problems.Count(); ++i) std::printf("%s\n", problems.At(i));
+      if (problems.Total() > problems.Count())
+        std::printf("(%d more problems not kept)\n", static_cast<int>(problems.Total() - problems.Count()));
+      std::fflush(stdout);
+      if (problems.Total() > 0) return StepOutcome::Fail;
+      break;
+    }
+    case StepKind::Reload: ReloadScripts(); break;
     case StepKind::Get:
       std::printf("%s\n", FormatNumber(table->GetValue(step.whole[0], step.whole[1])).c_str());
       break;

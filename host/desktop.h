@@ -96,6 +96,11 @@ class Desktop {
     return false;
   }
   virtual void WriteSetting(const char* key, const std::string& value) { (void)key, (void)value; }
+
+  // Script authors' aids. A desktop without them keeps these defaults.
+
+  // A problem found in the scripts, one line "FILE:LINE: text", as it is found.
+  virtual void ShowScriptProblem(const char* line) { (void)line; }
 };
 
 // The desktop in use. Until one is installed, a headless desktop serves.

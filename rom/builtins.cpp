@@ -9,7 +9,7 @@
 #include "rom/assembler.h"
 #include "rom/boost_maps.h"
 #include "rom/map_import.h"
-#include "rom/number_text.h"
+#include "script/number_text.h"
 #include "rom/rom_image.h"
 #include "script/script_engine.h"
 #include "table/hex_table.h"

@@ -7,7 +7,7 @@
 
 #include "host/desktop.h"
 #include "platform/file_system.h"
-#include "rom/number_text.h"
+#include "script/number_text.h"
 #include "rom/script_questions.h"
 #include "rom/undo_history.h"
 #include "script/script_engine.h"
@@ -52,15 +52,11 @@ bool RomImage::Open() {
   char chosen[kDialogCapacity];
   std::snprintf(chosen, sizeof chosen, "%s", kInitialName);
   if (!TheDesktop().ChooseOpenFile(chosen, sizeof chosen)) return false;
-  return Load(chosen);
+  return OpenPath(chosen);
 }
 
-bool RomImage::OpenFile(const char* chosen) {
+bool RomImage::OpenPath(const char* chosen) {
   if (held) Close();
-  return Load(chosen);
-}
-
-bool RomImage::Load(const char* chosen) {
   CopyPath(path, chosen);
 
   // From here the image counts as open, even when the file cannot be opened:

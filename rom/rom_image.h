@@ -32,9 +32,9 @@ class RomImage {
   // 32,768 bytes, runs "open", points the four tables at their maps and
   // decodes them. True when an image was loaded.
   bool Open();
-  // As Open, with `path` in place of the dialog's answer: the previous image
-  // is closed, then `path` is loaded exactly as a chosen file is.
-  bool OpenFile(const char* path);
+  // Open with `chosen` as the file chosen in the dialog, which is not shown
+  // (reopening after a reload of the scripts, a file named at start-up).
+  bool OpenPath(const char* chosen);
   // File > Save: runs "save", encodes the tables and writes the image to `path`.
   // True when the image was written.
   bool Save();
@@ -96,8 +96,6 @@ class RomImage {
 
  private:
   bool WriteImageTo(const char* target);
-  // Open from step 3 on: `chosen` becomes the path and is loaded.
-  bool Load(const char* chosen);
 };
 
 // The current session's image (see rom/session.h).
