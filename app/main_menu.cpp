@@ -38,6 +38,7 @@ void ImportByScript(const char* function, int id) {
 }  // namespace
 
 CommandOutcome RunCommand(int id) {
+  ScriptAction action;  // the command, with all the script calls it makes, shares one budget
   switch (id) {
     case kAboutCommand:
       return CommandOutcome::ShowAbout;

@@ -1,4 +1,5 @@
 // korvanel-cli: runs the program's start-up headless, carries out the steps of its command line, and ends.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -73,6 +74,24 @@ StepOutcome SavePicture(const Step& step, HexTable& table) {
   (void)step, (void)table;
 #endif
   return StepOutcome::Fail;
+}
+
+// The first failure to write standard output (a full disk, a closed pipe), as
+// the C library's errno gave it; 0 while every write has worked.
+int outputError = 0;
+
+void FlushOutput() {
+  if (std::fflush(stdout) != 0 && outputError == 0) outputError = errno != 0 ? errno : EIO;
+}
+
+// Output that could not be written is a failure of the run: a caller that reads
+// it would otherwise take a cut result for a whole one.
+bool OutputWritten() {
+  FlushOutput();
+  if (outputError == 0 && std::ferror(stdout)) outputError = EIO;
+  if (outputError == 0) return true;
+  std::fprintf(stderr, "korvanel-cli: cannot write the output: %s\n", std::strerror(outputError));
+  return false;
 }
 
 // Runs `line` as script text and prints "SHOWN = VALUE" (a string value as
@@ -177,7 +196,7 @@ StepOutcome RunStep(const Step& step, CliDesktop& desktop) {
         TurnSurface(Table(static_cast<TableNumber>(number)), step.angles[0], step.angles[1]);
       break;
   }
-  std::fflush(stdout);
+  FlushOutput();
   return StepOutcome::Next;
 }
 
@@ -221,13 +240,20 @@ int Run(int argc, const char* const* argv) {
   CreateHeadlessMainWindow();
   StepOutcome outcome = StepOutcome::Next;
   for (const Step& step : line.steps) {
+    desktop.SetStep(StepNameOf(step.kind));
+    ScriptAction action;  // each step is one action with one work budget
     outcome = RunStep(step, desktop);
     if (outcome != StepOutcome::Next) break;
   }
+  desktop.SetStep(nullptr);
   EndProgram();
-  std::fflush(stdout);
+  const bool written = OutputWritten();
   InstallDesktop(nullptr);
-  return outcome == StepOutcome::Fail ? 1 : 0;
+  // Any failure the program reported (a file it refused or could not write, a
+  // name too long, a control it could not make, an assembler fault) makes the
+  // run fail; message boxes that scripts show of their own do not.
+  const bool failed = outcome == StepOutcome::Fail || FailuresReported() > 0 || !written;
+  return failed ? 1 : 0;
 }
 
 }  // namespace

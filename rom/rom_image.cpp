@@ -28,24 +28,10 @@ void InvalidateTables(bool erase) {
 
 void CopyPath(char* to, const char* from) { std::snprintf(to, kPathCapacity, "%s", from); }
 
-// Which file and why, beside a message box that names neither: "demo.bin:
-// permission denied" and `tail`.
-void ShowFileDetail(const char* target, const FileError& error, const char* tail) {
-  char detail[kPathCapacity + FileError::kCapacity + 64];
-  if (target == nullptr || target[0] == '\0') {
-    std::snprintf(detail, sizeof detail, "no file to write to%s", tail);
-  } else {
-    char why[FileError::kCapacity];
-    std::snprintf(why, sizeof why, "%s", error.text[0] ? error.text : "it cannot be used");
-    if (why[0] >= 'A' && why[0] <= 'Z') why[0] = static_cast<char>(why[0] - 'A' + 'a');
-    std::snprintf(detail, sizeof detail, "%s: %s%s", target, why, tail);
-  }
-  TheDesktop().ShowStatusDetail(detail);
-}
-
 }  // namespace
 
 bool RomImage::Open() {
+  ScriptAction action;  // the open step and all the populating share one work budget
   if (held) Close();
   History().Clear();  // a new image starts a new history, even if no file is chosen
 
@@ -66,8 +52,7 @@ bool RomImage::OpenPath(const char* chosen) {
   held = true;
   int32_t count = 0;
   if (!opened || !ReadFromStart(file, data, kImageSize, count, error)) {
-    TheDesktop().ShowMessage("Failed to open", "");
-    ShowFileDetail(path, error, "");
+    ReportFileFailure("Failed to open", path, error.text);
     return false;
   }
 
@@ -95,21 +80,25 @@ bool RomImage::OpenPath(const char* chosen) {
 }
 
 bool RomImage::WriteImageTo(const char* target) {
-  SaveMethod used;
   FileError error;
-  if (SaveFileHead(target, data, kImageSize, used, error)) return true;
-  TheDesktop().ShowMessage("Failed to save", "");
-  ShowFileDetail(target, error, "; the image is still unsaved");
+  if (SaveFileHead(target, data, kImageSize, lastSave, error)) return true;
+  // Which file and why, beside the message that names neither.
+  if (target == nullptr || target[0] == '\0')
+    ReportFailure("Failed to save", "no file to write to; the image is still unsaved");
+  else
+    ReportFileFailure("Failed to save", target, error.text, "; the image is still unsaved");
   return false;
 }
 
 bool RomImage::Save() {
+  ScriptAction action;
   HostCall("save");
   WriteBackTables();
   return WriteImageTo(path);
 }
 
 bool RomImage::SaveAs() {
+  ScriptAction action;
   HostCall("save");
   WriteBackTables();
   char chosen[kDialogCapacity];
@@ -121,6 +110,7 @@ bool RomImage::SaveAs() {
 }
 
 void RomImage::Close() {
+  ScriptAction action;
   HostCall("close");  // the image is still intact for the scripts here
   CloseFile(file);
   file = kNoFile;

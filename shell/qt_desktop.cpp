@@ -166,11 +166,16 @@ QString QtDesktop::RunFileDialog(bool save, const QString& initialName) {
 
 bool QtDesktop::ChooseFile(bool save, char* path, int capacity) {
   if (!path || capacity <= 0) return false;
-  QString initial = path[0] ? QString::fromLocal8Bit(path) : QStringLiteral("*.bin");
+  // The core takes paths as UTF-8 on every system; its file layer converts them.
+  QString initial = path[0] ? QString::fromUtf8(path) : QStringLiteral("*.bin");
   QString chosen = RunFileDialog(save, initial);
   if (chosen.isEmpty()) return false;
-  // A path cut to fit would name another file: a path too long counts as cancelled.
-  return CopyOut(QFile::encodeName(chosen), path, capacity);
+  const QByteArray name = chosen.toUtf8();
+  // A path cut to fit would name another file: a path too long is refused and
+  // counts as cancelled.
+  if (CopyOut(name, path, capacity)) return true;
+  ReportNameTooLong(static_cast<std::size_t>(name.size()), capacity);
+  return false;
 }
 
 bool QtDesktop::ChooseOpenFile(char* path, int capacity) { return ChooseFile(false, path, capacity); }
