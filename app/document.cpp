@@ -164,6 +164,8 @@ bool AfterOpen(bool loaded) {
 
 bool OpenImage() { return AfterOpen(Image().Open()); }
 
+bool OpenImagePath(const char* path) { return AfterOpen(Image().OpenPath(path)); }
+
 bool OpenNamedFile(const char* path) {
   if (path == nullptr || path[0] == '\0') return false;
   const char* refusal = nullptr;
@@ -180,7 +182,7 @@ bool OpenNamedFile(const char* path) {
     return false;
   }
   if (!MayDiscardChanges()) return false;
-  return AfterOpen(Image().OpenPath(path));
+  return OpenImagePath(path);
 }
 
 bool OpenRecentFile(int index) {

@@ -84,6 +84,9 @@ bool MayDiscardChanges();
 // image runs them. A file opened, or written by Save As, becomes the newest
 // recent file.
 bool OpenImage();
+// Open with `path` chosen, no dialog shown (a reload of the scripts, a file
+// named at start-up).
+bool OpenImagePath(const char* path);
 // Opening a named file (the command line, a dropped file, a recent file): a
 // path that names nothing, a folder or anything but a regular file is refused
 // with a message that says so; otherwise, past the guard, the file is loaded

@@ -5,6 +5,7 @@
 
 #include "app/document.h"
 #include "app/recent_files.h"
+#include "app/program.h"
 #include "rom/rom_image.h"
 #include "rom/undo_history.h"
 #include "script/script_engine.h"
@@ -80,6 +81,13 @@ CommandOutcome RunCommand(int id) {
     case kRedoCommand:
       History().Redo();
       break;
+    case kReloadScriptsCommand:
+      if (MayDiscardChanges()) ReloadScripts();
+      break;
+    case kScriptProblemsCommand:
+      return CommandOutcome::ShowScriptProblems;
+    case kScriptConsoleCommand:
+      return CommandOutcome::ShowScriptConsole;
     default:
       if (id >= kRecentFileCommand && id < kRecentFileCommand + RecentFiles::kCapacity)
         OpenRecentFile(id - kRecentFileCommand);

@@ -10,6 +10,7 @@
 #include "shell/adjust_toolbar_widget.h"
 #include "shell/main_tab_bar.h"
 #include "shell/qt_desktop.h"
+#include "shell/script_docks.h"
 #include "shell/table_widget.h"
 #include "table/hex_table.h"
 
@@ -50,6 +51,9 @@ class MainWindow : public QMainWindow {
   QLabel* statusCell() const { return cellLabel; }
   QLabel* statusSelection() const { return selectionLabel; }
   QLabel* statusSize() const { return sizeLabel; }
+  QLabel* statusProblems() const { return problemsLabel; }
+  ScriptConsoleDock* scriptConsole() const { return console; }
+  ScriptProblemsDock* scriptProblems() const { return problemsPanel; }
 
   // Opens a file named on the command line or dropped on the window, through
   // the unsaved-changes guard; a path that names no image file says why.
@@ -80,6 +84,7 @@ class MainWindow : public QMainWindow {
  private:
   void BuildMenu();
   void BuildStatusBar();
+  void BuildScriptDocks();
   static void UpdateMenuItems(QMenu* popup);
   void LayOut();
   // Queues one RefreshState for when the current event is done.
@@ -96,6 +101,9 @@ class MainWindow : public QMainWindow {
   QLabel* cellLabel = nullptr;
   QLabel* selectionLabel = nullptr;
   QLabel* sizeLabel = nullptr;
+  QLabel* problemsLabel = nullptr;
+  ScriptConsoleDock* console = nullptr;
+  ScriptProblemsDock* problemsPanel = nullptr;
   bool refreshQueued = false;
   bool refreshing = false;
 };

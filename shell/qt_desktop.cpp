@@ -109,6 +109,7 @@ QMessageBox::StandardButton QtDesktop::RunBox(QMessageBox& box) {
 }
 
 void QtDesktop::ShowMessage(const char* text, const char* caption) {
+  if (messageSink) messageSink(QStringLiteral("message: ") + FromScript(text));
   QMessageBox box(QMessageBox::NoIcon, FromScript(caption), FromScript(text), QMessageBox::Ok);
   box.setObjectName(QStringLiteral("messageBox"));
   PrepareBox(box);
@@ -152,6 +153,10 @@ void QtDesktop::WriteSetting(const char* key, const std::string& value) {
   QSettings settings = ProgramSettings();
   settings.setValue(QString::fromUtf8(key), QString::fromStdString(value));
   settings.sync();
+}
+
+void QtDesktop::ShowScriptProblem(const char* line) {
+  if (problemSink) problemSink(FromScript(line));
 }
 
 QString QtDesktop::RunFileDialog(bool save, const QString& initialName) {
