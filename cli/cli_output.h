@@ -36,6 +36,8 @@ class CliDesktop : public HeadlessDesktop {
       : out(output), errors(errorOutput) {}
   void OnMessage(const Message& message) override;
   void ShowScriptProblem(const char* line) override;
+  // A script's status line, printed as "status: TEXT".
+  void ShowScriptStatus(const char* text) override;
   void ShowStatusDetail(const char* text) override;
   void SetStep(const char* name) { step = name ? name : ""; }
 
