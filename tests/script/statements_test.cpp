@@ -28,6 +28,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "num c; num d; num a = 9; if (c) a = 1; else if (d) a = 2; else a = 3;"
                    "num g() { return a; }",
                    "g", 9},
+        // The skipped else yields 0, so an else after it runs: a chain of two
+        // elses after a true if runs the second.
+        ScriptCase{"AnElseAfterASkippedElseRuns",
+                   "num a = 9; num b = 9; if (1) a = 1; else b = 2; else b = 3;"
+                   "num g() { return (a * 10) + b; }",
+                   "g", 13},
         ScriptCase{"KeywordsInAnyCase", "num x = 1; num y; IF (x) y = 1; num g() { return y; }",
                    "g", 1},
         ScriptCase{"ReturnInsideIfDoesNotEndTheBody",
