@@ -30,6 +30,17 @@ INSTANTIATE_TEST_SUITE_P(
                    "g", 9},
         // The skipped else yields 0, so an else after it runs: a chain of two
         // elses after a true if runs the second.
+        // The statement an else runs sees the value 1 before it.
+        ScriptCase{"AnElsesOwnStatementFollowsAValueOfOne",
+                   "num b = 9; if (0) b = 1; else else b = 2; num g() { return b; }", "g", 9},
+        // A call whose body stores no value yields 0, whatever the frame it
+        // runs in held from the call before it.
+        ScriptCase{"ABodyThatStoresNothingYieldsZero",
+                   "num k() { return 5; } num f() { if (0) return 1; }"
+                   "num g() { k(); return f() + 10; }",
+                   "g", 10},
+        // The empty statement an if runs is an empty expression: it stores 0.
+        ScriptCase{"AnIfsEmptyStatementStoresZero", "num f() { 7; if (1) ; }", "f", 0},
         ScriptCase{"AnElseAfterASkippedElseRuns",
                    "num a = 9; num b = 9; if (1) a = 1; else b = 2; else b = 3;"
                    "num g() { return (a * 10) + b; }",
