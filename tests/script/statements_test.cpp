@@ -33,12 +33,11 @@ INSTANTIATE_TEST_SUITE_P(
         // The statement an else runs sees the value 1 before it.
         ScriptCase{"AnElsesOwnStatementFollowsAValueOfOne",
                    "num b = 9; if (0) b = 1; else else b = 2; num g() { return b; }", "g", 9},
-        // A call whose body stores no value yields 0, whatever the frame it
-        // runs in held from the call before it.
-        ScriptCase{"ABodyThatStoresNothingYieldsZero",
-                   "num k() { return 5; } num f() { if (0) return 1; }"
-                   "num g() { k(); return f() + 10; }",
-                   "g", 10},
+        // A braced block inside an expression that stores no value yields 0,
+        // whatever its frame held from the call of seven before it.
+        ScriptCase{"ANestedBlockThatStoresNothingYieldsZero",
+                   "num seven() { return 7; } num g() { seven(); num a = { num z; }; return a; }",
+                   "g", 0},
         // The empty statement an if runs is an empty expression: it stores 0.
         ScriptCase{"AnIfsEmptyStatementStoresZero", "num f() { 7; if (1) ; }", "f", 0},
         ScriptCase{"AnElseAfterASkippedElseRuns",
