@@ -28,7 +28,7 @@ int32_t ControlRegistry::CreateControl(int x, int y, int width, int height, int 
   WindowHandle parent = WindowHandle::None;
   if (!pageWindowQuery || !pageWindowQuery(page, &parent)) return -1;
   Desktop& desktop = TheDesktop();
-  if (parent == WindowHandle::None) desktop.ShowMessage("Failed to get hwnd", "");
+  if (parent == WindowHandle::None) ReportFailure("Failed to get hwnd", nullptr);
 
   // A child control needs a parent, so a page without a window is not handed
   // to the desktop at all (it could otherwise make a stray top-level window).
@@ -41,7 +41,7 @@ int32_t ControlRegistry::CreateControl(int x, int y, int width, int height, int 
     window = desktop.CreateControl(kind, parent, x, y, width, height, kFirstId + index, text);
   }
   if (window == WindowHandle::None) {
-    desktop.ShowMessage("Failed to create window", "");
+    ReportFailure("Failed to create window", nullptr);
     return -1;
   }
   entries[index] = ScriptControl{window, handler ? handler : "", static_cast<int32_t>(kind)};

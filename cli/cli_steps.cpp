@@ -122,6 +122,12 @@ const StepSyntax* FindStep(const char* name) {
 
 }  // namespace
 
+const char* StepNameOf(StepKind kind) {
+  for (const StepSyntax& step : kSteps)
+    if (step.kind == kind) return step.name;
+  return "";
+}
+
 int TableNumberOf(const char* text) {
   for (int i = 0; i < 4; ++i)
     if (SameIgnoringCase(text, kTableNames[i])) return i;
@@ -332,8 +338,12 @@ std::string UsageText(bool canDrawPictures) {
       "INDEX is the number that the creating built-in gave the script.\n"
       "Arguments are taken as they stand, so a value may begin with \"-\".\n"
       "A message box prints \"message: TEXT\" or \"message [CAPTION]: TEXT\".\n"
+      "Why a file could not be read or written prints \"korvanel-cli: STEP: FILE:\n"
+      "REASON\" on standard error (without STEP while the scripts load).\n"
       "Exit status: 0 when the steps ran, 2 for a command line that is refused,\n"
-      "1 when DIR cannot be entered or a picture cannot be written.\n";
+      "1 when DIR cannot be entered, a picture or the output cannot be written, or\n"
+      "the program reported a failure (a \"Failed to ...\" message, a file refused,\n"
+      "a file name too long, an assembler fault); message boxes of scripts do not count.\n";
   return text;
 }
 

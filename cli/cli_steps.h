@@ -74,6 +74,9 @@ int TableNumberOf(const char* text);
 // False when no item has that text.
 bool MenuCommandOf(const char* text, int& command);
 
+// The name a step is written with on the command line ("open", "save-as").
+const char* StepNameOf(StepKind kind);
+
 // The text that --help prints.
 std::string UsageText(bool canDrawPictures = kCanDrawPictures);
 

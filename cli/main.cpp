@@ -1,4 +1,5 @@
 // korvanel-cli: runs the program's start-up headless, carries out the steps of its command line, and ends.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -8,6 +9,7 @@
 #include "app/main_menu.h"
 #include "app/main_window_setup.h"
 #include "app/program.h"
+#include "app/script_console.h"
 #include "cli/cli_controls.h"
 #include "cli/cli_output.h"
 #include "cli/cli_steps.h"
@@ -75,22 +77,32 @@ StepOutcome SavePicture(const Step& step, HexTable& table) {
   return StepOutcome::Fail;
 }
 
-// Runs `line` as script text and prints "SHOWN = VALUE" (a string value as
-// its text).
+// The first failure to write standard output (a full disk, a closed pipe), as
+// the C library's errno gave it; 0 while every write has worked.
+int outputError = 0;
+
+void FlushOutput() {
+  if (std::fflush(stdout) != 0 && outputError == 0) outputError = errno != 0 ? errno : EIO;
+}
+
+// Output that could not be written is a failure of the run: a caller that reads
+// it would otherwise take a cut result for a whole one.
+bool OutputWritten() {
+  FlushOutput();
+  if (outputError == 0 && std::ferror(stdout)) outputError = EIO;
+  if (outputError == 0) return true;
+  std::fprintf(stderr, "korvanel-cli: cannot write the output: %s\n", std::strerror(outputError));
+  return false;
+}
+
+// Runs `line` as script text and prints "SHOWN = VALUE".
 StepOutcome PrintLine(const std::string& shown, const std::string& line) {
-  double value = 0;
-  int32_t kind = 0;
-  if (!Engine().RunLine(line.c_str(), value, kind)) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "korvanel-cli: cannot run '%s': no room is left for more script text\n",
-                 line.c_str());
-    return StepOutcome::Fail;
-  }
-  const char* text =
-      kind == static_cast<int32_t>(SymbolType::String) ? Engine().StringValueText(value) : nullptr;
-  std::printf("%s = %s\n", shown.c_str(), text ? text : FormatNumber(value).c_str());
+  char result[kConsoleResultCapacity];
+  const bool ran = RunConsoleLine(shown.c_str(), line.c_str(), result, sizeof result);
   std::fflush(stdout);
-  return StepOutcome::Next;
+  std::fprintf(ran ? stdout : stderr, ran ? "%s\n" : "korvanel-cli: %s\n", result);
+  std::fflush(ran ? stdout : stderr);
+  return ran ? StepOutcome::Next : StepOutcome::Fail;
 }
 
 // Carries out one step.
@@ -177,7 +189,7 @@ StepOutcome RunStep(const Step& step, CliDesktop& desktop) {
         TurnSurface(Table(static_cast<TableNumber>(number)), step.angles[0], step.angles[1]);
       break;
   }
-  std::fflush(stdout);
+  FlushOutput();
   return StepOutcome::Next;
 }
 
@@ -221,13 +233,20 @@ int Run(int argc, const char* const* argv) {
   CreateHeadlessMainWindow();
   StepOutcome outcome = StepOutcome::Next;
   for (const Step& step : line.steps) {
+    desktop.SetStep(StepNameOf(step.kind));
+    ScriptAction action;  // each step is one action with one work budget
     outcome = RunStep(step, desktop);
     if (outcome != StepOutcome::Next) break;
   }
+  desktop.SetStep(nullptr);
   EndProgram();
-  std::fflush(stdout);
+  const bool written = OutputWritten();
   InstallDesktop(nullptr);
-  return outcome == StepOutcome::Fail ? 1 : 0;
+  // Any failure the program reported (a file it refused or could not write, a
+  // name too long, a control it could not make, an assembler fault) makes the
+  // run fail; message boxes that scripts show of their own do not.
+  const bool failed = outcome == StepOutcome::Fail || FailuresReported() > 0 || !written;
+  return failed ? 1 : 0;
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
-// The desktop in use, and the headless desktop that serves until another is installed.
+// The desktop in use, the headless desktop that serves until another is installed, and the
+// program's own failure reports.
+#include <cstdio>
 #include <cstring>
 
 #include "host/desktop.h"
@@ -9,14 +11,18 @@ namespace korvanel {
 namespace {
 HeadlessDesktop builtInDesktop;
 Desktop* installed = nullptr;
+int failures = 0;
 
 bool Answer(std::deque<std::string>& answers, char* path, int capacity) {
   if (answers.empty() || capacity <= 0) return false;
   std::string chosen = std::move(answers.front());
   answers.pop_front();
-  // A name cut to fit would name another file: an answer too long counts as
-  // cancelled, as it does on the windowed desktop.
-  if (chosen.size() >= static_cast<size_t>(capacity)) return false;
+  // A name cut to fit would name another file: an answer too long is refused
+  // and counts as cancelled, as it does on the windowed desktop.
+  if (chosen.size() >= static_cast<size_t>(capacity)) {
+    ReportNameTooLong(chosen.size(), capacity);
+    return false;
+  }
   std::memcpy(path, chosen.data(), chosen.size());
   path[chosen.size()] = '\0';
   return true;
@@ -26,8 +32,41 @@ bool Answer(std::deque<std::string>& answers, char* path, int capacity) {
 Desktop& TheDesktop() { return installed ? *installed : builtInDesktop; }
 void InstallDesktop(Desktop* desktop) { installed = desktop; }
 
+void ReportFailure(const char* message, const char* detail) {
+  ++failures;
+  if (detail != nullptr && detail[0] != '\0') TheDesktop().ShowStatusDetail(detail);
+  if (message != nullptr) TheDesktop().ShowMessage(message, "");
+}
+
+void ReportFileFailure(const char* message, const char* path, const char* reason,
+                       const char* more) {
+  char why[256];
+  std::snprintf(why, sizeof why, "%s", reason && reason[0] ? reason : "the system gave no reason");
+  // The system's texts start in capitals ("No such file or directory"); here they follow a colon.
+  if (why[0] >= 'A' && why[0] <= 'Z') why[0] = static_cast<char>(why[0] - 'A' + 'a');
+  char detail[2048];
+  std::snprintf(detail, sizeof detail, "%s: %s%s", path ? path : "", why, more ? more : "");
+  ReportFailure(message, detail);
+}
+
+void ReportNameTooLong(std::size_t length, int capacity) {
+  char message[96];
+  std::snprintf(message, sizeof message, "File name too long (%zu characters; the limit is %d)",
+                length, capacity - 1);
+  ReportFailure(message, nullptr);
+}
+
+int FailuresReported() { return failures; }
+void ResetFailures() { failures = 0; }
+
+void HeadlessDesktop::ShowStatusDetail(const char* text) {
+  details.emplace_back(text ? text : "");
+  if (details.size() > kLoggedDetails) details.erase(details.begin());
+}
+
 void HeadlessDesktop::ShowMessage(const char* text, const char* caption) {
   messages.push_back(Message{text ? text : "", caption ? caption : ""});
+  if (messages.size() > kLoggedMessages) messages.pop_front();
   OnMessage(messages.back());
 }
 
@@ -49,26 +88,45 @@ void HeadlessDesktop::ShowWindow(WindowHandle, bool) {}
 
 HeadlessDesktop::Control* HeadlessDesktop::FindControl(WindowHandle control) {
   auto n = static_cast<std::uintptr_t>(control);
-  if (n < kFirstControl || n - kFirstControl >= controls.size()) return nullptr;
-  Control& record = controls[n - kFirstControl];
-  return record.alive ? &record : nullptr;
+  if (n < kFirstControl) return nullptr;
+  n -= kFirstControl;
+  std::uintptr_t slot = n & kSlotMask, generation = n >> kSlotBits;
+  if (slot >= controls.size()) return nullptr;
+  Control& record = controls[slot];
+  return record.alive && record.generation == generation ? &record : nullptr;
 }
 
 WindowHandle HeadlessDesktop::CreateControl(ControlKind kind, WindowHandle parent, int x, int y,
                                             int width, int height, int id, const char* text) {
   if (parent == WindowHandle::None) return WindowHandle::None;  // a child needs a parent
-  Control record;
+  std::uintptr_t slot;
+  if (!freeSlots.empty()) {
+    slot = freeSlots.back();
+    freeSlots.pop_back();
+  } else if (controls.size() <= kSlotMask) {
+    slot = controls.size();
+    controls.emplace_back();
+  } else {
+    return WindowHandle::None;  // every slot is alive: the desktop refuses
+  }
+  Control& record = controls[slot];
   record.kind = kind;
   record.parent = parent;
   record.x = x, record.y = y, record.width = width, record.height = height, record.id = id;
   record.text = text ? text : "";
   record.alive = true;
-  controls.push_back(std::move(record));
-  return static_cast<WindowHandle>(kFirstControl + controls.size() - 1);
+  return static_cast<WindowHandle>(kFirstControl + slot + (record.generation << kSlotBits));
 }
 
 void HeadlessDesktop::DestroyControl(WindowHandle control) {
-  if (Control* record = FindControl(control)) record->alive = false;
+  Control* record = FindControl(control);
+  if (!record) return;
+  // The record is emptied and its slot given back; the next generation makes
+  // every handle of this control dead.
+  std::uintptr_t next = (record->generation + 1) & kGenerationMask;
+  *record = Control{};
+  record->generation = next;
+  freeSlots.push_back(static_cast<std::uint32_t>(record - controls.data()));
 }
 
 bool HeadlessDesktop::SetControlText(WindowHandle control, const char* text) {

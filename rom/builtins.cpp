@@ -135,7 +135,7 @@ double NativeAssemble(const char* const* args) {
   if (!Assemble(source, address, output, capacity, written, error)) {
     char text[192];
     std::snprintf(text, sizeof text, "Assembly failed at line %d: %s", error.line, error.message);
-    TheDesktop().ShowMessage(text, "");
+    ReportFailure(text, nullptr);
     return 0;
   }
   if (written > capacity) written = capacity;  // never trust a count past the room given

@@ -46,6 +46,8 @@ class RomImage {
   void Close();
 
   bool IsOpen() const { return held; }
+  // How the last save that wrote a file did it (None before any, and after a failure).
+  SaveMethod LastSaveMethod() const { return lastSave; }
   const char* Path() const { return path; }
 
   // The location of a byte of the area; nullptr outside 0 to 1,048,575.
@@ -96,6 +98,7 @@ class RomImage {
 
  private:
   bool WriteImageTo(const char* target);
+  SaveMethod lastSave = SaveMethod::None;
 };
 
 // The current session's image (see rom/session.h).

@@ -243,10 +243,29 @@ TEST_F(CliTest, ChosenFilesAnswerTheScriptsDialogsInTurn) {
 
 TEST_F(CliTest, AFailedOpenIsReportedAndTheStepsGoOn) {
   Result r = Run({"open", "missing.bin", "call", "fraction"});
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1) << "the program reported a failure";
+  EXPECT_EQ(r.err, "korvanel-cli: open: missing.bin: no such file or directory\n");
   EXPECT_EQ(r.out,
             "message [\"\"]: \"started\"\n"
             "message: Failed to open\n"
+            "fraction = 0.10000000000000001\n"
+            "message [\"Bye\"]: \"closing\"\n");
+}
+
+// A layout function that never ends, called for every cell of an Open: the
+// whole Open shares one work budget, so it ends after that budget (about two
+// seconds) with one message, and the next step has a budget of its own.
+TEST_F(CliTest, AnOpenWhoseLayoutFunctionRunsAwayEndsWithOneMessage) {
+  Write("autoexec.txt", kScripts + "num spins; num getlofuel() { spins = spins + 1;"
+                                   " while (1) { while (1) { while (1) { } } } }"
+                                   "num getspins() { return spins; }\n");
+  Result r = Run({"open", "rom.bin", "call", "getspins", "call", "fraction"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "message [\"\"]: \"started\"\n"
+            "message [\"\"]: \"opened\"\n"
+            "message: Script function 'getlofuel' stopped: it ran past the work limit\n"
+            "getspins = 1\n"
             "fraction = 0.10000000000000001\n"
             "message [\"Bye\"]: \"closing\"\n");
 }
