@@ -46,11 +46,22 @@ constexpr MenuEntry kMainMenu[] = {
     {MenuEntryKind::Item, "&Open", kOpenCommand},
     {MenuEntryKind::Item, "&Close", kCloseCommand},
     {MenuEntryKind::Separator, nullptr, 0},
+    // One map as a CSV file.
+    {MenuEntryKind::Item, "&Import Map...", kImportMapCommand},
+    {MenuEntryKind::Item, "&Export Map...", kExportMapCommand},
+    {MenuEntryKind::Separator, nullptr, 0},
     {MenuEntryKind::Item, "E&xit", kExitCommand},
     // The Edit menu: undo, the clipboard, typed values, selection.
     {MenuEntryKind::Popup, "&Edit", 0},
     {MenuEntryKind::Item, "&Undo", kUndoCommand},
     {MenuEntryKind::Item, "&Redo", kRedoCommand},
+    {MenuEntryKind::Separator, nullptr, 0},
+    {MenuEntryKind::Item, "&Copy", kCopyCommand},
+    {MenuEntryKind::Item, "Copy with &Axes", kCopyWithAxesCommand},
+    {MenuEntryKind::Item, "&Paste", kPasteCommand},
+    {MenuEntryKind::Separator, nullptr, 0},
+    {MenuEntryKind::Item, "Set &Value...", kSetValueCommand},
+    {MenuEntryKind::Item, "Select &All", kSelectAllCommand},
     {MenuEntryKind::Popup, "Import", 0},
     {MenuEntryKind::Item, "Import < 1.6", kImportOldCommand},
     {MenuEntryKind::Item, "Import > 1.6", kImportNewCommand},
@@ -77,6 +88,10 @@ constexpr MenuShortcut kMenuShortcuts[] = {
     {kUndoCommand, "Ctrl+Z"},
     {kRedoCommand, "Ctrl+Y"},
     {kRedoCommand, "Ctrl+Shift+Z"},
+    {kCopyCommand, "Ctrl+C"},
+    {kCopyWithAxesCommand, "Ctrl+Shift+C"},
+    {kPasteCommand, "Ctrl+V"},
+    {kSelectAllCommand, "Ctrl+A"},
 };
 
 // What the window has to do after a command has run in the core.
@@ -84,6 +99,7 @@ enum class CommandOutcome {
   Done,           // the command ran (or was ignored)
   ShowAbout,      // the window shows the About box
   DestroyWindow,  // "E&xit": the image is closed; the window goes and the loop ends
+  EditValue,      // "Set Value...": the window opens the value editor over the current table
 };
 
 // How a menu item shows now: its text ("&Undo Multiply" once a Multiply can

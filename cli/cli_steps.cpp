@@ -51,6 +51,10 @@ constexpr StepSyntax kSteps[] = {
     // Editing: undo and redo.
     {"undo", StepKind::Undo, "", ""},
     {"redo", StepKind::Redo, "", ""},
+    {"copy", StepKind::Copy, "T", "TABLE"},
+    {"paste", StepKind::Paste, "TF", "TABLE FILE"},
+    {"export", StepKind::Export, "TF", "TABLE FILE"},
+    {"import-csv", StepKind::ImportCsv, "TF", "TABLE FILE"},
 };
 
 constexpr const char* kTableNames[] = {"Fuel Lo", "Fuel Hi", "Ign Lo", "Ign Hi"};
@@ -295,6 +299,12 @@ std::string UsageText(bool canDrawPictures) {
       "                             and confirm it: its handler runs\n"
       "  type INDEX TEXT            make TEXT the text of edit box INDEX\n"
       "  undo, redo                 Edit > Undo, Edit > Redo\n"
+      "  copy TABLE                 Edit > Copy: print the selected cells as the\n"
+      "                             clipboard gets them (tab-separated)\n"
+      "  paste TABLE FILE           Edit > Paste of FILE's text at the top-left\n"
+      "                             selected cell\n"
+      "  export TABLE FILE          File > Export Map: the whole map as CSV\n"
+      "  import-csv TABLE FILE      File > Import Map: FILE's grid from the first cell\n"
       "\n"
       "TABLE is \"Fuel Lo\", \"Fuel Hi\", \"Ign Lo\", \"Ign Hi\" or the number 0 to 3.\n"
       "INDEX is the number that the creating built-in gave the script.\n"

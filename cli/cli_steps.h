@@ -23,7 +23,7 @@ enum class StepKind {
   // For layout authors
   Bytes,
   // Editing
-  Undo, Redo,
+  Undo, Redo, Copy, Paste, Export, ImportCsv,
 };
 
 // One step with its arguments already read: `text` for a file, a menu text, a

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace korvanel {
 
@@ -72,6 +73,17 @@ class Desktop {
   virtual void MoveWindow(WindowHandle window, int x, int y, int width, int height) {
     (void)window, (void)x, (void)y, (void)width, (void)height;
   }
+
+  // The system clipboard, as text (UTF-8). A desktop without one keeps these
+  // defaults: nothing to read, and what is written goes nowhere.
+
+  // True with the clipboard's text when it holds text; false when it holds
+  // none (it is empty, or holds only a picture).
+  virtual bool ReadClipboardText(std::string& text) {
+    text.clear();
+    return false;
+  }
+  virtual void WriteClipboardText(const std::string& text) { (void)text; }
 };
 
 // The desktop in use. Until one is installed, a headless desktop serves.

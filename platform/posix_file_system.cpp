@@ -241,8 +241,10 @@ SaveMethod ChooseSaveMethod(const char* path, FileError& error) {
   return SaveMethod::Rename;
 }
 
-bool SaveFileHead(const char* target, const uint8_t* bytes, int32_t count, SaveMethod& used,
-                  FileError& error) {
+namespace {
+
+bool Save(const char* target, const uint8_t* bytes, int32_t count, bool keepTail, SaveMethod& used,
+          FileError& error) {
   used = SaveMethod::None;
   if (target == nullptr || target[0] == '\0' || count < 0) {
     error.Set("no file name");
@@ -290,7 +292,7 @@ bool SaveFileHead(const char* target, const uint8_t* bytes, int32_t count, SaveM
     return false;
   }
   bool ok = ::fchmod(fresh, mode) == 0 && WriteAll(fresh, bytes, static_cast<size_t>(count));
-  if (ok && old >= 0 && info.st_size > count) ok = CopyTail(old, count, fresh);
+  if (ok && keepTail && old >= 0 && info.st_size > count) ok = CopyTail(old, count, fresh);
   if (old >= 0) ::close(old);
   ok = ok && ::fsync(fresh) == 0;
   ok = (::close(fresh) == 0) && ok;
@@ -303,6 +305,18 @@ bool SaveFileHead(const char* target, const uint8_t* bytes, int32_t count, SaveM
   SyncDirectoryOf(finalPath);
   used = exists ? SaveMethod::Rename : SaveMethod::NewFile;
   return true;
+}
+
+}  // namespace
+
+bool SaveFileHead(const char* target, const uint8_t* bytes, int32_t count, SaveMethod& used,
+                  FileError& error) {
+  return Save(target, bytes, count, true, used, error);
+}
+
+bool SaveWholeFile(const char* target, const uint8_t* bytes, int32_t count, SaveMethod& used,
+                   FileError& error) {
+  return Save(target, bytes, count, false, used, error);
 }
 
 }  // namespace korvanel

@@ -261,7 +261,8 @@ bool ResolveTarget(const std::wstring& wide, std::wstring& resolved) {
   return true;
 }
 
-bool WriteInPlace(const std::wstring& wide, const uint8_t* bytes, int32_t count, FileError& error) {
+bool WriteInPlace(const std::wstring& wide, const uint8_t* bytes, int32_t count, bool keepTail,
+                  FileError& error) {
   // Others (and this program's own held image) may go on reading meanwhile.
   HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -274,6 +275,7 @@ bool WriteInPlace(const std::wstring& wide, const uint8_t* bytes, int32_t count,
   start.QuadPart = 0;
   ok = ok && SetFilePointerEx(handle, start, nullptr, FILE_BEGIN);
   ok = ok && WriteAll(handle, bytes, count);
+  ok = ok && (keepTail || SetEndOfFile(handle));
   ok = ok && FlushFileBuffers(handle);
   if (!ok && error.text[0] == '\0') SetFromLastError(error);
   CloseHandle(handle);
@@ -432,8 +434,10 @@ SaveMethod ChooseSaveMethod(const char* path, FileError& error) {
   return MethodFor(facts, error);
 }
 
-bool SaveFileHead(const char* path, const uint8_t* bytes, int32_t count, SaveMethod& used,
-                  FileError& error) {
+namespace {
+
+bool Save(const char* path, const uint8_t* bytes, int32_t count, bool keepTail, SaveMethod& used,
+          FileError& error) {
   used = SaveMethod::None;
   std::wstring given, target;
   if (count < 0 || !WidePath(path, given, error)) return false;
@@ -459,7 +463,8 @@ bool SaveFileHead(const char* path, const uint8_t* bytes, int32_t count, SaveMet
   }
 
   if (method != SaveMethod::InPlace) {
-    if (WriteTemporary(temporary, target, facts.exists && facts.size > count, bytes, count, error)) {
+    if (WriteTemporary(temporary, target, keepTail && facts.exists && facts.size > count, bytes,
+                       count, error)) {
       if (MoveIntoPlace(temporary, target, facts.exists)) {
         used = method;
         return true;
@@ -472,10 +477,22 @@ bool SaveFileHead(const char* path, const uint8_t* bytes, int32_t count, SaveMet
     method = SaveMethod::InPlace;
     error.Clear();
   }
-  if (!WriteInPlace(target, bytes, count, error)) return false;
+  if (!WriteInPlace(target, bytes, count, keepTail, error)) return false;
   if (named) DeleteFileW(temporary.c_str());  // one left by an interrupted save
   used = SaveMethod::InPlace;
   return true;
+}
+
+}  // namespace
+
+bool SaveFileHead(const char* path, const uint8_t* bytes, int32_t count, SaveMethod& used,
+                  FileError& error) {
+  return Save(path, bytes, count, true, used, error);
+}
+
+bool SaveWholeFile(const char* path, const uint8_t* bytes, int32_t count, SaveMethod& used,
+                   FileError& error) {
+  return Save(path, bytes, count, false, used, error);
 }
 
 }  // namespace korvanel

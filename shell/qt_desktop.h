@@ -46,6 +46,8 @@ class QtDesktop : public Desktop {
   WindowHandle CreatePageWindow(WindowHandle parent, int templateId) override;
   bool InsertTab(WindowHandle tabControl, const char* caption) override;
   void MoveWindow(WindowHandle window, int x, int y, int width, int height) override;
+  bool ReadClipboardText(std::string& text) override;
+  void WriteClipboardText(const std::string& text) override;
 
   bool IsPage(const QWidget* widget) const;
 

@@ -71,7 +71,11 @@ ShellApplication::ShellApplication(int& argc, char** argv) : QApplication(argc, 
 
 bool ShellApplication::notify(QObject* receiver, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return QApplication::notify(receiver, event);
-  if (keyDepth == 0) ForwardKeyToCurrentPage(*static_cast<QKeyEvent*>(event));
+  if (keyDepth == 0) {
+    auto& key = *static_cast<QKeyEvent*>(event);
+    ForwardKeyToCurrentPage(key);
+    if (keyHook && keyHook(receiver, key)) return true;
+  }
   ++keyDepth;
   bool result = QApplication::notify(receiver, event);
   --keyDepth;

@@ -21,6 +21,7 @@ void HexTable::Clear() {
   clientWidth = clientHeight = -1;
   columns = rows = 0;
   std::memset(selected, 0, sizeof selected);
+  cursor = CellCursor{};
 }
 
 void HexTable::SetColourRange(float min, float max, uint8_t lowRed, uint8_t lowGreen,
