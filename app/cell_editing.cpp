@@ -47,11 +47,11 @@ bool ApplyGrid(HexTable& table, const char* text, size_t length, int32_t column,
   }
   table.Invalidate(true);
   if (block.dropped > 0) {
-    char text[160];
-    std::snprintf(text, sizeof text, "%s: %lld %s past the table's edge %s left out", action,
+    char note[160];
+    std::snprintf(note, sizeof note, "%s: %lld %s past the table's edge %s left out", action,
                   static_cast<long long>(block.dropped), block.dropped == 1 ? "value" : "values",
                   block.dropped == 1 ? "was" : "were");
-    Tell(text);
+    Tell(note);
   }
   return true;
 }

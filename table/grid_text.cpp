@@ -31,8 +31,8 @@ enum class FieldEnd { Separator, LineEnd, TextEnd, Unclosed };
 // Walks the text field by field.
 class FieldReader {
  public:
-  FieldReader(const char* text, const char* end, char separator)
-      : p(text), end(end), separator(separator) {}
+  FieldReader(const char* text, const char* textEnd, char fieldSeparator)
+      : p(text), end(textEnd), separator(fieldSeparator) {}
 
   bool AtEnd() const { return p >= end; }
   int64_t Line() const { return line; }

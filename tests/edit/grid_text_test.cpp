@@ -148,7 +148,9 @@ TEST(GridTextRead, TypedNumbers) {
     const char* reason = "?";
     EXPECT_EQ(ReadCellNumber(row.text, std::strlen(row.text), row.comma, value, reason), row.ok);
     EXPECT_STREQ(reason, row.reason);
-    if (row.ok) EXPECT_EQ(value, row.value);
+    if (row.ok) {
+      EXPECT_EQ(value, row.value);
+    }
   }
 }
 
