@@ -168,7 +168,7 @@ EditingKey OnEditingKey(HexTable& table, int32_t virtualKey, bool shift, bool ct
 
 bool ValueEditorPlace(HexTable& table, CellPlace& place) {
   int32_t column, row;
-  if (!FirstSelectedCell(table, column, row)) return false;
+  if (table.viewMode != kGridView || !FirstSelectedCell(table, column, row)) return false;
   ScrollIntoView(table, column);
   place = CellPlaceOf(table, column, row);
   return true;

@@ -66,7 +66,8 @@ EditingKey OnEditingKey(HexTable& table, int32_t virtualKey, bool shift, bool ct
                         char typed);
 
 // Where the value editor stands: over the first selected cell in reading
-// order, which is first scrolled into view. False when no cell is selected.
+// order, which is first scrolled into view. False when no cell is selected
+// or the table is not shown as a grid.
 bool ValueEditorPlace(HexTable& table, CellPlace& place);
 
 // Whether the editor's text can be set as it stands (a number, or nothing yet):

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/cell_editing.h"
+#include "app/document.h"
 #include "app/page_table.h"
 #include "host/desktop.h"
 #include "rom/rom_image.h"
@@ -26,8 +27,10 @@ void ItemText(int id, char* text, int capacity) {
   text[n] = '\0';
 }
 
-// An Import command: the script function, as one undo step named by the item.
+// An Import command: once unsaved changes are dealt with, the script
+// function, as one undo step named by the item.
 void ImportByScript(const char* function, int id) {
+  if (!MayDiscardChanges()) return;
   char name[kUndoNameCapacity];
   ItemText(id, name, sizeof name);
   UndoStep step(name);
@@ -64,20 +67,21 @@ CommandOutcome RunCommand(int id) {
     case kAboutCommand:
       return CommandOutcome::ShowAbout;
     case kExitCommand:
+      if (!MayDiscardChanges()) break;
       // The image's close step runs while the main window still exists.
-      Image().Close();
+      CloseImage();
       return CommandOutcome::DestroyWindow;
     case kOpenCommand:
-      Image().Open();
+      if (MayDiscardChanges()) OpenImage();
       break;
     case kSaveCommand:
-      Image().Save();
+      SaveImage();
       break;
     case kSaveAsCommand:
-      Image().SaveAs();
+      SaveImageAs();
       break;
     case kCloseCommand:
-      Image().Close();
+      if (MayDiscardChanges()) CloseImage();
       break;
     case kImportNewCommand:
       ImportByScript("ImportNew", id);
@@ -158,7 +162,7 @@ bool MenuItemState(int id, char* text, int capacity) {
   for (const MenuEntry& entry : kMainMenu)
     if (entry.kind == MenuEntryKind::Item && entry.command == id)
       std::snprintf(text, static_cast<size_t>(capacity), "%s", entry.text);
-  return enabled;
+  return enabled && CommandEnabled(id);
 }
 
 }  // namespace korvanel

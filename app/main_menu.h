@@ -109,7 +109,9 @@ bool MenuItemState(int id, char* text, int capacity);
 
 // Runs a menu command: image commands on the image, Import commands by calling
 // their script functions (a name no script defines does nothing); any other
-// id is ignored.
+// id is ignored. Open, Close, Exit and Import first pass the unsaved-changes
+// guard (MayDiscardChanges); a cancelled guard leaves everything as it was,
+// and Exit then returns Done.
 CommandOutcome RunCommand(int id);
 
 }  // namespace korvanel

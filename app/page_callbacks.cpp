@@ -36,7 +36,11 @@ WindowHandle TablePage(TableNumber number, WindowHandle window, PageMessage kind
       // The key goes on to this page's table window, as a key of its own; each
       // press of an adjustment key is one undo step.
       float amount = 0;
-      if (!AdjustAmountOf(static_cast<int32_t>(wParam), amount)) break;
+      if (!AdjustAmountOf(static_cast<int32_t>(wParam), amount)) {
+        // The view's own keys (Home in the 3D view) change no cell.
+        OnKeyDown(table, static_cast<int32_t>(wParam));
+        break;
+      }
       char name[kUndoNameCapacity];
       std::snprintf(name, sizeof name, "Add %g", static_cast<double>(amount));
       UndoStep step(name);

@@ -2,6 +2,7 @@
 #include "cli/cli_steps.h"
 
 #include <cerrno>
+#include <cmath>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +17,7 @@ namespace {
 // What a step's arguments are, one letter each: F a file, T a table, I a whole
 // number, N a number, M a menu item text, S a name or text, V a view tab's
 // caption, P a picture's width or height, A an image address (decimal or 0x
-// hexadecimal), C a count of bytes.
+// hexadecimal), C a count of bytes, D an angle in degrees.
 struct StepSyntax {
   const char* name;
   StepKind kind;
@@ -48,6 +49,9 @@ constexpr StepSyntax kSteps[] = {
     {"type", StepKind::Type, "IS", "INDEX TEXT"},
     // For layout authors
     {"bytes", StepKind::Bytes, "AC", "ADDRESS COUNT"},
+    {"eval", StepKind::Eval, "S", "EXPR"},
+    {"check", StepKind::Check, "", ""},
+    {"reload", StepKind::Reload, "", ""},
     // Editing: undo and redo.
     {"undo", StepKind::Undo, "", ""},
     {"redo", StepKind::Redo, "", ""},
@@ -55,6 +59,8 @@ constexpr StepSyntax kSteps[] = {
     {"paste", StepKind::Paste, "TF", "TABLE FILE"},
     {"export", StepKind::Export, "TF", "TABLE FILE"},
     {"import-csv", StepKind::ImportCsv, "TF", "TABLE FILE"},
+    // The 3D view's steps.
+    {"turn", StepKind::Turn, "DD", "YAW PITCH"},
 };
 
 constexpr const char* kTableNames[] = {"Fuel Lo", "Fuel Hi", "Ign Lo", "Ign Hi"};
@@ -120,6 +126,12 @@ const StepSyntax* FindStep(const char* name) {
 
 }  // namespace
 
+const char* StepNameOf(StepKind kind) {
+  for (const StepSyntax& step : kSteps)
+    if (step.kind == kind) return step.name;
+  return "";
+}
+
 int TableNumberOf(const char* text) {
   for (int i = 0; i < 4; ++i)
     if (SameIgnoringCase(text, kTableNames[i])) return i;
@@ -174,6 +186,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
     step.kind = syntax->kind;
     int wholes = 0;
     int sizes = 0;
+    int angles = 0;
     ++at;
     for (const char* kind = syntax->arguments; *kind; ++kind, ++at) {
       if (at >= argc) {
@@ -223,6 +236,14 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
             return false;
           }
           break;
+        case 'D':
+          // A finite number only: "nan" and "inf" read as numbers but turn nothing.
+          if (!ReadNumber(argument, step.angles[angles]) || !std::isfinite(step.angles[angles])) {
+            reason = std::string(name) + ": '" + argument + "' is not an angle in degrees";
+            return false;
+          }
+          ++angles;
+          break;
         case 'M':
           if (!MenuCommandOf(argument, step.command)) {
             reason = std::string("menu: no menu item '") + argument + "'";
@@ -248,6 +269,13 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
           step.text = argument;
           break;
       }
+    }
+    // "call NAME ARG...": the arguments run up to the next word that names a step.
+    if (step.kind == StepKind::Call && at < argc && !FindStep(argv[at])) {
+      step.expression = step.text + "(";
+      for (bool first = true; at < argc && !FindStep(argv[at]); ++at, first = false)
+        step.expression += std::string(first ? "" : ", ") + argv[at];
+      step.expression += ")";
     }
     // "dump TABLE raw": no step is called "raw", so the word cannot be a step.
     if (step.kind == StepKind::Dump && at < argc && std::strcmp(argv[at], "raw") == 0) {
@@ -275,7 +303,8 @@ std::string UsageText(bool canDrawPictures) {
       "  close                      File > Close\n"
       "  choose FILE                answer the next open-file dialog a script raises\n"
       "  menu TEXT                  the menu command of that item text (\"Import P30\")\n"
-      "  call NAME                  call a script function; prints NAME = VALUE\n"
+      "  call NAME [ARG...]         call a script function; prints NAME = VALUE; with\n"
+      "                             arguments (up to the next step) as a script would\n"
       "  get TABLE COL ROW          print a cell's value\n"
       "  set TABLE COL ROW VALUE    store a cell's value (single precision)\n"
       "  select TABLE C1 R1 C2 R2   select exactly the cells of that rectangle\n"
@@ -298,6 +327,12 @@ std::string UsageText(bool canDrawPictures) {
       "  pick INDEX ITEM            choose item ITEM (from 0) of drop-down list INDEX\n"
       "                             and confirm it: its handler runs\n"
       "  type INDEX TEXT            make TEXT the text of edit box INDEX\n"
+      "  bytes ADDRESS COUNT        print image bytes in hexadecimal, 16 a line\n"
+      "  eval EXPR                  run EXPR as script text; prints EXPR = VALUE\n"
+      "  check                      print the problems found in the scripts; ends\n"
+      "                             with exit status 1 when there is any\n"
+      "  reload                     close the image, load and run the scripts afresh,\n"
+      "                             open the same image again\n"
       "  undo, redo                 Edit > Undo, Edit > Redo\n"
       "  copy TABLE                 Edit > Copy: print the selected cells as the\n"
       "                             clipboard gets them (tab-separated)\n"
@@ -305,13 +340,20 @@ std::string UsageText(bool canDrawPictures) {
       "                             selected cell\n"
       "  export TABLE FILE          File > Export Map: the whole map as CSV\n"
       "  import-csv TABLE FILE      File > Import Map: FILE's grid from the first cell\n"
+      "  turn YAW PITCH             turn the 3D view of all four tables to YAW degrees\n"
+      "                             about the value axis and PITCH above the floor\n"
+      "                             (0 a side view, 90 a top view; held within that)\n"
       "\n"
       "TABLE is \"Fuel Lo\", \"Fuel Hi\", \"Ign Lo\", \"Ign Hi\" or the number 0 to 3.\n"
       "INDEX is the number that the creating built-in gave the script.\n"
       "Arguments are taken as they stand, so a value may begin with \"-\".\n"
       "A message box prints \"message: TEXT\" or \"message [CAPTION]: TEXT\".\n"
+      "Why a file could not be read or written prints \"korvanel-cli: STEP: FILE:\n"
+      "REASON\" on standard error (without STEP while the scripts load).\n"
       "Exit status: 0 when the steps ran, 2 for a command line that is refused,\n"
-      "1 when DIR cannot be entered or a picture cannot be written.\n";
+      "1 when DIR cannot be entered, a picture or the output cannot be written, or\n"
+      "the program reported a failure (a \"Failed to ...\" message, a file refused,\n"
+      "a file name too long, an assembler fault); message boxes of scripts do not count.\n";
   return text;
 }
 

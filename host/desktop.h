@@ -2,6 +2,7 @@
 // file dialogs, repainting and showing windows, and the windows of pages and controls.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -15,6 +16,9 @@ enum class WindowHandle : std::uintptr_t { None = 0 };
 enum class ControlKind : int32_t {
   Edit = 1, Button = 2, Radio = 3, Check = 4, Combo = 5, Static = 7, Border = 8,
 };
+
+// The three ways out of the question before unsaved changes would be lost.
+enum class SaveQuestionAnswer { Save, Discard, Cancel };
 
 class Desktop {
  public:
@@ -84,11 +88,53 @@ class Desktop {
     return false;
   }
   virtual void WriteClipboardText(const std::string& text) { (void)text; }
+  // Knowing where the user is. A desktop without a status bar, questions or a
+  // settings store keeps these defaults: nothing shown, never asked, nothing kept.
+
+  // One line of detail beside a message (why a file could not be read or written); the desktop shows it in its status bar, the CLI on standard error.
+  virtual void ShowStatusDetail(const char* text) { (void)text; }
+  // Asks whether to save unsaved changes before they would be lost
+  // ("Save changes to demo.bin?"). A desktop that cannot ask goes on without
+  // saving, as the command line does: its steps say themselves what to save.
+  virtual SaveQuestionAnswer AskSaveChanges(const char* question) {
+    (void)question;
+    return SaveQuestionAnswer::Discard;
+  }
+  // A small store of texts that outlives the program (the recent files):
+  // false when nothing is stored under `key`.
+  virtual bool ReadSetting(const char* key, std::string& value) {
+    (void)key, (void)value;
+    return false;
+  }
+  virtual void WriteSetting(const char* key, const std::string& value) { (void)key, (void)value; }
+
+  // Script authors' aids. A desktop without them keeps these defaults.
+
+  // A problem found in the scripts, one line "FILE:LINE: text", as it is found.
+  virtual void ShowScriptProblem(const char* line) { (void)line; }
 };
 
 // The desktop in use. Until one is installed, a headless desktop serves.
 Desktop& TheDesktop();
 // Installs a desktop (not owned); nullptr goes back to the built-in headless one.
 void InstallDesktop(Desktop* desktop);
+
+// Failures of the program itself, as opposed to the message boxes that scripts
+// show: a file that cannot be read or written, a name too long, a control that
+// cannot be made, an assembler fault. Each shows its detail line first (when
+// there is one), then its message box (when there is one), and is counted, so
+// that a batch run can say in its exit status that something failed.
+void ReportFailure(const char* message, const char* detail);
+// The same for a file: the detail reads "PATH: REASON" ("demo.fifo: not a regular
+// file"), the reason starting in lower case, then `more` when it is not null
+// ("; the image is still unsaved").
+void ReportFileFailure(const char* message, const char* path, const char* reason,
+                       const char* more = nullptr);
+// "File name too long (600 characters; the limit is 511)": a chosen path of
+// `length` characters does not fit the `capacity` of the buffer it is meant for.
+void ReportNameTooLong(std::size_t length, int capacity);
+// How many failures were reported since the start or the last reset.
+int FailuresReported();
+void ResetFailures();
 
 }  // namespace korvanel

@@ -5,12 +5,11 @@
 
 #include "host/desktop.h"
 #include "platform/file_system.h"
-#include "rom/number_text.h"
+#include "script/number_text.h"
 #include "rom/rom_image.h"
+#include "rom/session.h"
 
 namespace korvanel {
-
-char importPath[kImportPathCapacity] = "";
 
 namespace {
 
@@ -36,10 +35,13 @@ void CopyRectangle(const uint8_t* buffer, int32_t bufferSize, int32_t sourceOffs
 }
 
 double NativeOpenFile(const char* const*) {
-  std::snprintf(importPath, sizeof importPath, "*.bin");
+  char* importPath = TheSession().importPath;
+  std::snprintf(importPath, kImportPathCapacity, "*.bin");
   // On a cancel the path keeps reading "*.bin", which names no file, so a
   // following "ImportTable" gives 0.
-  return TheDesktop().ChooseOpenFile(importPath, sizeof importPath) ? 1 : 0;
+  Session& session = TheSession();
+  session.importChosen = TheDesktop().ChooseOpenFile(importPath, kImportPathCapacity);
+  return session.importChosen ? 1 : 0;
 }
 
 double NativeImportTable(const char* const* args) {
@@ -56,7 +58,11 @@ double NativeImportTable(const char* const* args) {
   int32_t count = 0;
   bool more = false;
   FileError error;
-  if (!ReadWholeFile(importPath, buffer, kImageSize, count, more, error)) return 0;
+  Session& session = TheSession();
+  if (!ReadWholeFile(session.importPath, buffer, kImageSize, count, more, error)) {
+    if (session.importChosen) ReportFileFailure(nullptr, session.importPath, error.text);
+    return 0;
+  }
   CopyRectangle(buffer, kImageSize, sourceOffset, destination, width, height, stride);
   return 1;
 }

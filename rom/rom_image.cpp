@@ -3,10 +3,11 @@
 #include "rom/rom_image.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "host/desktop.h"
 #include "platform/file_system.h"
-#include "rom/number_text.h"
+#include "script/number_text.h"
 #include "rom/script_questions.h"
 #include "rom/undo_history.h"
 #include "script/script_engine.h"
@@ -36,6 +37,11 @@ bool RomImage::Open() {
   char chosen[kDialogCapacity];
   std::snprintf(chosen, sizeof chosen, "%s", kInitialName);
   if (!TheDesktop().ChooseOpenFile(chosen, sizeof chosen)) return false;
+  return OpenPath(chosen);
+}
+
+bool RomImage::OpenPath(const char* chosen) {
+  if (held) Close();
   CopyPath(path, chosen);
 
   // From here the image counts as open, even when the file cannot be opened:
@@ -45,7 +51,7 @@ bool RomImage::Open() {
   held = true;
   int32_t count = 0;
   if (!opened || !ReadFromStart(file, data, kImageSize, count, error)) {
-    TheDesktop().ShowMessage("Failed to open", "");
+    ReportFileFailure("Failed to open", path, error.text);
     return false;
   }
 
@@ -73,27 +79,31 @@ bool RomImage::Open() {
 }
 
 bool RomImage::WriteImageTo(const char* target) {
-  SaveMethod used;
   FileError error;
-  if (SaveFileHead(target, data, kImageSize, used, error)) return true;
-  TheDesktop().ShowMessage("Failed to save", "");
+  if (SaveFileHead(target, data, kImageSize, lastSave, error)) return true;
+  // Which file and why, beside the message that names neither.
+  if (target == nullptr || target[0] == '\0')
+    ReportFailure("Failed to save", "no file to write to; the image is still unsaved");
+  else
+    ReportFileFailure("Failed to save", target, error.text, "; the image is still unsaved");
   return false;
 }
 
-void RomImage::Save() {
+bool RomImage::Save() {
   HostCall("save");
   WriteBackTables();
-  WriteImageTo(path);
+  return WriteImageTo(path);
 }
 
-void RomImage::SaveAs() {
+bool RomImage::SaveAs() {
   HostCall("save");
   WriteBackTables();
   char chosen[kDialogCapacity];
   std::snprintf(chosen, sizeof chosen, "%s", kInitialName);
-  if (!TheDesktop().ChooseSaveFile(chosen, sizeof chosen)) return;
+  if (!TheDesktop().ChooseSaveFile(chosen, sizeof chosen)) return false;
+  if (!WriteImageTo(chosen)) return false;
   CopyPath(path, chosen);
-  WriteImageTo(path);
+  return true;
 }
 
 void RomImage::Close() {
@@ -110,10 +120,5 @@ void RomImage::Close() {
 }
 
 void SetCloseHook(CloseHook hook) { closeHook = hook; }
-
-RomImage& Image() {
-  static RomImage image;
-  return image;
-}
 
 }  // namespace korvanel

@@ -32,14 +32,22 @@ class RomImage {
   // 32,768 bytes, runs "open", points the four tables at their maps and
   // decodes them. True when an image was loaded.
   bool Open();
+  // Open with `chosen` as the file chosen in the dialog, which is not shown
+  // (reopening after a reload of the scripts, a file named at start-up).
+  bool OpenPath(const char* chosen);
   // File > Save: runs "save", encodes the tables and writes the image to `path`.
-  void Save();
-  // File > Save As: as Save, asking for the new path after the encoding.
-  void SaveAs();
+  // True when the image was written.
+  bool Save();
+  // File > Save As: as Save, asking for the new path after the encoding. The
+  // new path is kept only when the write succeeded, so that a failed Save As
+  // leaves the next Save writing where the last one did. True when written.
+  bool SaveAs();
   // File > Close: runs "close", lets go of the file, clears the image.
   void Close();
 
   bool IsOpen() const { return held; }
+  // How the last save that wrote a file did it (None before any, and after a failure).
+  SaveMethod LastSaveMethod() const { return lastSave; }
   const char* Path() const { return path; }
 
   // The location of a byte of the area; nullptr outside 0 to 1,048,575.
@@ -90,9 +98,10 @@ class RomImage {
 
  private:
   bool WriteImageTo(const char* target);
+  SaveMethod lastSave = SaveMethod::None;
 };
 
-// The program's one image.
+// The current session's image (see rom/session.h).
 RomImage& Image();
 
 // Runs at the end of every Close, once the image is cleared and its tables

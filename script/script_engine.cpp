@@ -29,6 +29,9 @@ void ScriptEngine::Reset() {
   evaluationNesting = 0;
   workLimit = 0;
   workLeft = 0;
+  files.Clear();
+  problems.Clear();
+  std::memset(reportedAt, 0, sizeof reportedAt);
 }
 
 void ScriptEngine::Teardown() {

@@ -13,6 +13,7 @@
 #include "script/calls.h"
 #include "script/script_engine_types.h"
 #include "script/script_loading.h"
+#include "script/script_problems.h"
 #include "script/symbol_table.h"
 #include "script/tokenizer.h"
 
@@ -46,6 +47,17 @@ class ScriptEngine {
   // Tokenizes the whole text and runs it once; false while a block executes.
   bool RunScript();
 
+  // Runs one line of script text that a user typed (the console, korvanel-cli's
+  // eval and call): its statements run as top-level statements do at start-up,
+  // against the loaded scripts and the open image, and `value` is the last
+  // statement's value (`valueKind` says whether it is a string). The line's
+  // tokens stay after the script's until the next Reset, so a string or a
+  // function it makes stays valid. False, running nothing, while a run is in
+  // progress or when the token store has no room left for the line.
+  bool RunLine(const char* text, double& value, int32_t& valueKind);
+  // The text of a string value, or nullptr when `value` is a plain number.
+  const char* StringValueText(double value) const { return StringText(value); }
+
   // Calls every function symbol of `name` in definition order; the last
   // result counts, 0 when the name names nothing. The host passes no arguments.
   double CallFunction(const char* name, ArgumentBlock* arguments = nullptr);
@@ -63,6 +75,15 @@ class ScriptEngine {
   static constexpr int64_t kDefaultWorkLimit = int64_t{1} << 25;  // about half a second
   // Reset brings back the default.
   void SetWorkLimit(int64_t units) { workLimit = units > 0 ? units : -1; }
+
+  // What is almost certainly a mistake in the scripts, found while loading
+  // (braces and parentheses never closed or never opened, strings never
+  // closed, names the table refused, text past the limits) and while running
+  // (a call of an undeclared name, an assignment to one; once per place).
+  // Finding them changes nothing of how the scripts run.
+  const ScriptProblems& Problems() const { return problems; }
+  // Whether any symbol (variable, function or built-in) has this name.
+  bool Declares(const char* name) const { return name != nullptr && symbols.Find(name) >= 0; }
 
   // Read-only views for tests and tools.
   int32_t TextLength() const { return textLength; }
@@ -143,6 +164,15 @@ class ScriptEngine {
   }
   void BeginRunIfOutermost();
 
+  // Problems (script_problems.cpp): a line "FILE:LINE: text" for the place of
+  // `token`, once per token with `oncePerPlace`.
+  void ReportAt(int32_t token, bool oncePerPlace, const char* format, ...);
+  void CheckTokens();
+  void ReportRefusedName(int32_t nameToken) {
+    ReportAt(nameToken, true, "'%s' is not declared: the table of %d names is full", Text(nameToken),
+             static_cast<int>(kSymbolCapacity));
+  }
+
   const char* Text(int32_t token) const { return tokens.slots[token].text; }
   TokenKind Kind(int32_t token) const { return tokens.info[token].kind; }
   int32_t ClampToken(int32_t token) const {
@@ -173,6 +203,10 @@ class ScriptEngine {
   // stays all zero at static initialisation (and in .bss, not in the binary).
   int64_t workLimit;
   int64_t workLeft;
+  ScriptFileTable files;
+  ScriptProblems problems;
+  // One flag per token slot: a problem at this place was reported already.
+  bool reportedAt[TokenStore::kSlotCount];
 };
 
 // The one engine of the program.

@@ -11,6 +11,10 @@
 #include <QTextEdit>
 #include <QMenuBar>
 #include <QKeySequence>
+#include <QStatusBar>
+
+#include "app/document.h"
+#include "app/status_text.h"
 
 #include "app/cell_editing.h"
 #include "app/main_menu.h"
@@ -27,9 +31,10 @@ namespace korvanel {
 
 MainWindow::MainWindow(QtDesktop& desktop) : desktop(desktop) {
   setObjectName(QStringLiteral("mainWindow"));
-  setWindowTitle(QStringLiteral("Korvanel"));
+  setWindowTitle(QString::fromUtf8(kProgramTitle));
   setWindowIcon(ProgramIcon());
   BuildMenu();
+  BuildStatusBar();
   clientArea = new ClientArea(this);
   clientArea->setObjectName(QStringLiteral("client"));
   // The window itself holds the keyboard focus at first, no toolbar control.
@@ -56,6 +61,7 @@ MainWindow::MainWindow(QtDesktop& desktop) : desktop(desktop) {
     widget->setGeometry(0, kPageTop, 0, 0);
     widget->hide();
     tables[number] = widget;
+    connect(widget, &TableWidget::hoverChanged, this, &MainWindow::ScheduleRefresh);
     table.window = desktop.Register(widget);
     TableWindows().Register(&table);
   }
@@ -67,13 +73,21 @@ MainWindow::MainWindow(QtDesktop& desktop) : desktop(desktop) {
   if (auto* application = dynamic_cast<ShellApplication*>(QCoreApplication::instance()))
     application->SetKeyHook(
         [this](QObject* receiver, const QKeyEvent& key) { return OnEditingKeyPress(receiver, key); });
+  desktop.SetRepaintListener([this] { ScheduleRefresh(); });
+  // Input anywhere in the program (a key, a click on a control, the wheel) may
+  // change the image; the title follows once the event is handled.
+  qApp->installEventFilter(this);
   resize(1100, 760);
   clientArea->setFocus();
+  RefreshState();
 }
 
 MainWindow::~MainWindow() {
   if (auto* application = dynamic_cast<ShellApplication*>(QCoreApplication::instance()))
     application->SetKeyHook(nullptr);
+  qApp->removeEventFilter(this);
+  desktop.SetRepaintListener(nullptr);
+  desktop.SetStatusDetailSink(nullptr);
   // The tables outlive their windows: they must not point at widgets that are gone.
   for (int number = 0; number < kTableCount; ++number) {
     HexTable& table = Table(static_cast<TableNumber>(number));
@@ -105,6 +119,7 @@ void MainWindow::BuildMenu() {
           const int id = entry.command;
           QAction* action = popup->addAction(QString::fromLatin1(entry.text));
           action->setData(id);
+          commandActions.append(action);
           // The shortcut stands beside the text; the "&" mnemonic stays as it is.
           QList<QKeySequence> keys;
           for (const MenuShortcut& shortcut : kMenuShortcuts)
@@ -115,6 +130,31 @@ void MainWindow::BuildMenu() {
         break;
     }
   }
+}
+
+void MainWindow::BuildStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("statusBar"));
+  bar->setSizeGripEnabled(true);
+  auto label = [bar](const char* name, int stretch) {
+    auto* made = new QLabel(bar);
+    made->setObjectName(QString::fromLatin1(name));
+    bar->addWidget(made, stretch);
+    return made;
+  };
+  // Why the last command failed, the cell under the mouse, the selection, and
+  // the size note of an image file that is not 32,768 bytes long.
+  detailLabel = label("statusDetail", 0);
+  cellLabel = label("statusCell", 1);
+  selectionLabel = label("statusSelection", 0);
+  sizeLabel = label("statusSize", 0);
+  desktop.SetStatusDetailSink([this](const QString& text) { detailLabel->setText(text); });
+}
+
+QAction* MainWindow::commandAction(int id) const {
+  for (QAction* action : commandActions)
+    if (action->data().toInt() == id) return action;
+  return nullptr;
 }
 
 void MainWindow::UpdateMenuItems(QMenu* popup) {
@@ -128,7 +168,11 @@ void MainWindow::UpdateMenuItems(QMenu* popup) {
 }
 
 void MainWindow::RunMenuCommand(int id) {
-  switch (RunCommand(id)) {
+  // A detail belongs to the command that caused it.
+  detailLabel->clear();
+  const CommandOutcome outcome = RunCommand(id);
+  RefreshState();
+  switch (outcome) {
     case CommandOutcome::ShowAbout: {
       AboutBox box(this);
       Q_EMIT aboutBoxShown(&box);
@@ -196,14 +240,86 @@ bool MainWindow::OnEditingKeyPress(QObject* receiver, const QKeyEvent& press) {
   return false;
 }
 
+void MainWindow::RefreshState() {
+  refreshQueued = false;
+  // The status texts ask the scripts; a repaint they might cause is no news.
+  if (refreshing) return;
+  refreshing = true;
+  char text[kTitleCapacity];
+  // Items follow the document (Save needs an image) and the history (the
+  // undo item names its step), so their shortcuts do too.
+  for (QAction* action : commandActions) {
+    const bool enabled = MenuItemState(action->data().toInt(), text, sizeof text);
+    const QString itemText = QString::fromUtf8(text);
+    if (action->text() != itemText) action->setText(itemText);
+    action->setEnabled(enabled);
+  }
+  FormatWindowTitle(text, sizeof text);
+  const QString title = QString::fromUtf8(text);
+  if (windowTitle() != title) setWindowTitle(title);
+  const bool loaded = TheDocument().Loaded();
+  for (TableWidget* table : tables)
+    if (table) table->SetImageLoaded(loaded);
+
+  // The status bar speaks of the map on the current page.
+  QString cell, selection, size;
+  auto* current = static_cast<HexTable*>(Pages().CurrentPageData());
+  if (loaded && current) {
+    for (TableWidget* widget : tables) {
+      int32_t column, row;
+      if (widget && &widget->table() == current && widget->HoveredCell(column, row)) {
+        FormatCellStatus(*current, column, row, text, sizeof text);
+        cell = QString::fromUtf8(text);
+      }
+    }
+    FormatSelectionStatus(*current, text, sizeof text);
+    selection = QString::fromUtf8(text);
+  }
+  if (loaded) {
+    FormatSizeNote(TheDocument().FileSize(), text, sizeof text);
+    size = QString::fromUtf8(text);
+  }
+  cellLabel->setText(cell);
+  selectionLabel->setText(selection);
+  sizeLabel->setText(size);
+  refreshing = false;
+}
+
+void MainWindow::ScheduleRefresh() {
+  if (refreshQueued) return;
+  refreshQueued = true;
+  QMetaObject::invokeMethod(this, &MainWindow::RefreshState, Qt::QueuedConnection);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+      ScheduleRefresh();
+      break;
+    default:
+      break;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
 void MainWindow::LayOut() {
   LayOutMainWindow(clientArea->width(), clientArea->height(), adjustToolbar->designHeight(),
                    kFrameHeight);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  // The close box destroys the window and ends the program; the image's close
-  // step is left to the program's end.
+  // The close box asks about unsaved changes first; once past the question it
+  // destroys the window and ends the program, leaving the image's close step
+  // to the program's end.
+  detailLabel->clear();
+  const bool mayClose = MayDiscardChanges();
+  RefreshState();
+  if (!mayClose) {
+    event->ignore();
+    return;
+  }
   event->accept();
   setAttribute(Qt::WA_DeleteOnClose);
 }

@@ -48,7 +48,7 @@ void PlaceCursor(HexTable& table, int32_t column, int32_t row, int32_t anchorCol
 }
 
 bool OnCursorKey(HexTable& table, int32_t virtualKey, bool shift, bool ctrl) {
-  if (virtualKey < VK_END || virtualKey > VK_DOWN) return false;
+  if (virtualKey < VK_END || virtualKey > VK_DOWN || table.viewMode == k3DView) return false;
   if (table.columns <= 0 || table.rows <= 0) return true;
   CellCursor& at = table.cursor;
   // Landing takes the place of an arrow's step; Home and End still go where they say.

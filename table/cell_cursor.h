@@ -6,19 +6,21 @@
 #include <cstdint>
 
 #include "table/hex_table.h"
+#include "table/table_window.h"
 
 namespace korvanel {
 
-// Virtual keys of the cursor, with the desktop's values.
+// Virtual keys of the cursor, with the desktop's values (VK_HOME, 0x24, is
+// the table window's).
 constexpr int32_t VK_END = 0x23;
-constexpr int32_t VK_HOME = 0x24;
 constexpr int32_t VK_LEFT = 0x25;
 constexpr int32_t VK_UP = 0x26;
 constexpr int32_t VK_RIGHT = 0x27;
 constexpr int32_t VK_DOWN = 0x28;
 
-// A cursor key on the table: true when the key is one of the six (even when
-// the table has no cells). A cursor outside the used area (none yet, or the
+// A cursor key on the table in the grid or the 2D view: true when the key is
+// one of the six (even when the table has no cells); in the 3D view, where
+// Home turns the view back, false. A cursor outside the used area (none yet, or the
 // table shrank) first lands on the first selected cell, or cell (0, 0), and
 // selects it; an arrow goes no further that time, Home and End do. Ctrl+Home
 // and Ctrl+End go to the first and the last cell.

@@ -356,7 +356,7 @@ std::string WriteGrid(const HexTable& table, const GridTextRequest& request) {
     for (int32_t c = request.firstColumn; c <= request.lastColumn; ++c) {
       const char* label = table.codec.ColumnLabel ? table.codec.ColumnLabel(c) : nullptr;
       std::string text = label ? label : "";
-      if (label) text += PsiLabelFlag ? " psi" : " In/Hg";
+      if (label) text += TheTables().psiLabelFlag ? " psi" : " In/Hg";
       out += separator;
       AppendField(out, text.c_str(), separator);
     }

@@ -23,7 +23,8 @@ constexpr ColourValue kSelectedColour = MakeColour(0, 0, 192);
 constexpr ColourValue kSelectedMarkerColour = MakeColour(255, 0, 0);
 constexpr ColourValue kPlainMarkerColour = MakeColour(255, 255, 255);
 
-// Grid for view mode 0, graph for 1, nothing for any other mode.
+// Grid for view mode 0, graph for 1, the 3D surface for 2 (table/surface_view.h),
+// nothing for any other mode.
 void Paint(const HexTable& table, Canvas& canvas);
 void PaintGrid(const HexTable& table, Canvas& canvas);
 void PaintGraph(const HexTable& table, Canvas& canvas);
@@ -38,6 +39,12 @@ ColourValue CurveColour(int32_t i, int32_t n);
 // a rounded to a multiple of b: halves upward for a >= 0, toward zero below.
 // A b of 0 returns a unchanged.
 int32_t RoundToMultiple(int32_t a, int32_t b);
+
+// The engine speed a row label stands for in the graph: its leading whole
+// number, at least kLowestRowSpeed, at most the largest 32-bit unsigned number.
+// Rows of a table without row labels stand at kLowestRowSpeed too.
+constexpr uint32_t kLowestRowSpeed = 500;
+uint32_t RowSpeed(const char* label);
 
 // Pixels a text of `length` characters is moved right to stand centred in a cell.
 int32_t CentringOffset(int32_t length);

@@ -156,7 +156,7 @@ TEST(GridTextRead, TypedNumbers) {
 
 const char* Column(int32_t column) {
   static char text[16];
-  PsiLabelFlag = column >= 2;
+  TheTables().psiLabelFlag = column >= 2;
   if (column < 0) return "in/Hg";
   std::snprintf(text, sizeof text, "%d.5", column);
   return text;

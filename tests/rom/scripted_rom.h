@@ -16,6 +16,7 @@
 #include "host/headless_desktop.h"
 #include "app/program.h"
 #include "rom/rom_image.h"
+#include "rom/session.h"
 #include "rom/string_pool.h"
 #include "script/script_engine.h"
 #include "table/hex_table.h"
@@ -87,15 +88,16 @@ class ScriptedRom : public ::testing::Test {
     InstallDesktop(&desktop);
     Engine().Reset();
     Strings().Reset();
-    Image().Close();
+    ResetSession();
     for (int number = 0; number < kTableCount; ++number) {
-      TableByNumber(number)->Clear();
       TableByNumber(number)->window = static_cast<WindowHandle>(11 + number);
     }
     StartProgram();
     started = true;
     desktop.invalidated.clear();
     desktop.messages.clear();
+    desktop.details.clear();
+    ResetFailures();
   }
 
   static void WriteText(const std::string& path, const std::string& text) {

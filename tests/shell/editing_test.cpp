@@ -104,6 +104,7 @@ TEST_F(EditingTest, CtrlZAndCtrlYUndoAndRedoAKeyPressAndTheMenuSaysWhat) {
 TEST_F(EditingTest, CopyAndPasteGoThroughTheSystemClipboard) {
   Drag(1, 0, 2, 1);
   ASSERT_EQ(Selection(), "1,0 2,0 1,1 2,1");
+  QCoreApplication::processEvents();  // the menu items follow the selection
   QGuiApplication::clipboard()->clear();
   QTest::keyClick(window.data(), Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "10.00\t20.00\n11.00\t21.00\n");
