@@ -140,6 +140,11 @@ constexpr const char* kNoNumbers = "holds no numbers";
 
 // The field's reading as a cell value; reason "" for an empty field.
 bool FieldNumber(const Field& field, bool decimalComma, float& value, const char*& reason) {
+  // Only the start of a long field is kept; it is no number in any case.
+  if (field.length > static_cast<size_t>(kMaxNumberLength)) {
+    reason = kNotANumber;
+    return false;
+  }
   return ReadCellNumber(field.text, field.length, decimalComma, value, reason);
 }
 
