@@ -9,6 +9,7 @@
 #include "app/page_table.h"
 #include "rom/undo_history.h"
 #include "script/number_text.h"
+#include "script/script_engine.h"
 #include "table/hex_table.h"
 
 namespace korvanel {
@@ -81,6 +82,7 @@ void ApplyAddition(const char* boxText) {
 }
 
 void RunToolbarButton(int id, uintptr_t wParam, intptr_t lParam) {
+  ScriptAction action;
   if (id < kInterpolateButton || id > kScaleDown10Button) return;
   // 1007 sends Interpolate (3); 1008 to 1013 send the percent kinds 4 to 9.
   auto kind = static_cast<PageMessage>(static_cast<int>(PageMessage::Interpolate) +

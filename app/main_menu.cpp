@@ -6,6 +6,7 @@
 #include "app/cell_editing.h"
 #include "app/document.h"
 #include "app/page_table.h"
+#include "app/program.h"
 #include "host/desktop.h"
 #include "rom/rom_image.h"
 #include "rom/undo_history.h"
@@ -63,6 +64,7 @@ void TransferMap(HexTable* table, bool save) {
 }  // namespace
 
 CommandOutcome RunCommand(int id) {
+  ScriptAction action;  // the command, with all the script calls it makes, shares one budget
   switch (id) {
     case kAboutCommand:
       return CommandOutcome::ShowAbout;
@@ -121,6 +123,13 @@ CommandOutcome RunCommand(int id) {
     case kSelectAllCommand:
       if (HexTable* table = CurrentTable()) SelectAll(*table);
       break;
+    case kReloadScriptsCommand:
+      if (MayDiscardChanges()) ReloadScripts();
+      break;
+    case kScriptProblemsCommand:
+      return CommandOutcome::ShowScriptProblems;
+    case kScriptConsoleCommand:
+      return CommandOutcome::ShowScriptConsole;
     default:
       break;  // every other id is ignored
   }

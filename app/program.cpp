@@ -5,6 +5,7 @@
 
 #include "app/control_builtins.h"
 #include "app/control_registry.h"
+#include "app/document.h"
 #include "rom/boost_maps.h"
 #include "rom/builtins.h"
 #include "rom/map_codecs.h"
@@ -88,12 +89,12 @@ bool ReloadScripts() {
   char reopen[kPathCapacity] = {};
   const bool wasOpen = Image().IsOpen();
   if (wasOpen) std::snprintf(reopen, sizeof reopen, "%s", Image().Path());
-  Image().Close();
+  CloseImage();
   Controls().DestroyAll();
   Engine().Reset();
   Strings().Reset();
   LoadAndRunScripts();
-  return wasOpen && Image().OpenPath(reopen);
+  return wasOpen && OpenImagePath(reopen);
 }
 
 void EndProgram() {

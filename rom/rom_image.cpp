@@ -31,6 +31,7 @@ void CopyPath(char* to, const char* from) { std::snprintf(to, kPathCapacity, "%s
 }  // namespace
 
 bool RomImage::Open() {
+  ScriptAction action;  // the open step and all the populating share one work budget
   if (held) Close();
   History().Clear();  // a new image starts a new history, even if no file is chosen
 
@@ -42,6 +43,7 @@ bool RomImage::Open() {
 
 bool RomImage::OpenPath(const char* chosen) {
   if (held) Close();
+  History().Clear();
   CopyPath(path, chosen);
 
   // From here the image counts as open, even when the file cannot be opened:
@@ -90,12 +92,14 @@ bool RomImage::WriteImageTo(const char* target) {
 }
 
 bool RomImage::Save() {
+  ScriptAction action;
   HostCall("save");
   WriteBackTables();
   return WriteImageTo(path);
 }
 
 bool RomImage::SaveAs() {
+  ScriptAction action;
   HostCall("save");
   WriteBackTables();
   char chosen[kDialogCapacity];
@@ -107,6 +111,7 @@ bool RomImage::SaveAs() {
 }
 
 void RomImage::Close() {
+  ScriptAction action;
   HostCall("close");  // the image is still intact for the scripts here
   CloseFile(file);
   file = kNoFile;

@@ -73,9 +73,25 @@ class ScriptEngine {
   // every single loop, but nested loops, blocks and calls can still multiply
   // work without end; this ends such runs. A limit of 0 means none.
   static constexpr int64_t kDefaultWorkLimit = int64_t{1} << 25;  // about half a second
-  // Reset brings back the default.
+  // Reset brings back the default. A limit set here applies to host calls
+  // and to actions alike.
   void SetWorkLimit(int64_t units) { workLimit = units > 0 ? units : -1; }
 
+  // One user action (an Open with all its populating, a Save, a repaint, a
+  // control's handler, a menu command, a command-line step) shares one budget
+  // over all the host calls it makes, however many: an action that calls a
+  // layout function per cell ends as soon as the whole action has done this
+  // much work. Actions nest; only the outermost one starts a budget, inner
+  // ones share it. When the budget runs out, the rest of the action's script
+  // calls yield 0 at once, and when the outermost action ends one message
+  // ("Script function 'NAME' stopped: it ran past the work limit") names the
+  // script function that was running. An ordinary 3000 x 3000 nested loop
+  // needs 18 to 45 million units; the default ends a runaway action within
+  // about two seconds.
+  static constexpr int64_t kDefaultActionWorkLimit = int64_t{1} << 26;
+  void BeginAction();
+  void EndAction();
+  bool InAction() const { return actionNesting > 0; }
   // What is almost certainly a mistake in the scripts, found while loading
   // (braces and parentheses never closed or never opened, strings never
   // closed, names the table refused, text past the limits) and while running
@@ -154,15 +170,27 @@ class ScriptEngine {
   // Takes one unit of work; false when the run has none left.
   bool Spend() {
     if (workLimit < 0) return true;
-    if (workLeft <= 0) return false;
-    --workLeft;
-    return true;
+    if (workLeft > 0) {
+      --workLeft;
+      return true;
+    }
+    NoteOutOfWork();
+    return false;
   }
   // Takes the units of `tokensPassed` tokens.
   void ChargeTokens(int32_t tokensPassed) {
-    if (workLimit >= 0) workLeft -= tokensPassed >> 6;
+    if (workLimit >= 0 && (workLeft -= tokensPassed >> 6) <= 0) NoteOutOfWork();
   }
-  void BeginRunIfOutermost();
+  // Remembers, the first time an action's budget is found used up, which
+  // script function was running.
+  void NoteOutOfWork() {
+    if (actionNesting > 0 && stoppedFunction < 0)
+      stoppedFunction = runningFunction >= 0 ? runningFunction : hostFunction;
+  }
+  int64_t StartingBudget() const {
+    if (workLimit != 0) return workLimit;
+    return actionNesting > 0 ? kDefaultActionWorkLimit : kDefaultWorkLimit;
+  }
 
   // Problems (script_problems.cpp): a line "FILE:LINE: text" for the place of
   // `token`, once per token with `oncePerPlace`.
@@ -203,6 +231,13 @@ class ScriptEngine {
   // stays all zero at static initialisation (and in .bss, not in the binary).
   int64_t workLimit;
   int64_t workLeft;
+  int32_t actionNesting;
+  // The script function whose body runs now, the one the host called last
+  // from outside the scripts, and the one running when the action's budget
+  // ran out; -1 for none (the outermost action sets them).
+  int32_t runningFunction;
+  int32_t hostFunction;
+  int32_t stoppedFunction;
   ScriptFileTable files;
   ScriptProblems problems;
   // One flag per token slot: a problem at this place was reported already.
@@ -211,6 +246,15 @@ class ScriptEngine {
 
 // The one engine of the program.
 ScriptEngine& Engine();
+
+// Opens an action for as long as it lives (see ScriptEngine::BeginAction).
+class ScriptAction {
+ public:
+  ScriptAction() { Engine().BeginAction(); }
+  ~ScriptAction() { Engine().EndAction(); }
+  ScriptAction(const ScriptAction&) = delete;
+  ScriptAction& operator=(const ScriptAction&) = delete;
+};
 
 // Shorthand for a host call: Engine().CallFunction(name).
 double HostCall(const char* name);

@@ -103,7 +103,7 @@ bool ScriptEngine::AppendScriptText(const char* text, int32_t length) {
 
 bool ScriptEngine::RunScript() {
   if (depth != 0) return false;
-  workLeft = workLimit == 0 ? kDefaultWorkLimit : workLimit;
+  if (actionNesting == 0) workLeft = StartingBudget();
   Tokenize(scriptText, textLength, tokens);
   CheckTokens();
   frames[0].tokens = TokenStore::kFirst;

@@ -111,6 +111,7 @@ QMessageBox::StandardButton QtDesktop::RunBox(QMessageBox& box) {
 }
 
 void QtDesktop::ShowMessage(const char* text, const char* caption) {
+  if (messageSink) messageSink(QStringLiteral("message: ") + FromScript(text));
   QMessageBox box(QMessageBox::NoIcon, FromScript(caption), FromScript(text), QMessageBox::Ok);
   box.setObjectName(QStringLiteral("messageBox"));
   PrepareBox(box);
@@ -134,6 +135,10 @@ SaveQuestionAnswer QtDesktop::AskSaveChanges(const char* question) {
 
 void QtDesktop::ShowStatusDetail(const char* text) {
   if (detailSink) detailSink(FromScript(text));
+}
+
+void QtDesktop::ShowScriptProblem(const char* line) {
+  if (problemSink) problemSink(FromScript(line));
 }
 
 QString QtDesktop::RunFileDialog(bool save, const QString& initialName) {

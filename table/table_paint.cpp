@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "script/number_text.h"
+#include "script/script_engine.h"
 #include "table/surface_view.h"
 
 namespace korvanel {
@@ -177,6 +178,7 @@ void PaintCurves(const HexTable& table, Canvas& canvas, int32_t height, float va
 }  // namespace
 
 void Paint(const HexTable& table, Canvas& canvas) {
+  ScriptAction action;  // a repaint's script calls share one work budget
   if (table.viewMode == kGridView) PaintGrid(table, canvas);
   else if (table.viewMode == kGraphView) PaintGraph(table, canvas);
   else if (table.viewMode == k3DView) PaintSurface(table, canvas);

@@ -252,6 +252,24 @@ TEST_F(CliTest, AFailedOpenIsReportedAndTheStepsGoOn) {
             "message [\"Bye\"]: \"closing\"\n");
 }
 
+// A layout function that never ends, called for every cell of an Open: the
+// whole Open shares one work budget, so it ends after that budget (about two
+// seconds) with one message, and the next step has a budget of its own.
+TEST_F(CliTest, AnOpenWhoseLayoutFunctionRunsAwayEndsWithOneMessage) {
+  Write("autoexec.txt", kScripts + "num spins; num getlofuel() { spins = spins + 1;"
+                                   " while (1) { while (1) { while (1) { } } } }"
+                                   "num getspins() { return spins; }\n");
+  Result r = Run({"open", "rom.bin", "call", "getspins", "call", "fraction"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "message [\"\"]: \"started\"\n"
+            "message [\"\"]: \"opened\"\n"
+            "message: Script function 'getlofuel' stopped: it ran past the work limit\n"
+            "getspins = 1\n"
+            "fraction = 0.10000000000000001\n"
+            "message [\"Bye\"]: \"closing\"\n");
+}
+
 #if !KORVANEL_CLI_PICTURES
 TEST_F(CliTest, WithoutQtPicturesAreRefusedAndEverythingElseWorks) {
   Result r = Run({"open", "rom.bin", "view", "2D", "png", "Ign Lo", "map.png", "100", "50"});

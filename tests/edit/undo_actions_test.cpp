@@ -125,10 +125,11 @@ TEST(EditMenuTable, TheEditMenuFollowsTheFileMenuWithTheirShortcuts) {
   for (const MenuEntry& entry : kMainMenu) {
     if (entry.kind == MenuEntryKind::Popup) rows += std::string("[") + entry.text + "]";
     if (entry.kind == MenuEntryKind::Separator) rows += "|-";
-    if (entry.kind == MenuEntryKind::Item && entry.command >= kUndoCommand)
+    if (entry.kind == MenuEntryKind::Item && entry.command >= kUndoCommand &&
+        entry.command <= kExportMapCommand)
       rows += std::string("|") + entry.text;
   }
-  EXPECT_EQ(rows.find("[&File]|-|-|&Import Map...|&Export Map...|-[&Edit]|&Undo|&Redo|-|&Copy"
+  EXPECT_EQ(rows.find("[&File]|-|-|&Import Map...|&Export Map...|-|-[&Edit]|&Undo|&Redo|-|&Copy"
                       "|Copy with &Axes|&Paste|-|Set &Value...|Select &All[Import]"),
             0u)
       << rows;
