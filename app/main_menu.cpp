@@ -6,6 +6,7 @@
 #include "app/cell_editing.h"
 #include "app/document.h"
 #include "app/page_table.h"
+#include "app/recent_files.h"
 #include "app/program.h"
 #include "host/desktop.h"
 #include "rom/rom_image.h"
@@ -131,6 +132,8 @@ CommandOutcome RunCommand(int id) {
     case kScriptConsoleCommand:
       return CommandOutcome::ShowScriptConsole;
     default:
+      if (id >= kRecentFileCommand && id < kRecentFileCommand + RecentFiles::kCapacity)
+        OpenRecentFile(id - kRecentFileCommand);
       break;  // every other id is ignored
   }
   return CommandOutcome::Done;
@@ -164,8 +167,17 @@ bool MenuItemState(int id, char* text, int capacity) {
     case kExportMapCommand:
       enabled = CurrentTable() != nullptr;
       break;
+    case kRecentMenu:
+      std::snprintf(text, static_cast<size_t>(capacity), "Open &Recent");
+      return Recent().Count() > 0;
     default:
       break;
+  }
+  if (id >= kRecentFileCommand && id < kRecentFileCommand + RecentFiles::kCapacity) {
+    const char* path = Recent().At(id - kRecentFileCommand);
+    std::snprintf(text, static_cast<size_t>(capacity), "&%d %s", id - kRecentFileCommand + 1,
+                  path ? path : "");
+    return path != nullptr;
   }
   text[0] = '\0';
   for (const MenuEntry& entry : kMainMenu)

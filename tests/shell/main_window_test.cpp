@@ -36,8 +36,8 @@ TEST_F(MainWindowTest, TitleMenuAndTabsAreThoseOfTheProgram) {
       rows << (item->isSeparator() ? QString("-") : item->text() + " " + item->data().toString());
   }
   const QStringList expected = {
-      "popup &File", "&Save 32778", "Save As 32779", "-", "&Open 32772", "&Close 32780", "-",
-      "&Import Map... 32907", "&Export Map... 32908", "-",
+      "popup &File", "&Save 32778", "Save As 32779", "-", "&Open 32772", "Open &Recent 32790",
+      "&Close 32780", "-", "&Import Map... 32907", "&Export Map... 32908", "-",
       "Reload Scripts 32960", "-", "E&xit 105", "popup &Edit", "&Undo 32900", "&Redo 32901", "-",
       "&Copy 32902", "Copy with &Axes 32903", "&Paste 32904", "-", "Set &Value... 32905",
       "Select &All 32906",
