@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "script/script_engine.h"
+#include "table/table_paint.h"
 #include "table/table_window.h"
 
 namespace korvanel {
@@ -21,8 +22,8 @@ static int32_t SizeField(int32_t value) {
 }
 
 int32_t ContentWidth() {
-  // The row-label column and n columns of 60 pixels.
-  return (ScriptColumnCount() + 1) * 60;
+  // The row-label column and n data columns.
+  return kFirstCellX + ScriptColumnCount() * kCellWidth;
 }
 
 HorizontalRange OnSize(HexTable& table, int32_t width, int32_t height) {
