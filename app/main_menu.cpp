@@ -3,11 +3,14 @@
 
 #include <cstdio>
 
+#include "app/cell_editing.h"
 #include "app/comparison.h"
 #include "app/document.h"
 #include "app/page_table.h"
+#include "app/recent_files.h"
 #include "host/desktop.h"
 #include "app/program.h"
+#include "host/desktop.h"
 #include "rom/rom_image.h"
 #include "rom/undo_history.h"
 #include "script/script_engine.h"
@@ -38,9 +41,32 @@ void ImportByScript(const char* function, int id) {
   HostCall(function);
 }
 
+// The table of the current page; nullptr on the other pages.
+HexTable* CurrentTable() { return static_cast<HexTable*>(Pages().CurrentPageData()); }
+
+bool HasSelection(const HexTable* table) {
+  if (!table) return false;
+  for (int32_t c = 0; c < table->columns; ++c)
+    for (int32_t r = 0; r < table->rows; ++r)
+      if (table->IsSelected(c, r)) return true;
+  return false;
+}
+
+// File > Import Map... and Export Map...: the file dialog with a CSV name.
+void TransferMap(HexTable* table, bool save) {
+  if (!table) return;
+  char path[kDialogCapacity];
+  std::snprintf(path, sizeof path, "*.csv");
+  if (save ? !TheDesktop().ChooseSaveFile(path, sizeof path)
+           : !TheDesktop().ChooseOpenFile(path, sizeof path))
+    return;
+  if (save) ExportMap(*table, path);
+  else ImportMap(*table, path);
+}
+
 // The number of the map on the current page, or -1 on a page without one.
 int CurrentTableNumber() {
-  const void* current = Pages().CurrentPageData();
+  const HexTable* current = CurrentTable();
   for (int number = 0; number < kTableCount; ++number)
     if (current == &Table(static_cast<TableNumber>(number))) return number;
   return -1;
@@ -91,6 +117,23 @@ CommandOutcome RunCommand(int id) {
     case kRedoCommand:
       History().Redo();
       break;
+    case kCopyCommand:
+    case kCopyWithAxesCommand:
+      if (HexTable* table = CurrentTable()) CopySelection(*table, id == kCopyWithAxesCommand);
+      break;
+    case kPasteCommand:
+      if (HexTable* table = CurrentTable()) PasteClipboard(*table);
+      break;
+    case kImportMapCommand:
+    case kExportMapCommand:
+      TransferMap(CurrentTable(), id == kExportMapCommand);
+      break;
+    case kSetValueCommand:
+      if (HasSelection(CurrentTable())) return CommandOutcome::EditValue;
+      break;
+    case kSelectAllCommand:
+      if (HexTable* table = CurrentTable()) SelectAll(*table);
+      break;
     case kReloadScriptsCommand:
       if (MayDiscardChanges()) ReloadScripts();
       break;
@@ -118,6 +161,8 @@ CommandOutcome RunCommand(int id) {
       if (TheComparison().Active()) return CommandOutcome::ShowCompareReport;
       break;
     default:
+      if (id >= kRecentFileCommand && id < kRecentFileCommand + RecentFiles::kCapacity)
+        OpenRecentFile(id - kRecentFileCommand);
       break;  // every other id is ignored
   }
   return CommandOutcome::Done;
@@ -130,6 +175,7 @@ namespace korvanel {
 bool MenuItemState(int id, char* text, int capacity) {
   if (capacity <= 0) return false;
   UndoHistory& history = History();
+  bool enabled = true;
   switch (id) {
     case kUndoCommand:
       std::snprintf(text, static_cast<size_t>(capacity), "&Undo%s%s",
@@ -143,14 +189,34 @@ bool MenuItemState(int id, char* text, int capacity) {
       std::snprintf(text, static_cast<size_t>(capacity), "%s",
                     TheComparison().ShowsDifferences() ? "Show Values" : "Show Differences");
       return TheComparison().Active();
+    case kCopyCommand:
+    case kCopyWithAxesCommand:
+    case kSetValueCommand:
+      enabled = HasSelection(CurrentTable());
+      break;
+    case kSelectAllCommand:
+    case kPasteCommand:
+    case kImportMapCommand:
+    case kExportMapCommand:
+      enabled = CurrentTable() != nullptr;
+      break;
+    case kRecentMenu:
+      std::snprintf(text, static_cast<size_t>(capacity), "Open &Recent");
+      return Recent().Count() > 0;
     default:
       break;
+  }
+  if (id >= kRecentFileCommand && id < kRecentFileCommand + RecentFiles::kCapacity) {
+    const char* path = Recent().At(id - kRecentFileCommand);
+    std::snprintf(text, static_cast<size_t>(capacity), "&%d %s", id - kRecentFileCommand + 1,
+                  path ? path : "");
+    return path != nullptr;
   }
   text[0] = '\0';
   for (const MenuEntry& entry : kMainMenu)
     if (entry.kind == MenuEntryKind::Item && entry.command == id)
       std::snprintf(text, static_cast<size_t>(capacity), "%s", entry.text);
-  return CommandEnabled(id);
+  return enabled && CommandEnabled(id);
 }
 
 }  // namespace korvanel

@@ -36,6 +36,9 @@ enum MenuCommand : int {
   kTakeFromComparisonCommand = 32972,
   kShowDifferencesCommand = 32973,
   kCompareReportCommand = 32974,
+  // File > Open Recent: the submenu, and its items, newest file first.
+  kRecentMenu = 32790,
+  kRecentFileCommand = 32791,  // to 32798
 };
 
 enum class MenuEntryKind { Popup, Item, Separator };
@@ -54,7 +57,13 @@ constexpr MenuEntry kMainMenu[] = {
     {MenuEntryKind::Item, "Save As", kSaveAsCommand},
     {MenuEntryKind::Separator, nullptr, 0},
     {MenuEntryKind::Item, "&Open", kOpenCommand},
+    // A submenu that the desktop fills with the recent files' items.
+    {MenuEntryKind::Item, "Open &Recent", kRecentMenu},
     {MenuEntryKind::Item, "&Close", kCloseCommand},
+    {MenuEntryKind::Separator, nullptr, 0},
+    // One map as a CSV file.
+    {MenuEntryKind::Item, "&Import Map...", kImportMapCommand},
+    {MenuEntryKind::Item, "&Export Map...", kExportMapCommand},
     {MenuEntryKind::Separator, nullptr, 0},
     {MenuEntryKind::Item, "Compare With...", kCompareWithCommand},
     {MenuEntryKind::Item, "Stop Comparing", kStopComparingCommand},
@@ -66,6 +75,14 @@ constexpr MenuEntry kMainMenu[] = {
     {MenuEntryKind::Popup, "&Edit", 0},
     {MenuEntryKind::Item, "&Undo", kUndoCommand},
     {MenuEntryKind::Item, "&Redo", kRedoCommand},
+    {MenuEntryKind::Separator, nullptr, 0},
+    {MenuEntryKind::Item, "&Copy", kCopyCommand},
+    {MenuEntryKind::Item, "Copy with &Axes", kCopyWithAxesCommand},
+    {MenuEntryKind::Item, "&Paste", kPasteCommand},
+    {MenuEntryKind::Separator, nullptr, 0},
+    {MenuEntryKind::Item, "Set &Value...", kSetValueCommand},
+    {MenuEntryKind::Item, "Select &All", kSelectAllCommand},
+    {MenuEntryKind::Separator, nullptr, 0},
     {MenuEntryKind::Item, "Take From Comparison", kTakeFromComparisonCommand},
     {MenuEntryKind::Popup, "Import", 0},
     {MenuEntryKind::Item, "Import < 1.6", kImportOldCommand},
@@ -99,6 +116,10 @@ constexpr MenuShortcut kMenuShortcuts[] = {
     {kUndoCommand, "Ctrl+Z"},
     {kRedoCommand, "Ctrl+Y"},
     {kRedoCommand, "Ctrl+Shift+Z"},
+    {kCopyCommand, "Ctrl+C"},
+    {kCopyWithAxesCommand, "Ctrl+Shift+C"},
+    {kPasteCommand, "Ctrl+V"},
+    {kSelectAllCommand, "Ctrl+A"},
     {kReloadScriptsCommand, "F5"},
 };
 
@@ -107,6 +128,7 @@ enum class CommandOutcome {
   Done,           // the command ran (or was ignored)
   ShowAbout,      // the window shows the About box
   DestroyWindow,  // "E&xit": the image is closed; the window goes and the loop ends
+  EditValue,      // "Set Value...": the window opens the value editor over the current table
   ShowScriptProblems,  // the window shows its panel of script problems
   ShowScriptConsole,   // the window shows its script console
   ShowCompareReport,   // the window shows the bytes outside the maps that differ
