@@ -78,6 +78,7 @@ MainWindow::~MainWindow() {
   desktop.SetStatusDetailSink(nullptr);
   desktop.SetScriptProblemSink(nullptr);
   desktop.SetMessageSink(nullptr);
+  desktop.SetScriptStatusSink(nullptr);
   // The tables outlive their windows: they must not point at widgets that are gone.
   for (int number = 0; number < kTableCount; ++number) {
     HexTable& table = Table(static_cast<TableNumber>(number));
@@ -139,6 +140,8 @@ void MainWindow::BuildStatusBar() {
   selectionLabel = label("statusSelection", 0);
   sizeLabel = label("statusSize", 0);
   problemsLabel = label("statusProblems", 0);
+  scriptStatusLabel = label("statusScript", 0);
+  desktop.SetScriptStatusSink([this](const QString& text) { scriptStatusLabel->setText(text); });
   desktop.SetStatusDetailSink([this](const QString& text) { detailLabel->setText(text); });
 }
 

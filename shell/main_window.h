@@ -51,6 +51,7 @@ class MainWindow : public QMainWindow {
   QLabel* statusSelection() const { return selectionLabel; }
   QLabel* statusSize() const { return sizeLabel; }
   QLabel* statusProblems() const { return problemsLabel; }
+  QLabel* statusScript() const { return scriptStatusLabel; }
   ScriptConsoleDock* scriptConsole() const { return console; }
   ScriptProblemsDock* scriptProblems() const { return problemsPanel; }
 
@@ -89,6 +90,7 @@ class MainWindow : public QMainWindow {
   QLabel* selectionLabel = nullptr;
   QLabel* sizeLabel = nullptr;
   QLabel* problemsLabel = nullptr;
+  QLabel* scriptStatusLabel = nullptr;
   ScriptConsoleDock* console = nullptr;
   ScriptProblemsDock* problemsPanel = nullptr;
   bool refreshQueued = false;

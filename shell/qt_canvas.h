@@ -29,7 +29,8 @@ class QtCanvas : public Canvas {
   void Polyline(const Point* points, int count, ColourValue colour) override;
   void Rectangle(const Rect& rect, ColourValue fill) override;
   // In qt_canvas_polygon.cpp.
-  void Polygon(const Point* points, int count, ColourValue fill, ColourValue edge) override;
+  void Polygon(const Point* points, int count, ColourValue fill, ColourValue edge,
+               uint32_t edges) override;
   void DataCell(const Rect& cell, bool filled, ColourValue fill, int textX, int textY,
                 const char* text) override;
   void HeaderCell(const Rect& cell, ColourValue fill, int textX, int textY,

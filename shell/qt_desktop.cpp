@@ -375,6 +375,14 @@ int QtDesktop::GetComboSelection(WindowHandle control) {
   return combo ? combo->currentIndex() : -1;
 }
 
+bool QtDesktop::SetComboSelection(WindowHandle control, int position) {
+  auto* combo = qobject_cast<QComboBox*>(WidgetOf(control));
+  if (!combo || position < 0 || position >= combo->count()) return false;
+  // Handlers run on the user's confirmed choice (activated), which this is not.
+  combo->setCurrentIndex(position);
+  return true;
+}
+
 WindowHandle QtDesktop::CreatePageWindow(WindowHandle parentHandle, int templateId) {
   QWidget* parent = ParentFor(parentHandle);
   if (!parent) return WindowHandle::None;
@@ -403,6 +411,19 @@ bool QtDesktop::InsertTab(WindowHandle tabControl, const char* caption) {
   tabs->addTab(FromScript(caption));
   tabs->blockSignals(blocked);
   return true;
+}
+
+bool QtDesktop::SetTabCaption(WindowHandle tabControl, int index, const char* caption) {
+  QWidget* widget = WidgetOf(tabControl);
+  QTabBar* tabs = qobject_cast<QTabBar*>(widget);
+  if (auto* area = qobject_cast<MainTabBar*>(widget)) tabs = area->tabs();
+  if (!tabs || index < 0 || index >= tabs->count()) return false;
+  tabs->setTabText(index, FromScript(caption));
+  return true;
+}
+
+void QtDesktop::ShowScriptStatus(const char* text) {
+  if (scriptStatusSink) scriptStatusSink(FromScript(text));
 }
 
 void QtDesktop::MoveWindow(WindowHandle window, int x, int y, int width, int height) {

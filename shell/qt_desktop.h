@@ -45,8 +45,13 @@ class QtDesktop : public Desktop {
   int GetCheck(WindowHandle control) override;
   int AddComboItem(WindowHandle control, const char* text) override;
   int GetComboSelection(WindowHandle control) override;
+  bool SetComboSelection(WindowHandle control, int position) override;
   WindowHandle CreatePageWindow(WindowHandle parent, int templateId) override;
   bool InsertTab(WindowHandle tabControl, const char* caption) override;
+  bool SetTabCaption(WindowHandle tabControl, int index, const char* caption) override;
+  // A script's status line goes where the main window puts it.
+  void ShowScriptStatus(const char* text) override;
+  void SetScriptStatusSink(std::function<void(const QString&)> sink) { scriptStatusSink = std::move(sink); }
   void MoveWindow(WindowHandle window, int x, int y, int width, int height) override;
 
   bool IsPage(const QWidget* widget) const;
@@ -88,6 +93,7 @@ class QtDesktop : public Desktop {
   std::function<void()> repaintListener;
   std::function<void(const QString&)> problemSink;
   std::function<void(const QString&)> messageSink;
+  std::function<void(const QString&)> scriptStatusSink;
   QObject guard;  // context of the widgets' destroyed connections; goes first
 };
 
