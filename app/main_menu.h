@@ -30,6 +30,9 @@ enum MenuCommand : int {
   kReloadScriptsCommand = 32960,
   kScriptProblemsCommand = 32961,
   kScriptConsoleCommand = 32962,
+  // File > Open Recent: the submenu, and its items, newest file first.
+  kRecentMenu = 32790,
+  kRecentFileCommand = 32791,  // to 32798
 };
 
 enum class MenuEntryKind { Popup, Item, Separator };
@@ -48,6 +51,8 @@ constexpr MenuEntry kMainMenu[] = {
     {MenuEntryKind::Item, "Save As", kSaveAsCommand},
     {MenuEntryKind::Separator, nullptr, 0},
     {MenuEntryKind::Item, "&Open", kOpenCommand},
+    // A submenu that the desktop fills with the recent files' items.
+    {MenuEntryKind::Item, "Open &Recent", kRecentMenu},
     {MenuEntryKind::Item, "&Close", kCloseCommand},
     {MenuEntryKind::Separator, nullptr, 0},
     {MenuEntryKind::Item, "Reload Scripts", kReloadScriptsCommand},

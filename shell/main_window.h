@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMimeData>
 
 #include "shell/adjust_toolbar_widget.h"
 #include "shell/main_tab_bar.h"
@@ -55,6 +56,15 @@ class MainWindow : public QMainWindow {
   ScriptConsoleDock* scriptConsole() const { return console; }
   ScriptProblemsDock* scriptProblems() const { return problemsPanel; }
 
+  // Opens a file named on the command line or dropped on the window, through
+  // the unsaved-changes guard; a path that names no image file says why.
+  void OpenNamed(const QString& path);
+  // The local .bin file that a drop carries, or an empty text.
+  static QString DroppedImage(const QMimeData* data);
+  QMenu* recentFilesMenu() const { return recentMenu; }
+  // Fills File > Open Recent, as opening it does.
+  void FillRecentMenu();
+
   // Brings the title, the enabled menu items and the map pages' hint up to
   // date with the document. Cheap; runs after every command and, once per
   // burst, after input and repaints.
@@ -67,6 +77,8 @@ class MainWindow : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   // Tab moves no focus: the toolbar and the pages are not navigated like dialogs.
   bool focusNextPrevChild(bool) override { return false; }
 
@@ -85,6 +97,7 @@ class MainWindow : public QMainWindow {
   AdjustToolbar* adjustToolbar;
   TableWidget* tables[kTableCount] = {};
   QList<QAction*> commandActions;
+  QMenu* recentMenu = nullptr;
   QLabel* detailLabel = nullptr;
   QLabel* cellLabel = nullptr;
   QLabel* selectionLabel = nullptr;

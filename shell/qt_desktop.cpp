@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTabBar>
 #include <cstring>
 
@@ -132,6 +133,26 @@ SaveQuestionAnswer QtDesktop::AskSaveChanges(const char* question) {
 
 void QtDesktop::ShowStatusDetail(const char* text) {
   if (detailSink) detailSink(FromScript(text));
+}
+
+namespace {
+QSettings ProgramSettings() {
+  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("korvanel"),
+                   QStringLiteral("korvanel"));
+}
+}  // namespace
+
+bool QtDesktop::ReadSetting(const char* key, std::string& value) {
+  const QVariant stored = ProgramSettings().value(QString::fromUtf8(key));
+  if (!stored.isValid()) return false;
+  value = stored.toString().toStdString();
+  return true;
+}
+
+void QtDesktop::WriteSetting(const char* key, const std::string& value) {
+  QSettings settings = ProgramSettings();
+  settings.setValue(QString::fromUtf8(key), QString::fromStdString(value));
+  settings.sync();
 }
 
 void QtDesktop::ShowScriptProblem(const char* line) {

@@ -59,6 +59,9 @@ class QtDesktop : public Desktop {
   // Unsaved changes, status detail and settings (see the Desktop interface).
   SaveQuestionAnswer AskSaveChanges(const char* question) override;
   void ShowStatusDetail(const char* text) override;
+  // Settings live in the user's "korvanel" INI file (QSettings).
+  bool ReadSetting(const char* key, std::string& value) override;
+  void WriteSetting(const char* key, const std::string& value) override;
   // Where status details go, and who hears that something was repainted (the
   // main window, which then brings its title and status bar up to date).
   void SetStatusDetailSink(std::function<void(const QString&)> sink) { detailSink = std::move(sink); }

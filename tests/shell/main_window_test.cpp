@@ -36,7 +36,7 @@ TEST_F(MainWindowTest, TitleMenuAndTabsAreThoseOfTheProgram) {
       rows << (item->isSeparator() ? QString("-") : item->text() + " " + item->data().toString());
   }
   const QStringList expected = {
-      "popup &File", "&Save 32778", "Save As 32779", "-", "&Open 32772", "&Close 32780", "-",
+      "popup &File", "&Save 32778", "Save As 32779", "-", "&Open 32772", "Open &Recent 32790", "&Close 32780", "-",
       "Reload Scripts 32960", "-", "E&xit 105", "popup &Edit", "&Undo 32900", "&Redo 32901",
       "popup Import", "Import < 1.6 32786", "Import > 1.6 32781", "Import P30 32783",
       "Import P28 32784", "Import P75/72 32785", "popup &Tools", "Script &Problems 32961",
