@@ -9,6 +9,7 @@
 
 #include "app/main_menu.h"
 #include "rom/rom_image.h"
+#include "script/number_text.h"
 
 namespace korvanel {
 
@@ -83,14 +84,13 @@ bool SameMenuText(const char* text, const char* item) {
   }
 }
 
-// A whole number in decimal, nothing else; beyond the int range it is cut to
-// the nearest end (a cell that far out simply does not exist).
+// A whole number in decimal filling the whole text (LeadingWhole: blanks and a
+// sign may lead); beyond the int range it is cut to the nearest end (a cell that
+// far out simply does not exist).
 bool ReadWhole(const char* text, int& value) {
-  if (*text == '\0') return false;
-  char* end = nullptr;
-  errno = 0;
-  long long read = std::strtoll(text, &end, 10);
-  if (end == text || *end != '\0') return false;
+  int length = 0;
+  int64_t read = LeadingWhole(text, Blanks::WhiteSpace, &length);
+  if (length == 0 || text[length] != '\0') return false;
   value = read > INT_MAX ? INT_MAX : read < INT_MIN ? INT_MIN : static_cast<int>(read);
   return true;
 }

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "script/script_engine.h"
+#include "table/table_paint.h"
 #include "table/table_window.h"
 
 namespace korvanel {
@@ -23,8 +24,8 @@ static int32_t SizeField(int32_t value) {
 HorizontalRange OnSize(HexTable& table, int32_t width, int32_t height) {
   int32_t n = ScriptColumnCount();
   table.SetClientSize(SizeField(width), SizeField(height));
-  // The row-label column and n columns of 60 pixels.
-  int32_t contentWidth = (n + 1) * 60;
+  // The row-label column and n data columns.
+  int32_t contentWidth = kFirstCellX + n * kCellWidth;
   if (contentWidth < table.clientWidth) table.scrollX = 0;
   int32_t highest = contentWidth - table.clientWidth;
   return HorizontalRange{contentWidth, table.clientWidth, highest > 0 ? highest : 0};
