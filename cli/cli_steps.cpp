@@ -56,6 +56,10 @@ constexpr StepSyntax kSteps[] = {
     // Editing: undo and redo.
     {"undo", StepKind::Undo, "", ""},
     {"redo", StepKind::Redo, "", ""},
+    {"copy", StepKind::Copy, "T", "TABLE"},
+    {"paste", StepKind::Paste, "TF", "TABLE FILE"},
+    {"export", StepKind::Export, "TF", "TABLE FILE"},
+    {"import-csv", StepKind::ImportCsv, "TF", "TABLE FILE"},
     // The 3D view's steps.
     {"turn", StepKind::Turn, "DD", "YAW PITCH"},
 };
@@ -330,6 +334,12 @@ std::string UsageText(bool canDrawPictures) {
       "  reload                     close the image, load and run the scripts afresh,\n"
       "                             open the same image again\n"
       "  undo, redo                 Edit > Undo, Edit > Redo\n"
+      "  copy TABLE                 Edit > Copy: print the selected cells as the\n"
+      "                             clipboard gets them (tab-separated)\n"
+      "  paste TABLE FILE           Edit > Paste of FILE's text at the top-left\n"
+      "                             selected cell\n"
+      "  export TABLE FILE          File > Export Map: the whole map as CSV\n"
+      "  import-csv TABLE FILE      File > Import Map: FILE's grid from the first cell\n"
       "  turn YAW PITCH             turn the 3D view of all four tables to YAW degrees\n"
       "                             about the value axis and PITCH above the floor\n"
       "                             (0 a side view, 90 a top view; held within that)\n"

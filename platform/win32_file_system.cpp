@@ -300,7 +300,8 @@ void RemoveOldTemporaries(const std::wstring& target) {
   FindClose(search);
 }
 
-bool WriteInPlace(const std::wstring& wide, const uint8_t* bytes, int32_t count, FileError& error) {
+bool WriteInPlace(const std::wstring& wide, const uint8_t* bytes, int32_t count, bool keepTail,
+                  FileError& error) {
   // Others (and this program's own held image) may go on reading meanwhile.
   HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -313,6 +314,7 @@ bool WriteInPlace(const std::wstring& wide, const uint8_t* bytes, int32_t count,
   start.QuadPart = 0;
   ok = ok && SetFilePointerEx(handle, start, nullptr, FILE_BEGIN);
   ok = ok && WriteAll(handle, bytes, count);
+  ok = ok && (keepTail || SetEndOfFile(handle));  // without the tail: cut after the head
   ok = ok && FlushFileBuffers(handle);
   if (!ok && error.text[0] == '\0') SetFromLastError(error);
   CloseHandle(handle);
@@ -479,8 +481,10 @@ SaveMethod ChooseSaveMethod(const char* path, FileError& error) {
   return MethodFor(facts, error);
 }
 
-bool SaveFileHead(const char* path, const uint8_t* bytes, int32_t count, SaveMethod& used,
-                  FileError& error) {
+namespace {
+
+bool Save(const char* path, const uint8_t* bytes, int32_t count, bool keepTail, SaveMethod& used,
+          FileError& error) {
   used = SaveMethod::None;
   std::wstring given, target;
   if (count < 0 || !WidePath(path, given, error)) return false;
@@ -504,7 +508,8 @@ bool SaveFileHead(const char* path, const uint8_t* bytes, int32_t count, SaveMet
 
   if (method != SaveMethod::InPlace) {
     const TemporaryOutcome written =
-        WriteTemporary(temporary, target, facts.exists && facts.size > count, bytes, count, error);
+        WriteTemporary(temporary, target, keepTail && facts.exists && facts.size > count, bytes,
+                       count, error);
     // A failure half-way (a full disk, an I/O error) is reported with the old file whole.
     if (written == TemporaryOutcome::Failed) return false;
     if (written == TemporaryOutcome::Written) {
@@ -522,11 +527,23 @@ bool SaveFileHead(const char* path, const uint8_t* bytes, int32_t count, SaveMet
     if (!facts.exists) return false;
     error.Clear();
   }
-  if (!WriteInPlace(target, bytes, count, error)) return false;
+  if (!WriteInPlace(target, bytes, count, keepTail, error)) return false;
   if (named) DeleteFileW(temporary.c_str());  // one left by an interrupted save
   RemoveOldTemporaries(target);
   used = SaveMethod::InPlace;
   return true;
+}
+
+}  // namespace
+
+bool SaveFileHead(const char* path, const uint8_t* bytes, int32_t count, SaveMethod& used,
+                  FileError& error) {
+  return Save(path, bytes, count, true, used, error);
+}
+
+bool SaveWholeFile(const char* path, const uint8_t* bytes, int32_t count, SaveMethod& used,
+                   FileError& error) {
+  return Save(path, bytes, count, false, used, error);
 }
 
 }  // namespace korvanel

@@ -21,11 +21,14 @@ static int32_t SizeField(int32_t value) {
   return value > 0xFFFF ? 0xFFFF : value;
 }
 
-HorizontalRange OnSize(HexTable& table, int32_t width, int32_t height) {
-  int32_t n = ScriptColumnCount();
-  table.SetClientSize(SizeField(width), SizeField(height));
+int32_t ContentWidth() {
   // The row-label column and n data columns.
-  int32_t contentWidth = kFirstCellX + n * kCellWidth;
+  return kFirstCellX + ScriptColumnCount() * kCellWidth;
+}
+
+HorizontalRange OnSize(HexTable& table, int32_t width, int32_t height) {
+  int32_t contentWidth = ContentWidth();
+  table.SetClientSize(SizeField(width), SizeField(height));
   if (contentWidth < table.clientWidth) table.scrollX = 0;
   int32_t highest = contentWidth - table.clientWidth;
   return HorizontalRange{contentWidth, table.clientWidth, highest > 0 ? highest : 0};
