@@ -101,12 +101,22 @@ class ScriptEngine {
   // Whether any symbol (variable, function or built-in) has this name.
   bool Declares(const char* name) const { return name != nullptr && symbols.Find(name) >= 0; }
 
+  // With `plain` set, every cache and short-cut the engine keeps for speed
+  // is left out and each step is worked out the long way, exactly as it is
+  // described; what a script does (its values, the texts built-ins receive,
+  // its messages) is the same either way, which the differential tests and
+  // fuzzer check. Off by default; Reset turns it off.
+  void SetPlainRun(bool plain) { plainRun = plain; }
+  bool PlainRun() const { return plainRun; }
+
   // Read-only views for tests and tools.
   int32_t TextLength() const { return textLength; }
   const char* ScriptText() const { return scriptText; }
   int32_t TokenCount() const { return tokens.count; }
   const char* TokenText(int32_t index) const;  // "" outside 0 .. TokenCount() - 1
   int32_t SymbolCount() const { return symbols.Count(); }
+  // The symbol at `index`, 0 .. SymbolCount() - 1.
+  const Symbol& SymbolAt(int32_t index) const { return symbols[index]; }
   int32_t Depth() const { return depth; }
 
  private:
@@ -122,6 +132,7 @@ class ScriptEngine {
   int32_t FindTokenSymbolSlow(int32_t token);
   int32_t FindHostSymbol(const char* name);
   int32_t DeclareSymbol(const char* name, SymbolType type);
+  int32_t DeclareParameter(int32_t nameToken, SymbolType type);
   bool DefineFunction(int32_t nameToken, int32_t bodyToken);
   bool AssignVariable(int32_t nameToken, double value, int32_t valueKind);
   // A name's value, 0 when undeclared; reading a string variable makes the
@@ -137,6 +148,8 @@ class ScriptEngine {
 
   // Statements (statements.cpp).
   double ExecuteBlock(int32_t frame, int32_t& valueKind);
+  double ExecuteBlockByStatements(int32_t frame, int32_t& valueKind);
+  int32_t ScanStatement(int32_t start, StatementEnd& kind) const;
   double ExecuteStatement(int32_t first, int32_t count, double previous, int32_t frame,
                           int32_t& valueKind);
   double ExecuteNestedStatement(int32_t first, int32_t count, double previous, int32_t frame,
@@ -232,6 +245,7 @@ class ScriptEngine {
   int64_t workLimit;
   int64_t workLeft;
   int32_t actionNesting;
+  bool plainRun;
   // The script function whose body runs now, the one the host called last
   // from outside the scripts, and the one running when the action's budget
   // ran out; -1 for none (the outermost action sets them).

@@ -29,6 +29,7 @@ double ScriptEngine::RunNestedBlock(int32_t firstToken, int32_t count, int32_t p
 // that closes their outermost brace. The two ";" of a "for (init; condition;
 // step)" header stay inside the statement that holds the "for".
 double ScriptEngine::ExecuteBlock(int32_t frame, int32_t& valueKind) {
+  if (!plainRun) return ExecuteBlockByStatements(frame, valueKind);
   ++depth;
   if (Spend()) {
     const int32_t first = frames[frame].tokens;
@@ -84,6 +85,97 @@ double ScriptEngine::ExecuteBlock(int32_t frame, int32_t& valueKind) {
           break;
         default: break;
       }
+    }
+    ChargeTokens(t - first);
+  }
+  --depth;
+  return frames[frame].result;
+}
+
+// The scan of ExecuteBlock from `start`, with its state as every statement
+// starts it (no brace open, no "for" header), up to its first event: the ";"
+// or "}" that ends the statement, or the "}" that ends the block. Returns the
+// event's slot, or the end of the tokens with kind None.
+int32_t ScriptEngine::ScanStatement(int32_t start, StatementEnd& kind) const {
+  const int32_t end = tokens.EndIndex();
+  int32_t level = 0;
+  bool inForHeader = false;
+  int32_t forParens = 0;
+  int32_t forSemicolons = 0;
+  for (int32_t t = start; t < end; ++t) {
+    switch (Kind(t)) {
+      case TokenKind::LeftBrace: ++level; break;
+      case TokenKind::RightBrace:
+        if (--level < 0) {
+          kind = StatementEnd::BlockEnd;
+          return t;
+        }
+        if (level == 0) {
+          kind = StatementEnd::Brace;
+          return t;
+        }
+        break;
+      case TokenKind::Semicolon:
+        if (level != 0) break;
+        if (inForHeader && forParens > 0 && forSemicolons < 2) {
+          ++forSemicolons;
+          break;
+        }
+        kind = StatementEnd::Semicolon;
+        return t;
+      case TokenKind::LeftParen:
+        if (inForHeader) ++forParens;
+        break;
+      case TokenKind::RightParen:
+        if (inForHeader && forParens > 0 && --forParens == 0) inForHeader = false;
+        break;
+      case TokenKind::Name:
+        if (!inForHeader && level == 0 && tokens.info[t].keyword == Keyword::For &&
+            Kind(t + 1) == TokenKind::LeftParen) {
+          inForHeader = true;
+          forParens = 0;
+          forSemicolons = 0;
+        }
+        break;
+      default: break;
+    }
+  }
+  kind = StatementEnd::None;
+  return end;
+}
+
+// ExecuteBlock with each statement's end taken from the cache beside its
+// first token: the same statements run with the same token counts, the
+// block ends at the same slot and charges the same tokens.
+double ScriptEngine::ExecuteBlockByStatements(int32_t frame, int32_t& valueKind) {
+  ++depth;
+  if (Spend()) {
+    const int32_t first = frames[frame].tokens;
+    const int32_t count = frames[frame].tokenCount;
+    const int32_t end = tokens.EndIndex();
+    const int32_t limit = count <= 0 ? first : (count >= end - first ? end : first + count);
+    int32_t start = first;
+    double previous = 0;
+    int32_t t = first;
+    while (start < limit) {
+      TokenInfo& info = tokens.info[start];
+      if (info.statementEndKind == StatementEnd::Unknown) {
+        StatementEnd kind;
+        info.statementEnd = ScanStatement(start, kind) + 1;
+        info.statementEndKind = kind;
+      }
+      const int32_t at = info.statementEnd - 1;
+      const StatementEnd kind = info.statementEndKind;
+      if (at >= limit || kind == StatementEnd::None) {
+        t = limit;
+        break;
+      }
+      t = at + 1;
+      if (kind == StatementEnd::BlockEnd) break;
+      previous = ExecuteStatement(start, at - start + 1, previous, frame, valueKind);
+      start = at + 1;
+      if ((kind == StatementEnd::Semicolon && previous == kReturnMarker) || OutOfWork()) break;
+      t = start;
     }
     ChargeTokens(t - first);
   }

@@ -112,6 +112,16 @@ int32_t ScriptEngine::DeclareSymbol(const char* name, SymbolType type) {
   return symbols.Append(name, type);
 }
 
+// A parameter is declared as any variable is; its token's cached lookup
+// finds the symbol without comparing names once the first call declared it.
+int32_t ScriptEngine::DeclareParameter(int32_t nameToken, SymbolType type) {
+  if (!plainRun) {
+    const int32_t found = FindTokenSymbol(nameToken);
+    if (found >= 0) return found;
+  }
+  return DeclareSymbol(Text(nameToken), type);
+}
+
 bool ScriptEngine::DefineFunction(int32_t nameToken, int32_t bodyToken) {
   const int32_t symbol = DeclareSymbol(Text(nameToken), SymbolType::Function);
   if (symbol < 0) return false;
