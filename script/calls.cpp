@@ -219,7 +219,7 @@ double ScriptEngine::RunScriptFunction(int32_t body, int32_t plainBrace,
   if (!Spend()) return 0;
   int32_t p = body + 3;
   int32_t slot = 0;
-  int32_t brace = plainBrace > 0 ? plainBrace : -1;
+  int32_t brace = plainBrace > 0 && !plainRun ? plainBrace : -1;
   for (int32_t step = 0; step < kParameterScanSteps && brace < 0; ++step) {
     p = ClampToken(p);
     const TokenKind kind = Kind(p);

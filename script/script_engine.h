@@ -124,6 +124,7 @@ class ScriptEngine {
   // A token's name looked up in the global table, with the answer cached
   // beside the token (see TokenInfo).
   int32_t FindTokenSymbol(int32_t token) {
+    if (plainRun) return FindTokenSymbolSlow(token);
     const int32_t cached = tokens.info[token].symbol;
     if (cached > 0) return cached - 1;
     if (cached < 0 && -cached - 1 == symbols.Count()) return -1;
@@ -161,11 +162,15 @@ class ScriptEngine {
   double ExecuteFor(int32_t first, int32_t count, double previous, int32_t frame,
                     int32_t& valueKind);
   double RunNestedBlock(int32_t firstToken, int32_t count, int32_t parent, int32_t& valueKind);
+  int32_t BracedBodyAfterPlainCondition(int32_t first, int32_t count) const;
+  double RunWhileBody(int32_t first, int32_t count, int32_t brace, int32_t frame,
+                      int32_t& valueKind);
 
   // Expressions (expressions.cpp).
   double Evaluate(int32_t first, int32_t count, int32_t frame, int32_t& valueKind,
                   int32_t& stop);
   double EvaluateOperand(int32_t token, int32_t& valueKind);
+  double ReadOperand(int32_t token, int32_t& valueKind);  // EvaluateOperand, callable from other files
   int32_t SkipOperand(int32_t first) const;
   double IncrementSymbol(int32_t symbol, double delta);
 
@@ -184,18 +189,20 @@ class ScriptEngine {
   bool Spend() {
     if (workLimit < 0) return true;
     if (workLeft > 0) {
-      --workLeft;
+      if (--workLeft == 0) NoteOutOfWork();
       return true;
     }
-    NoteOutOfWork();
     return false;
   }
   // Takes the units of `tokensPassed` tokens.
   void ChargeTokens(int32_t tokensPassed) {
-    if (workLimit >= 0 && (workLeft -= tokensPassed >> 6) <= 0) NoteOutOfWork();
+    if (workLimit < 0 || tokensPassed < 64) return;
+    const bool hadWork = workLeft > 0;
+    workLeft -= tokensPassed >> 6;
+    if (hadWork && workLeft <= 0) NoteOutOfWork();
   }
-  // Remembers, the first time an action's budget is found used up, which
-  // script function was running.
+  // Remembers, when an action's budget runs out, which script function was
+  // running as its last unit was taken.
   void NoteOutOfWork() {
     if (actionNesting > 0 && stoppedFunction < 0)
       stoppedFunction = runningFunction >= 0 ? runningFunction : hostFunction;

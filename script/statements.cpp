@@ -217,11 +217,54 @@ double ScriptEngine::ExecuteWhile(int32_t first, int32_t count, double previous,
   int32_t stop = 0;
   double condition = Evaluate(first + 2, count - 2, frame, valueKind, stop);
   double bodyPrevious = previous;
+  const int32_t brace = plainRun ? 0 : BracedBodyAfterPlainCondition(first, count);
   for (int32_t pass = 0; pass < kPassLimit && IsTrue(condition) && Spend(); ++pass) {
-    bodyPrevious = ExecuteStatement(first + 1, count - 1, bodyPrevious, frame, valueKind);
+    if (brace > 0 && FindTokenSymbol(first) < 0) {
+      bodyPrevious = RunWhileBody(first, count, brace, frame, valueKind);
+    } else {
+      bodyPrevious = ExecuteStatement(first + 1, count - 1, bodyPrevious, frame, valueKind);
+    }
     condition = Evaluate(first + 2, count - 2, frame, valueKind, stop);
   }
   return frames[frame].result;
+}
+
+// "while" "(" operand [operator operand] ")" "{": the slot of that "{", else 0.
+// Such a condition nests nothing and changes nothing, so evaluating it once
+// more as the group in front of the body can only read its operands.
+int32_t ScriptEngine::BracedBodyAfterPlainCondition(int32_t first, int32_t count) const {
+  if (count < 5 || Kind(first + 1) != TokenKind::LeftParen) return 0;
+  const int32_t c = first + 2;
+  if (Kind(c) < TokenKind::Hex) return 0;
+  int32_t close = c + 1;
+  if (Kind(close) != TokenKind::RightParen) {
+    if (!IsInfixKind(Kind(close)) || Kind(c + 2) < TokenKind::Hex) return 0;
+    close = c + 3;
+    if (Kind(close) != TokenKind::RightParen) return 0;
+  }
+  if (Kind(close + 1) != TokenKind::LeftBrace || close + 1 >= first + count) return 0;
+  return close + 1;
+}
+
+// The body statement of one pass, "(" condition ")" "{" ... as ExecuteStatement
+// runs it when "while" names no function: one unit for the statement, then
+// the evaluation that groups the condition (reading its operands, which can
+// make the value kind string) and runs the block; its value is the block's.
+double ScriptEngine::RunWhileBody(int32_t first, int32_t count, int32_t brace, int32_t frame,
+                                  int32_t& valueKind) {
+  valueKind = 0;
+  if (!Spend()) return 0;
+  if (OutOfWork() || evaluationNesting >= kEvaluationNesting) {
+    frames[frame].result = 0;
+    return 0;
+  }
+  ++evaluationNesting;
+  ReadOperand(first + 2, valueKind);
+  if (brace - first == 6) ReadOperand(first + 4, valueKind);
+  const double value = RunNestedBlock(brace + 1, (count - 1) - (brace - (first + 1)), frame, valueKind);
+  --evaluationNesting;
+  frames[frame].result = value;
+  return value;
 }
 
 // "for" "(" init ";" condition ";" step ")" body: init once, then while the

@@ -89,6 +89,7 @@ int32_t ScriptEngine::FindTokenSymbolSlow(int32_t token) {
 // for a text is remembered by the text's address and used again only after
 // its name is compared once more, so a reused buffer never finds a stale symbol.
 int32_t ScriptEngine::FindHostSymbol(const char* name) {
+  if (plainRun) return symbols.Find(name);
   HostName& entry = hostNames[(reinterpret_cast<uintptr_t>(name) >> 3) & (kHostNameCache - 1)];
   if (entry.name == name && entry.symbol < symbols.Count() &&
       NamesEqual(symbols[entry.symbol].name, name))

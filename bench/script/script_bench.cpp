@@ -2,9 +2,9 @@
 // calls (a getter, the getter named from a fresh buffer, four number arguments), a script's
 // call with four arguments, a 4,096-pass loop, recursion, tokenizing, and the work budget.
 //
-// Run with --instructions under callgrind for instruction counts per call of each row
-// (valgrind --tool=callgrind script_bench --instructions), where the machine is too noisy
-// for times.
+// Run with --instructions [ROW] under callgrind for instruction counts per call of each
+// row (valgrind --tool=callgrind script_bench --instructions), where the machine is too
+// noisy for times.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -253,11 +253,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
 };
 
 // Instruction counts per call of each row, one callgrind dump per side.
-int CountInstructions() {
+int CountInstructions(const char* only) {
 #ifdef KORVANEL_HAVE_CALLGRIND
   StartEngine();
   lua_State* L = StartLua();
   for (const Row& row : kRows) {
+    if (only != nullptr && std::strcmp(only, row.name) != 0) continue;
     const int calls = std::strcmp(row.name, "Fib20") == 0 || std::strcmp(row.name, "WhileLoop4096") == 0
                           ? 20 : 20000;
     for (int side = 0; side < 2; ++side) {
@@ -270,6 +271,7 @@ int CountInstructions() {
   }
   return 0;
 #else
+  (void)only;
   std::fprintf(stderr, "built without valgrind/callgrind.h\n");
   return 1;
 #endif
@@ -280,7 +282,8 @@ int CountInstructions() {
 
 int main(int argc, char** argv) {
   using korvanel::kRows;
-  if (argc > 1 && std::string(argv[1]) == "--instructions") return korvanel::CountInstructions();
+  if (argc > 1 && std::string(argv[1]) == "--instructions")
+    return korvanel::CountInstructions(argc > 2 ? argv[2] : nullptr);
   for (const korvanel::Row& row : kRows) {
     benchmark::RegisterBenchmark((std::string("BM_") + row.name + "_Engine").c_str(), korvanel::EngineRow, &row);
     benchmark::RegisterBenchmark((std::string("BM_") + row.name + "_Lua").c_str(), korvanel::LuaRow, &row);
