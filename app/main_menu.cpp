@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "app/document.h"
+#include "app/recent_files.h"
+#include "app/program.h"
 #include "rom/rom_image.h"
 #include "rom/undo_history.h"
 #include "script/script_engine.h"
@@ -79,7 +81,16 @@ CommandOutcome RunCommand(int id) {
     case kRedoCommand:
       History().Redo();
       break;
+    case kReloadScriptsCommand:
+      if (MayDiscardChanges()) ReloadScripts();
+      break;
+    case kScriptProblemsCommand:
+      return CommandOutcome::ShowScriptProblems;
+    case kScriptConsoleCommand:
+      return CommandOutcome::ShowScriptConsole;
     default:
+      if (id >= kRecentFileCommand && id < kRecentFileCommand + RecentFiles::kCapacity)
+        OpenRecentFile(id - kRecentFileCommand);
       break;  // every other id is ignored
   }
   return CommandOutcome::Done;
@@ -101,8 +112,17 @@ bool MenuItemState(int id, char* text, int capacity) {
       std::snprintf(text, static_cast<size_t>(capacity), "&Redo%s%s",
                     history.CanRedo() ? " " : "", history.RedoName());
       return history.CanRedo();
+    case kRecentMenu:
+      std::snprintf(text, static_cast<size_t>(capacity), "Open &Recent");
+      return Recent().Count() > 0;
     default:
       break;
+  }
+  if (id >= kRecentFileCommand && id < kRecentFileCommand + RecentFiles::kCapacity) {
+    const char* path = Recent().At(id - kRecentFileCommand);
+    std::snprintf(text, static_cast<size_t>(capacity), "&%d %s", id - kRecentFileCommand + 1,
+                  path ? path : "");
+    return path != nullptr;
   }
   text[0] = '\0';
   for (const MenuEntry& entry : kMainMenu)

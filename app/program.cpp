@@ -5,6 +5,7 @@
 
 #include "app/control_builtins.h"
 #include "app/control_registry.h"
+#include "app/document.h"
 #include "rom/boost_maps.h"
 #include "rom/builtins.h"
 #include "rom/map_codecs.h"
@@ -53,8 +54,12 @@ constexpr Builtin kBuiltins[] = {
     {"GetItem", NativeGetItem},
     {"SetBoostFuelMaps", NativeSetBoostFuelMaps},
     {"SetIgnitionRetard", NativeSetIgnitionRetard},
+    // Added for layout authors after the original 28, so that none of those moves.
+    {"SelectItem", NativeSelectItem},
+    {"SetPageCaption", NativeSetPageCaption},
+    {"StatusText", NativeStatusText},
 };
-static_assert(sizeof kBuiltins / sizeof kBuiltins[0] == 28, "the program offers 28 built-ins");
+static_assert(sizeof kBuiltins / sizeof kBuiltins[0] == 31, "the program offers 31 built-ins");
 
 // Closing the image destroys the controls its scripts made.
 void DestroyScriptControls() { Controls().DestroyAll(); }
@@ -88,12 +93,12 @@ bool ReloadScripts() {
   char reopen[kPathCapacity] = {};
   const bool wasOpen = Image().IsOpen();
   if (wasOpen) std::snprintf(reopen, sizeof reopen, "%s", Image().Path());
-  Image().Close();
+  CloseImage();
   Controls().DestroyAll();
   Engine().Reset();
   Strings().Reset();
   LoadAndRunScripts();
-  return wasOpen && Image().OpenPath(reopen);
+  return wasOpen && OpenImagePath(reopen);
 }
 
 void EndProgram() {

@@ -35,6 +35,8 @@ class CliDesktop : public HeadlessDesktop {
   explicit CliDesktop(std::FILE* out, std::FILE* errors = stderr) : out(out), errors(errors) {}
   void OnMessage(const Message& message) override;
   void ShowScriptProblem(const char* line) override;
+  // A script's status line, printed as "status: TEXT".
+  void ShowScriptStatus(const char* text) override;
   void ShowStatusDetail(const char* text) override;
   void SetStep(const char* name) { step = name ? name : ""; }
 

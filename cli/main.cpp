@@ -9,6 +9,7 @@
 #include "app/main_menu.h"
 #include "app/main_window_setup.h"
 #include "app/program.h"
+#include "app/script_console.h"
 #include "cli/cli_controls.h"
 #include "cli/cli_output.h"
 #include "cli/cli_steps.h"
@@ -94,22 +95,14 @@ bool OutputWritten() {
   return false;
 }
 
-// Runs `line` as script text and prints "SHOWN = VALUE" (a string value as
-// its text).
+// Runs `line` as script text and prints "SHOWN = VALUE".
 StepOutcome PrintLine(const std::string& shown, const std::string& line) {
-  double value = 0;
-  int32_t kind = 0;
-  if (!Engine().RunLine(line.c_str(), value, kind)) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "korvanel-cli: cannot run '%s': no room is left for more script text\n",
-                 line.c_str());
-    return StepOutcome::Fail;
-  }
-  const char* text =
-      kind == static_cast<int32_t>(SymbolType::String) ? Engine().StringValueText(value) : nullptr;
-  std::printf("%s = %s\n", shown.c_str(), text ? text : FormatNumber(value).c_str());
+  char result[kConsoleResultCapacity];
+  const bool ran = RunConsoleLine(shown.c_str(), line.c_str(), result, sizeof result);
   std::fflush(stdout);
-  return StepOutcome::Next;
+  std::fprintf(ran ? stdout : stderr, ran ? "%s\n" : "korvanel-cli: %s\n", result);
+  std::fflush(ran ? stdout : stderr);
+  return ran ? StepOutcome::Next : StepOutcome::Fail;
 }
 
 // Carries out one step.

@@ -43,6 +43,7 @@ bool RomImage::Open() {
 
 bool RomImage::OpenPath(const char* chosen) {
   if (held) Close();
+  History().Clear();
   CopyPath(path, chosen);
 
   // From here the image counts as open, even when the file cannot be opened:

@@ -33,7 +33,7 @@ void ScriptFileTable::Place(const char* text, int32_t offset, const char*& file,
 }
 
 void ScriptProblems::Add(const char* line) {
-  ++total;
+  ++total, ++changes;
   if (kept < kProblemCapacity) std::snprintf(lines[kept++], kProblemLength + 1, "%s", line);
   TheDesktop().ShowScriptProblem(line);
 }

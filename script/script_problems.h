@@ -38,17 +38,20 @@ class ScriptFileTable {
 
 class ScriptProblems {
  public:
-  void Clear() { kept = total = 0; }
+  void Clear() { kept = total = 0, ++changes; }
   // Keeps the line (when there is room) and passes it to the desktop.
   void Add(const char* line);
   int32_t Count() const { return kept; }   // lines kept
   int32_t Total() const { return total; }  // lines found, kept or not
   const char* At(int32_t index) const { return index >= 0 && index < kept ? lines[index] : ""; }
+  // Counts every Clear and Add, so a view can tell that it is out of date.
+  uint32_t Changes() const { return changes; }
 
  private:
   char lines[kProblemCapacity][kProblemLength + 1];
   int32_t kept = 0;
   int32_t total = 0;
+  uint32_t changes = 0;
 };
 
 }  // namespace korvanel

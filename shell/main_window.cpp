@@ -3,14 +3,22 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
 #include <QMenuBar>
 #include <QKeySequence>
 #include <QStatusBar>
 
 #include "app/document.h"
+#include "app/recent_files.h"
 #include "app/status_text.h"
 
 #include "app/main_menu.h"
+#include "script/script_engine.h"
 #include "app/main_window_setup.h"
 #include "app/page_table.h"
 #include "shell/about_box.h"
@@ -26,6 +34,7 @@ MainWindow::MainWindow(QtDesktop& desktop) : desktop(desktop) {
   setWindowIcon(ProgramIcon());
   BuildMenu();
   BuildStatusBar();
+  BuildScriptDocks();
   clientArea = new ClientArea(this);
   clientArea->setObjectName(QStringLiteral("client"));
   // The window itself holds the keyboard focus at first, no toolbar control.
@@ -62,6 +71,8 @@ MainWindow::MainWindow(QtDesktop& desktop) : desktop(desktop) {
 
   connect(clientArea, &ClientArea::resized, this, &MainWindow::LayOut);
   desktop.SetRepaintListener([this] { ScheduleRefresh(); });
+  setAcceptDrops(true);
+  Recent().Load();
   // Input anywhere in the program (a key, a click on a control, the wheel) may
   // change the image; the title follows once the event is handled.
   qApp->installEventFilter(this);
@@ -74,6 +85,9 @@ MainWindow::~MainWindow() {
   qApp->removeEventFilter(this);
   desktop.SetRepaintListener(nullptr);
   desktop.SetStatusDetailSink(nullptr);
+  desktop.SetScriptProblemSink(nullptr);
+  desktop.SetMessageSink(nullptr);
+  desktop.SetScriptStatusSink(nullptr);
   // The tables outlive their windows: they must not point at widgets that are gone.
   for (int number = 0; number < kTableCount; ++number) {
     HexTable& table = Table(static_cast<TableNumber>(number));
@@ -89,19 +103,27 @@ void MainWindow::BuildMenu() {
       case MenuEntryKind::Popup:
         popup = menuBar()->addMenu(QString::fromLatin1(entry.text));
         // Items say what they would do ("Undo Multiply") and are greyed when
-        // they can do nothing, while the menu is open. Closed, every item is
-        // enabled, so that its shortcut always reaches the core, which ignores
-        // what it cannot do.
+        // they can do nothing, while the menu is open. Closed, every item the
+        // document allows is enabled (not Save without an image), so that its
+        // shortcut reaches the core, which ignores what it cannot do.
         connect(popup, &QMenu::aboutToShow, this, [popup] { UpdateMenuItems(popup); });
         connect(popup, &QMenu::aboutToHide, this, [popup] {
-          for (QAction* action : popup->actions()) action->setEnabled(true);
+          for (QAction* action : popup->actions())
+            action->setEnabled(CommandEnabled(action->data().toInt()));
         });
         break;
       case MenuEntryKind::Separator:
         if (popup) popup->addSeparator();
         break;
       case MenuEntryKind::Item:
-        if (popup) {
+        if (popup && entry.command == kRecentMenu) {
+          // File > Open Recent is filled from the recent files as it opens.
+          recentMenu = popup->addMenu(QString::fromLatin1(entry.text));
+          recentMenu->setObjectName(QStringLiteral("recentMenu"));
+          recentMenu->menuAction()->setData(entry.command);
+          commandActions.append(recentMenu->menuAction());
+          connect(recentMenu, &QMenu::aboutToShow, this, &MainWindow::FillRecentMenu);
+        } else if (popup) {
           const int id = entry.command;
           QAction* action = popup->addAction(QString::fromLatin1(entry.text));
           action->setData(id);
@@ -134,7 +156,71 @@ void MainWindow::BuildStatusBar() {
   cellLabel = label("statusCell", 1);
   selectionLabel = label("statusSelection", 0);
   sizeLabel = label("statusSize", 0);
+  problemsLabel = label("statusProblems", 0);
+  scriptStatusLabel = label("statusScript", 0);
+  desktop.SetScriptStatusSink([this](const QString& text) { scriptStatusLabel->setText(text); });
   desktop.SetStatusDetailSink([this](const QString& text) { detailLabel->setText(text); });
+}
+
+void MainWindow::FillRecentMenu() {
+  recentMenu->clear();
+  char text[kPathCapacity + 16];
+  for (int i = 0; i < RecentFiles::kCapacity; ++i) {
+    const int id = kRecentFileCommand + i;
+    if (!MenuItemState(id, text, sizeof text)) break;
+    QAction* action = recentMenu->addAction(QString::fromUtf8(text));
+    action->setData(id);
+    connect(action, &QAction::triggered, this, [this, id] { RunMenuCommand(id); });
+  }
+}
+
+void MainWindow::OpenNamed(const QString& path) {
+  detailLabel->clear();
+  const QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+  OpenNamedFile(name.constData());
+  RefreshState();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedImage(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const QString path = DroppedImage(event->mimeData());
+  if (path.isEmpty()) return;
+  event->acceptProposedAction();
+  OpenNamed(path);
+}
+
+QString MainWindow::DroppedImage(const QMimeData* data) {
+  // One local file whose name ends in ".bin"; anything else is no image.
+  if (!data || !data->hasUrls() || data->urls().size() != 1) return QString();
+  const QUrl url = data->urls().first();
+  if (!url.isLocalFile()) return QString();
+  const QString path = url.toLocalFile();
+  return IsImageFileName(QFile::encodeName(path).constData()) ? path : QString();
+}
+
+void MainWindow::BuildScriptDocks() {
+  // Both start hidden; the panel shows itself when the scripts hold problems,
+  // so a layout author sees them without looking for them.
+  console = new ScriptConsoleDock(this);
+  problemsPanel = new ScriptProblemsDock(this);
+  addDockWidget(Qt::RightDockWidgetArea, problemsPanel);
+  addDockWidget(Qt::RightDockWidgetArea, console);
+  console->hide();
+  problemsPanel->Refresh();
+  problemsPanel->setVisible(Engine().Problems().Total() > 0);
+  desktop.SetScriptProblemSink([this](const QString& line) {
+    console->Append(line);
+    problemsPanel->show();
+    ScheduleRefresh();
+  });
+  desktop.SetMessageSink([this](const QString& line) { console->Append(line); });
+  connect(console, &ScriptConsoleDock::lineRun, this, [this] {
+    desktop.Invalidate(desktop.MainWindow(), true);
+    ScheduleRefresh();
+  });
 }
 
 QAction* MainWindow::commandAction(int id) const {
@@ -154,6 +240,8 @@ void MainWindow::UpdateMenuItems(QMenu* popup) {
 }
 
 void MainWindow::RunMenuCommand(int id) {
+  // A command the document does not allow now (Save without an image) does nothing.
+  if (!CommandEnabled(id)) return;
   // A detail belongs to the command that caused it.
   detailLabel->clear();
   const CommandOutcome outcome = RunCommand(id);
@@ -169,6 +257,16 @@ void MainWindow::RunMenuCommand(int id) {
       // The image is closed already; the window goes once this command is over.
       deleteLater();
       break;
+    case CommandOutcome::ShowScriptProblems:
+      problemsPanel->Refresh();
+      problemsPanel->show();
+      problemsPanel->raise();
+      break;
+    case CommandOutcome::ShowScriptConsole:
+      console->show();
+      console->raise();
+      console->input()->setFocus();
+      break;
     case CommandOutcome::Done:
       break;
   }
@@ -180,14 +278,8 @@ void MainWindow::RefreshState() {
   if (refreshing) return;
   refreshing = true;
   char text[kTitleCapacity];
-  // Items follow the document (Save needs an image) and the history (the
-  // undo item names its step), so their shortcuts do too.
-  for (QAction* action : commandActions) {
-    const bool enabled = MenuItemState(action->data().toInt(), text, sizeof text);
-    const QString itemText = QString::fromUtf8(text);
-    if (action->text() != itemText) action->setText(itemText);
-    action->setEnabled(enabled);
-  }
+  // Items follow the document: Save, Close and Import need an image.
+  for (QAction* action : commandActions) action->setEnabled(CommandEnabled(action->data().toInt()));
   FormatWindowTitle(text, sizeof text);
   const QString title = QString::fromUtf8(text);
   if (windowTitle() != title) setWindowTitle(title);
@@ -216,6 +308,11 @@ void MainWindow::RefreshState() {
   cellLabel->setText(cell);
   selectionLabel->setText(selection);
   sizeLabel->setText(size);
+  problemsPanel->Refresh();
+  const int32_t problemCount = Engine().Problems().Total();
+  problemsLabel->setText(problemCount == 0 ? QString()
+                         : problemCount == 1 ? QStringLiteral("1 script problem")
+                                             : QStringLiteral("%1 script problems").arg(problemCount));
   refreshing = false;
 }
 

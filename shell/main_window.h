@@ -5,10 +5,12 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMimeData>
 
 #include "shell/adjust_toolbar_widget.h"
 #include "shell/main_tab_bar.h"
 #include "shell/qt_desktop.h"
+#include "shell/script_docks.h"
 #include "shell/table_widget.h"
 #include "table/hex_table.h"
 
@@ -49,6 +51,19 @@ class MainWindow : public QMainWindow {
   QLabel* statusCell() const { return cellLabel; }
   QLabel* statusSelection() const { return selectionLabel; }
   QLabel* statusSize() const { return sizeLabel; }
+  QLabel* statusProblems() const { return problemsLabel; }
+  QLabel* statusScript() const { return scriptStatusLabel; }
+  ScriptConsoleDock* scriptConsole() const { return console; }
+  ScriptProblemsDock* scriptProblems() const { return problemsPanel; }
+
+  // Opens a file named on the command line or dropped on the window, through
+  // the unsaved-changes guard; a path that names no image file says why.
+  void OpenNamed(const QString& path);
+  // The local .bin file that a drop carries, or an empty text.
+  static QString DroppedImage(const QMimeData* data);
+  QMenu* recentFilesMenu() const { return recentMenu; }
+  // Fills File > Open Recent, as opening it does.
+  void FillRecentMenu();
 
   // Brings the title, the enabled menu items and the map pages' hint up to
   // date with the document. Cheap; runs after every command and, once per
@@ -62,12 +77,15 @@ class MainWindow : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   // Tab moves no focus: the toolbar and the pages are not navigated like dialogs.
   bool focusNextPrevChild(bool) override { return false; }
 
  private:
   void BuildMenu();
   void BuildStatusBar();
+  void BuildScriptDocks();
   static void UpdateMenuItems(QMenu* popup);
   void LayOut();
   // Queues one RefreshState for when the current event is done.
@@ -79,10 +97,15 @@ class MainWindow : public QMainWindow {
   AdjustToolbar* adjustToolbar;
   TableWidget* tables[kTableCount] = {};
   QList<QAction*> commandActions;
+  QMenu* recentMenu = nullptr;
   QLabel* detailLabel = nullptr;
   QLabel* cellLabel = nullptr;
   QLabel* selectionLabel = nullptr;
   QLabel* sizeLabel = nullptr;
+  QLabel* problemsLabel = nullptr;
+  QLabel* scriptStatusLabel = nullptr;
+  ScriptConsoleDock* console = nullptr;
+  ScriptProblemsDock* problemsPanel = nullptr;
   bool refreshQueued = false;
   bool refreshing = false;
 };

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTabBar>
 #include <cstring>
 
@@ -108,6 +109,7 @@ QMessageBox::StandardButton QtDesktop::RunBox(QMessageBox& box) {
 }
 
 void QtDesktop::ShowMessage(const char* text, const char* caption) {
+  if (messageSink) messageSink(QStringLiteral("message: ") + FromScript(text));
   QMessageBox box(QMessageBox::NoIcon, FromScript(caption), FromScript(text), QMessageBox::Ok);
   box.setObjectName(QStringLiteral("messageBox"));
   PrepareBox(box);
@@ -131,6 +133,30 @@ SaveQuestionAnswer QtDesktop::AskSaveChanges(const char* question) {
 
 void QtDesktop::ShowStatusDetail(const char* text) {
   if (detailSink) detailSink(FromScript(text));
+}
+
+namespace {
+QSettings ProgramSettings() {
+  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("korvanel"),
+                   QStringLiteral("korvanel"));
+}
+}  // namespace
+
+bool QtDesktop::ReadSetting(const char* key, std::string& value) {
+  const QVariant stored = ProgramSettings().value(QString::fromUtf8(key));
+  if (!stored.isValid()) return false;
+  value = stored.toString().toStdString();
+  return true;
+}
+
+void QtDesktop::WriteSetting(const char* key, const std::string& value) {
+  QSettings settings = ProgramSettings();
+  settings.setValue(QString::fromUtf8(key), QString::fromStdString(value));
+  settings.sync();
+}
+
+void QtDesktop::ShowScriptProblem(const char* line) {
+  if (problemSink) problemSink(FromScript(line));
 }
 
 QString QtDesktop::RunFileDialog(bool save, const QString& initialName) {
@@ -370,6 +396,14 @@ int QtDesktop::GetComboSelection(WindowHandle control) {
   return combo ? combo->currentIndex() : -1;
 }
 
+bool QtDesktop::SetComboSelection(WindowHandle control, int position) {
+  auto* combo = qobject_cast<QComboBox*>(WidgetOf(control));
+  if (!combo || position < 0 || position >= combo->count()) return false;
+  // Handlers run on the user's confirmed choice (activated), which this is not.
+  combo->setCurrentIndex(position);
+  return true;
+}
+
 WindowHandle QtDesktop::CreatePageWindow(WindowHandle parentHandle, int templateId) {
   QWidget* parent = ParentFor(parentHandle);
   if (!parent) return WindowHandle::None;
@@ -398,6 +432,19 @@ bool QtDesktop::InsertTab(WindowHandle tabControl, const char* caption) {
   tabs->addTab(FromScript(caption));
   tabs->blockSignals(blocked);
   return true;
+}
+
+bool QtDesktop::SetTabCaption(WindowHandle tabControl, int index, const char* caption) {
+  QWidget* widget = WidgetOf(tabControl);
+  QTabBar* tabs = qobject_cast<QTabBar*>(widget);
+  if (auto* area = qobject_cast<MainTabBar*>(widget)) tabs = area->tabs();
+  if (!tabs || index < 0 || index >= tabs->count()) return false;
+  tabs->setTabText(index, FromScript(caption));
+  return true;
+}
+
+void QtDesktop::ShowScriptStatus(const char* text) {
+  if (scriptStatusSink) scriptStatusSink(FromScript(text));
 }
 
 void QtDesktop::MoveWindow(WindowHandle window, int x, int y, int width, int height) {

@@ -45,8 +45,13 @@ class QtDesktop : public Desktop {
   int GetCheck(WindowHandle control) override;
   int AddComboItem(WindowHandle control, const char* text) override;
   int GetComboSelection(WindowHandle control) override;
+  bool SetComboSelection(WindowHandle control, int position) override;
   WindowHandle CreatePageWindow(WindowHandle parent, int templateId) override;
   bool InsertTab(WindowHandle tabControl, const char* caption) override;
+  bool SetTabCaption(WindowHandle tabControl, int index, const char* caption) override;
+  // A script's status line goes where the main window puts it.
+  void ShowScriptStatus(const char* text) override;
+  void SetScriptStatusSink(std::function<void(const QString&)> sink) { scriptStatusSink = std::move(sink); }
   void MoveWindow(WindowHandle window, int x, int y, int width, int height) override;
 
   bool IsPage(const QWidget* widget) const;
@@ -54,10 +59,18 @@ class QtDesktop : public Desktop {
   // Unsaved changes, status detail and settings (see the Desktop interface).
   SaveQuestionAnswer AskSaveChanges(const char* question) override;
   void ShowStatusDetail(const char* text) override;
+  // Settings live in the user's "korvanel" INI file (QSettings).
+  bool ReadSetting(const char* key, std::string& value) override;
+  void WriteSetting(const char* key, const std::string& value) override;
   // Where status details go, and who hears that something was repainted (the
   // main window, which then brings its title and status bar up to date).
   void SetStatusDetailSink(std::function<void(const QString&)> sink) { detailSink = std::move(sink); }
   void SetRepaintListener(std::function<void()> listener) { repaintListener = std::move(listener); }
+  // Script problems as they are found, and every message box's text as it is
+  // shown (the script console shows both).
+  void ShowScriptProblem(const char* line) override;
+  void SetScriptProblemSink(std::function<void(const QString&)> sink) { problemSink = std::move(sink); }
+  void SetMessageSink(std::function<void(const QString&)> sink) { messageSink = std::move(sink); }
 
   // A message box as the program shows them: titled "Korvanel" when no other
   // caption is given, wide enough for its title, without minimise and
@@ -81,6 +94,9 @@ class QtDesktop : public Desktop {
   QPointer<QWidget> client;
   std::function<void(const QString&)> detailSink;
   std::function<void()> repaintListener;
+  std::function<void(const QString&)> problemSink;
+  std::function<void(const QString&)> messageSink;
+  std::function<void(const QString&)> scriptStatusSink;
   QObject guard;  // context of the widgets' destroyed connections; goes first
 };
 
