@@ -172,6 +172,31 @@ double ScriptEngine::IncrementSymbol(int32_t symbol, double delta) {
   return symbols[symbol].value += delta;
 }
 
+// name "=" (operand | operand operator operand) terminator.
+bool ScriptEngine::IsPlainAssignment(int32_t first) const {
+  const int32_t right = first + 2;
+  if (Kind(right) < TokenKind::Hex) return false;
+  const TokenKind afterRight = Kind(right + 1);
+  if (IsTerminator(afterRight)) return true;
+  return IsInfix(afterRight) && Kind(right + 2) >= TokenKind::Hex && IsTerminator(Kind(right + 3));
+}
+
+// A plain assignment as the loop of Evaluate runs it: the name is read (which
+// may make the value kind string), then the right-hand side is evaluated and
+// assigned. Kept out of Evaluate so that its frame on the machine stack, which
+// every level of nesting takes, stays small.
+double ScriptEngine::EvaluatePlainAssignment(int32_t first, int32_t& valueKind, int32_t& stop) {
+  const int32_t right = first + 2;
+  const TokenKind afterRight = Kind(right + 1);
+  EvaluateOperand(first, valueKind);
+  double v = EvaluateOperand(right, valueKind);
+  if (!IsTerminator(afterRight)) v = Combine(afterRight, v, EvaluateOperand(right + 2, valueKind));
+  if (!AssignVariable(first, v, valueKind) && Kind(first) == TokenKind::Name)
+    ReportAt(first, true, "'%s' is assigned but not declared: the value is lost", Text(first));
+  stop = IsTerminator(afterRight) ? 3 : 5;
+  return v;
+}
+
 // tokens up to the first terminator of this level -> one value, and `stop`,
 // the position (from `first`) of the token where the evaluation stopped.
 // The left operand of an infix operator is everything accumulated so far, its
@@ -204,24 +229,8 @@ double ScriptEngine::Evaluate(int32_t first, int32_t count, int32_t frame, int32
       }
       nestsNothing = true;
     } else if (second == TokenKind::Assign && !plainRun &&
-               evaluationNesting < kEvaluationNesting) {
-      // name "=" (operand | operand operator operand) terminator: the loop
-      // below reads the name (which may make the value kind string), then
-      // evaluates the right-hand side and assigns it.
-      const int32_t right = first + 2;
-      const TokenKind afterRight = Kind(right + 1);
-      const bool lone = Kind(right) >= TokenKind::Hex && IsTerminator(afterRight);
-      const bool pair = Kind(right) >= TokenKind::Hex && IsInfix(afterRight) &&
-                        Kind(right + 2) >= TokenKind::Hex && IsTerminator(Kind(right + 3));
-      if (lone || pair) {
-        EvaluateOperand(first, valueKind);
-        double v = EvaluateOperand(right, valueKind);
-        if (pair) v = Combine(afterRight, v, EvaluateOperand(right + 2, valueKind));
-        if (!AssignVariable(first, v, valueKind) && Kind(first) == TokenKind::Name)
-          ReportAt(first, true, "'%s' is assigned but not declared: the value is lost", Text(first));
-        stop = lone ? 3 : 5;
-        return v;
-      }
+               evaluationNesting < kEvaluationNesting && IsPlainAssignment(first)) {
+      return EvaluatePlainAssignment(first, valueKind, stop);
     }
   }
   if (!nestsNothing && evaluationNesting >= kEvaluationNesting) return 0;

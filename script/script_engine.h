@@ -149,8 +149,9 @@ class ScriptEngine {
 
   // Statements (statements.cpp).
   double ExecuteBlock(int32_t frame, int32_t& valueKind);
-  double ExecuteBlockByStatements(int32_t frame, int32_t& valueKind);
+  double ExecuteBlockPlain(int32_t frame, int32_t& valueKind);
   int32_t ScanStatement(int32_t start, StatementEnd& kind) const;
+  void CacheStatementEnd(int32_t start);
   double ExecuteStatement(int32_t first, int32_t count, double previous, int32_t frame,
                           int32_t& valueKind);
   double ExecuteNestedStatement(int32_t first, int32_t count, double previous, int32_t frame,
@@ -170,6 +171,8 @@ class ScriptEngine {
   double Evaluate(int32_t first, int32_t count, int32_t frame, int32_t& valueKind,
                   int32_t& stop);
   double EvaluateOperand(int32_t token, int32_t& valueKind);
+  bool IsPlainAssignment(int32_t first) const;
+  double EvaluatePlainAssignment(int32_t first, int32_t& valueKind, int32_t& stop);
   double ReadOperand(int32_t token, int32_t& valueKind);  // EvaluateOperand, callable from other files
   int32_t SkipOperand(int32_t first) const;
   double IncrementSymbol(int32_t symbol, double delta);

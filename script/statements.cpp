@@ -28,8 +28,7 @@ double ScriptEngine::RunNestedBlock(int32_t firstToken, int32_t count, int32_t p
 // -> the frame's result. Statements end at ";" outside braces or at the "}"
 // that closes their outermost brace. The two ";" of a "for (init; condition;
 // step)" header stay inside the statement that holds the "for".
-double ScriptEngine::ExecuteBlock(int32_t frame, int32_t& valueKind) {
-  if (!plainRun) return ExecuteBlockByStatements(frame, valueKind);
+double ScriptEngine::ExecuteBlockPlain(int32_t frame, int32_t& valueKind) {
   ++depth;
   if (Spend()) {
     const int32_t first = frames[frame].tokens;
@@ -144,10 +143,19 @@ int32_t ScriptEngine::ScanStatement(int32_t start, StatementEnd& kind) const {
   return end;
 }
 
-// ExecuteBlock with each statement's end taken from the cache beside its
-// first token: the same statements run with the same token counts, the
-// block ends at the same slot and charges the same tokens.
-double ScriptEngine::ExecuteBlockByStatements(int32_t frame, int32_t& valueKind) {
+// Kept apart from ExecuteBlock, whose frame every level of nesting takes.
+void ScriptEngine::CacheStatementEnd(int32_t start) {
+  StatementEnd kind = StatementEnd::None;
+  tokens.info[start].statementEnd = ScanStatement(start, kind) + 1;
+  tokens.info[start].statementEndKind = kind;
+}
+
+// The block run with each statement's end taken from the cache beside its
+// first token: the same statements run with the same token counts as in
+// ExecuteBlockPlain, the block ends at the same slot and charges the same
+// tokens.
+double ScriptEngine::ExecuteBlock(int32_t frame, int32_t& valueKind) {
+  if (plainRun) return ExecuteBlockPlain(frame, valueKind);
   ++depth;
   if (Spend()) {
     const int32_t first = frames[frame].tokens;
@@ -158,14 +166,9 @@ double ScriptEngine::ExecuteBlockByStatements(int32_t frame, int32_t& valueKind)
     double previous = 0;
     int32_t t = first;
     while (start < limit) {
-      TokenInfo& info = tokens.info[start];
-      if (info.statementEndKind == StatementEnd::Unknown) {
-        StatementEnd kind;
-        info.statementEnd = ScanStatement(start, kind) + 1;
-        info.statementEndKind = kind;
-      }
-      const int32_t at = info.statementEnd - 1;
-      const StatementEnd kind = info.statementEndKind;
+      if (tokens.info[start].statementEndKind == StatementEnd::Unknown) CacheStatementEnd(start);
+      const int32_t at = tokens.info[start].statementEnd - 1;
+      const StatementEnd kind = tokens.info[start].statementEndKind;
       if (at >= limit || kind == StatementEnd::None) {
         t = limit;
         break;
