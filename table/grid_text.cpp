@@ -134,24 +134,27 @@ bool IsDecimal(const char* s) {
   return *s == '\0';
 }
 
-// A decimal (already checked by IsDecimal) of at most 15 significant digits
-// and a power of ten within 1e22 either way: both are exact doubles, so one
-// multiplication or division rounds correctly and gives what from_chars
-// would, several times faster. False for every other number.
-bool FastDecimal(const char* s, double& value) {
+// The whole of [s, end) as a decimal of at most 15 significant digits with a
+// power of ten within 1e22 either way, in one pass: both are exact doubles,
+// so one multiplication or division rounds correctly and gives what
+// from_chars would, several times faster. False for anything else (which the
+// full reading then looks at).
+bool QuickDecimal(const char* s, const char* end, double& value) {
   static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  bool negative = *s == '-';
-  if (*s == '+' || *s == '-') ++s;
+  bool negative = s < end && *s == '-';
+  if (s < end && (*s == '+' || *s == '-')) ++s;
   uint64_t mantissa = 0;
-  int digits = 0, exponent = 0;
+  int digits = 0, seen = 0, exponent = 0;
   bool point = false;
-  for (; IsDigit(*s) || (*s == '.' && !point); ++s) {
-    if (*s == '.') {
+  for (; s < end; ++s) {
+    if (*s == '.' && !point) {
       point = true;
       continue;
     }
+    if (!IsDigit(*s)) break;
+    ++seen;
     if (mantissa == 0 && *s == '0') {
       if (point) --exponent;  // leading zeros after the point only move it
       continue;
@@ -160,18 +163,20 @@ bool FastDecimal(const char* s, double& value) {
     mantissa = mantissa * 10 + static_cast<uint64_t>(*s - '0');
     if (point) --exponent;
   }
-  if (*s == 'e' || *s == 'E') {
+  if (seen == 0) return false;
+  if (s < end && (*s == 'e' || *s == 'E')) {
     ++s;
-    bool down = *s == '-';
-    if (*s == '+' || *s == '-') ++s;
+    bool down = s < end && *s == '-';
+    if (s < end && (*s == '+' || *s == '-')) ++s;
+    if (s == end) return false;
     int written = 0;
-    for (; IsDigit(*s); ++s) {
+    for (; s < end && IsDigit(*s); ++s) {
       written = written * 10 + (*s - '0');
       if (written > 400) return false;
     }
     exponent += down ? -written : written;
   }
-  if (exponent < -22 || exponent > 22) return mantissa == 0 && (value = negative ? -0.0 : 0.0, true);
+  if (s != end || exponent < -22 || exponent > 22) return false;
   double magnitude = static_cast<double>(mantissa);
   magnitude = exponent < 0 ? magnitude / kPowers[-exponent] : magnitude * kPowers[exponent];
   value = negative ? -magnitude : magnitude;
@@ -222,6 +227,11 @@ bool ReadCellNumber(const char* text, size_t length, bool decimalComma, float& v
   while (length > 0 && IsBlank(*text)) ++text, --length;
   while (length > 0 && IsBlank(text[length - 1])) --length;
   if (length == 0) return false;
+  double quick = 0;
+  if (QuickDecimal(text, text + length, quick)) {
+    value = static_cast<float>(quick);
+    return true;
+  }
   reason = kNotANumber;
   if (length > static_cast<size_t>(kMaxNumberLength)) return false;
   char number[kMaxNumberLength + 1];
@@ -236,11 +246,6 @@ bool ReadCellNumber(const char* text, size_t length, bool decimalComma, float& v
   if (!IsDecimal(number)) return false;
   const char* start = number[0] == '+' ? number + 1 : number;
   double read = 0;
-  if (FastDecimal(number, read)) {
-    value = static_cast<float>(read);
-    reason = "";
-    return true;
-  }
   auto [rest, fault] = std::from_chars(start, number + length, read);
   if (fault == std::errc::result_out_of_range) {
     // Too small for a double is zero for a float too; too large is refused.
