@@ -32,7 +32,8 @@ std::string DumpBytes(int32_t address, int32_t count);
 // carried out (set by SetStep; none while the scripts load).
 class CliDesktop : public HeadlessDesktop {
  public:
-  explicit CliDesktop(std::FILE* out, std::FILE* errors = stderr) : out(out), errors(errors) {}
+  explicit CliDesktop(std::FILE* output, std::FILE* errorOutput = stderr)
+      : out(output), errors(errorOutput) {}
   void OnMessage(const Message& message) override;
   void ShowScriptProblem(const char* line) override;
   // A script's status line, printed as "status: TEXT".

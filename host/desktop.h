@@ -78,6 +78,16 @@ class Desktop {
     (void)window, (void)x, (void)y, (void)width, (void)height;
   }
 
+  // The system clipboard, as text (UTF-8). A desktop without one keeps these
+  // defaults: nothing to read, and what is written goes nowhere.
+
+  // True with the clipboard's text when it holds text; false when it holds
+  // none (it is empty, or holds only a picture).
+  virtual bool ReadClipboardText(std::string& text) {
+    text.clear();
+    return false;
+  }
+  virtual void WriteClipboardText(const std::string& text) { (void)text; }
   // Knowing where the user is. A desktop without a status bar, questions or a
   // settings store keeps these defaults: nothing shown, never asked, nothing kept.
 

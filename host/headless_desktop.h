@@ -60,6 +60,18 @@ class HeadlessDesktop : public Desktop {
   bool SetTabCaption(WindowHandle tabControl, int index, const char* caption) override;
   void MoveWindow(WindowHandle window, int x, int y, int width, int height) override;
 
+  // The clipboard is a text in memory, empty at first.
+  bool ReadClipboardText(std::string& text) override {
+    text = clipboard;
+    return clipboardHoldsText;
+  }
+  void WriteClipboardText(const std::string& text) override {
+    clipboard = text;
+    clipboardHoldsText = true;
+  }
+  std::string clipboard;
+  bool clipboardHoldsText = false;
+
   // Called for every message box after it is recorded; the CLI prints it.
   virtual void OnMessage(const Message&) {}
 

@@ -1,13 +1,19 @@
 // The main window: its creation sequence, menu, layout, tab change and ends.
 #include "shell/main_window.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QUrl>
 #include <QMenuBar>
 #include <QKeySequence>
@@ -17,6 +23,7 @@
 #include "app/recent_files.h"
 #include "app/status_text.h"
 
+#include "app/cell_editing.h"
 #include "app/main_menu.h"
 #include "script/script_engine.h"
 #include "app/main_window_setup.h"
@@ -24,6 +31,8 @@
 #include "shell/about_box.h"
 #include "shell/artwork.h"
 #include "shell/gui_font.h"
+#include "shell/shell_application.h"
+#include "shell/value_editor.h"
 #include "table/table_window.h"
 
 namespace korvanel {
@@ -70,6 +79,9 @@ MainWindow::MainWindow(QtDesktop& desktop) : desktop(desktop) {
   ShowFirstPage();
 
   connect(clientArea, &ClientArea::resized, this, &MainWindow::LayOut);
+  if (auto* application = dynamic_cast<ShellApplication*>(QCoreApplication::instance()))
+    application->SetKeyHook(
+        [this](QObject* receiver, const QKeyEvent& key) { return OnEditingKeyPress(receiver, key); });
   desktop.SetRepaintListener([this] { ScheduleRefresh(); });
   setAcceptDrops(true);
   Recent().Load();
@@ -82,6 +94,8 @@ MainWindow::MainWindow(QtDesktop& desktop) : desktop(desktop) {
 }
 
 MainWindow::~MainWindow() {
+  if (auto* application = dynamic_cast<ShellApplication*>(QCoreApplication::instance()))
+    application->SetKeyHook(nullptr);
   qApp->removeEventFilter(this);
   desktop.SetRepaintListener(nullptr);
   desktop.SetStatusDetailSink(nullptr);
@@ -257,6 +271,9 @@ void MainWindow::RunMenuCommand(int id) {
       // The image is closed already; the window goes once this command is over.
       deleteLater();
       break;
+    case CommandOutcome::EditValue:
+      OpenValueEditor(QString());
+      break;
     case CommandOutcome::ShowScriptProblems:
       problemsPanel->Refresh();
       problemsPanel->show();
@@ -270,6 +287,55 @@ void MainWindow::RunMenuCommand(int id) {
     case CommandOutcome::Done:
       break;
   }
+}
+
+void MainWindow::OpenValueEditor(const QString& text) {
+  auto* table = static_cast<HexTable*>(Pages().CurrentPageData());
+  if (!table) return;
+  QWidget* widget = desktop.WidgetOf(table->GetWindow());
+  if (widget) ValueEditor::Open(*table, widget, text);
+}
+
+namespace {
+
+// A widget that takes typed text for itself: keys there are its own.
+bool TakesText(const QWidget* widget) {
+  return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
+         qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget) ||
+         qobject_cast<const QComboBox*>(widget);
+}
+
+}  // namespace
+
+bool MainWindow::OnEditingKeyPress(QObject* receiver, const QKeyEvent& press) {
+  // Only in this window, with no modal dialog or menu open and no text box
+  // holding the keyboard or meant to get this key.
+  if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return false;
+  auto* target = qobject_cast<QWidget*>(receiver);
+  if (target && (target->window() != this || TakesText(target))) return false;
+  QWidget* focus = QApplication::focusWidget();
+  if (focus && (focus->window() != this || TakesText(focus))) return false;
+  if (!focus && QApplication::activeWindow() != this) return false;
+  auto* table = static_cast<HexTable*>(Pages().CurrentPageData());
+  if (!table) return false;
+  const QKeyEvent* key = &press;
+  const Qt::KeyboardModifiers mods = key->modifiers();
+  const QString text = key->text();
+  // Digits, "-" and "." of the main keyboard open the editor; the keypad's are keys of their own.
+  char typed = 0;
+  if (!mods.testFlag(Qt::KeypadModifier) && text.size() == 1 && text[0].unicode() < 0x80)
+    typed = static_cast<char>(text[0].unicode());
+  switch (OnEditingKey(*table, VirtualKeyOf(*key), mods.testFlag(Qt::ShiftModifier),
+                       mods.testFlag(Qt::ControlModifier), mods.testFlag(Qt::AltModifier), typed)) {
+    case EditingKey::NotMine:
+      return false;
+    case EditingKey::Done:
+      return true;
+    case EditingKey::OpenEditor:
+      OpenValueEditor(text);
+      return true;
+  }
+  return false;
 }
 
 void MainWindow::RefreshState() {

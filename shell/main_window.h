@@ -40,6 +40,8 @@ class MainWindow : public QMainWindow {
 
   // A menu command by id, as the menu runs it.
   void RunMenuCommand(int id);
+  // Opens the value editor over the current table's first selected cell.
+  void OpenValueEditor(const QString& text);
 
   MainTabBar* mainTabBar() const { return tabBar; }
   AdjustToolbar* toolbar() const { return adjustToolbar; }
@@ -76,6 +78,9 @@ class MainWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // The editing keys of the table pages, seen for the whole application after
+  // each key has gone to the current page; true when the key was one of them.
+  bool OnEditingKeyPress(QObject* receiver, const QKeyEvent& key);
   bool eventFilter(QObject* watched, QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;

@@ -2,14 +2,17 @@
 #include "shell/qt_desktop.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -160,8 +163,11 @@ void QtDesktop::ShowScriptProblem(const char* line) {
 }
 
 QString QtDesktop::RunFileDialog(bool save, const QString& initialName) {
+  // Maps travel as CSV files; everything else the dialogs ask for is an image.
+  const bool map = initialName.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
   QFileDialog dialog(nullptr, QString(), QDir::currentPath(),
-                     QStringLiteral("Rom Files *.bin (*.bin)"));
+                     map ? QStringLiteral("CSV Files *.csv (*.csv)")
+                         : QStringLiteral("Rom Files *.bin (*.bin)"));
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.selectFile(initialName);
@@ -181,6 +187,18 @@ bool QtDesktop::ChooseFile(bool save, char* path, int capacity) {
   if (CopyOut(name, path, capacity)) return true;
   ReportNameTooLong(static_cast<std::size_t>(name.size()), capacity);
   return false;
+}
+
+bool QtDesktop::ReadClipboardText(std::string& text) {
+  text.clear();
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  if (!data || !data->hasText()) return false;  // empty, or only a picture
+  text = data->text().toStdString();
+  return true;
+}
+
+void QtDesktop::WriteClipboardText(const std::string& text) {
+  QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }
 
 bool QtDesktop::ChooseOpenFile(char* path, int capacity) { return ChooseFile(false, path, capacity); }

@@ -53,6 +53,8 @@ class QtDesktop : public Desktop {
   void ShowScriptStatus(const char* text) override;
   void SetScriptStatusSink(std::function<void(const QString&)> sink) { scriptStatusSink = std::move(sink); }
   void MoveWindow(WindowHandle window, int x, int y, int width, int height) override;
+  bool ReadClipboardText(std::string& text) override;
+  void WriteClipboardText(const std::string& text) override;
 
   bool IsPage(const QWidget* widget) const;
 
