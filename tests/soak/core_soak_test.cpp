@@ -45,7 +45,9 @@ TEST(CoreSoakTest, GaugesSeeKeptMemoryAndOpenFiles) {
   for (int i = 0; i < (1 << 20); i += 4096) kept[i] = 1;
   Gauges during = Measure();
   EXPECT_EQ(during.openFiles, before.openFiles + 1);
-  if (kMemoryIsMeasurable) EXPECT_GE(during.heapBytes - before.heapBytes, 1 << 20);
+  if (kMemoryIsMeasurable) {
+    EXPECT_GE(during.heapBytes - before.heapBytes, 1 << 20);
+  }
   delete[] kept;
   std::fclose(file);
   EXPECT_EQ(Measure().openFiles, before.openFiles);
