@@ -428,9 +428,10 @@ TEST_F(DocumentWindowTest, AFileNamedAtStartThatIsNoImageGivesAMessageAndARunnin
     EXPECT_EQ(window->windowTitle(), "Korvanel");
     EXPECT_TRUE(window->isVisible());
   }
-  if (locked)
+  if (locked) {
     EXPECT_EQ(window->statusDetail()->text(),
               folder.filePath("locked.bin") + ": permission denied");
+  }
   // And a good one opens.
   window->OpenNamed("demo.bin");
   EXPECT_EQ(window->windowTitle(), "demo.bin " + kEmDash + " Korvanel");
