@@ -170,11 +170,16 @@ void TableWidget::wheelEvent(QWheelEvent* event) {
 void TableWidget::resizeEvent(QResizeEvent*) { UpdateRange(); }
 
 void TableWidget::paintEvent(QPaintEvent*) {
-  // The keyboard's cursor may have scrolled the grid: the bar follows.
+  // The keyboard's cursor may have scrolled the grid: the bars follow.
   if (-model.scrollX != position) {
     position = -model.scrollX;
     const QSignalBlocker quiet(bar);
     bar->setSliderPosition(position);
+  }
+  if (-model.scrollY != rowPosition) {
+    rowPosition = -model.scrollY;
+    const QSignalBlocker quiet(verticalBar);
+    verticalBar->setSliderPosition(rowPosition);
   }
   QPainter painter(this);
   QSize client = clientSize();
