@@ -15,6 +15,24 @@
 
 namespace korvanel {
 
+namespace {
+
+// A scroll bar's action as the scroll request the table handles.
+int32_t RequestOf(int action) {
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: return SB_LINELEFT;
+    case QAbstractSlider::SliderSingleStepAdd: return SB_LINERIGHT;
+    case QAbstractSlider::SliderPageStepSub: return SB_PAGELEFT;
+    case QAbstractSlider::SliderPageStepAdd: return SB_PAGERIGHT;
+    case QAbstractSlider::SliderMove: return SB_THUMBTRACK;
+    case QAbstractSlider::SliderToMinimum: return SB_LEFT;
+    case QAbstractSlider::SliderToMaximum: return SB_RIGHT;
+    default: return SB_ENDSCROLL;
+  }
+}
+
+}  // namespace
+
 TableWidget::TableWidget(HexTable& table, QWidget* parent)
     : QWidget(parent),
       model(table),
@@ -101,17 +119,7 @@ void TableWidget::UpdateRange() {
 }
 
 void TableWidget::OnScrollAction(int action) {
-  int32_t request = SB_ENDSCROLL;
-  switch (action) {
-    case QAbstractSlider::SliderSingleStepSub: request = SB_LINELEFT; break;
-    case QAbstractSlider::SliderSingleStepAdd: request = SB_LINERIGHT; break;
-    case QAbstractSlider::SliderPageStepSub: request = SB_PAGELEFT; break;
-    case QAbstractSlider::SliderPageStepAdd: request = SB_PAGERIGHT; break;
-    case QAbstractSlider::SliderMove: request = SB_THUMBTRACK; break;
-    case QAbstractSlider::SliderToMinimum: request = SB_LEFT; break;
-    case QAbstractSlider::SliderToMaximum: request = SB_RIGHT; break;
-    default: break;
-  }
+  const int32_t request = RequestOf(action);
   position = OnHScroll(model, request, bar->sliderPosition(), position, 0, highestPosition);
   // The table decides the step; the bar shows where it went without asking again.
   const QSignalBlocker quiet(bar);
@@ -125,17 +133,7 @@ void TableWidget::SetImageLoaded(bool loaded) {
 }
 
 void TableWidget::OnVerticalAction(int action) {
-  int32_t request = SB_ENDSCROLL;
-  switch (action) {
-    case QAbstractSlider::SliderSingleStepSub: request = SB_LINELEFT; break;
-    case QAbstractSlider::SliderSingleStepAdd: request = SB_LINERIGHT; break;
-    case QAbstractSlider::SliderPageStepSub: request = SB_PAGELEFT; break;
-    case QAbstractSlider::SliderPageStepAdd: request = SB_PAGERIGHT; break;
-    case QAbstractSlider::SliderMove: request = SB_THUMBTRACK; break;
-    case QAbstractSlider::SliderToMinimum: request = SB_LEFT; break;
-    case QAbstractSlider::SliderToMaximum: request = SB_RIGHT; break;
-    default: break;
-  }
+  const int32_t request = RequestOf(action);
   rowPosition = OnVScroll(model, request, verticalBar->sliderPosition(), rowPosition, highestRow);
   const QSignalBlocker quiet(verticalBar);
   verticalBar->setSliderPosition(rowPosition);
