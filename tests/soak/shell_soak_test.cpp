@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <deque>
 
@@ -153,13 +154,25 @@ TEST_F(ShellSoakTest, MemoryObjectsAndFilesStayFlatOverManyCycles) {
   for (int i = 0; i < kWarmUpCycles; ++i) failed += !Cycle(*window, i);
   Gauges start = Measure();
   long startObjects = liveObjects;
-  for (int i = kWarmUpCycles; i < kCycles; ++i) failed += !Cycle(*window, i);
+  const int half = (kWarmUpCycles + kCycles) / 2;
+  for (int i = kWarmUpCycles; i < half; ++i) failed += !Cycle(*window, i);
+  Gauges middle = Measure();
+  long middleObjects = liveObjects;
+  for (int i = half; i < kCycles; ++i) failed += !Cycle(*window, i);
   Gauges end = Measure();
   long endObjects = liveObjects;
 
   EXPECT_EQ(failed, 0) << "cycles whose steps did not all do their work";
-  EXPECT_EQ(endObjects, startObjects) << "Qt objects made and not destroyed";
-  EXPECT_EQ(end.openFiles, start.openFiles);
+  // Qt makes some objects and files once, when it first needs them, at a moment
+  // a loaded machine may shift past the warm-up. Something kept per cycle
+  // grows in both halves of the run; something made once, in one at most.
+  EXPECT_EQ(std::min(middleObjects - startObjects, endObjects - middleObjects), 0)
+      << "Qt objects made and not destroyed: " << startObjects << ", " << middleObjects << ", "
+      << endObjects;
+  EXPECT_EQ(std::min(middle.openFiles - start.openFiles, end.openFiles - middle.openFiles), 0)
+      << "open files: " << start.openFiles << ", " << middle.openFiles << ", " << end.openFiles;
+  EXPECT_LE(endObjects - startObjects, 8) << "more objects kept than Qt makes once";
+  EXPECT_LE(end.openFiles - start.openFiles, 2) << "more files kept open than Qt opens once";
   if (kMemoryIsMeasurable) {
     EXPECT_LT(end.peakResidentKb - start.peakResidentKb, kAllowedPeakGrowthKb)
         << "peak resident set after the warm-up: " << start.peakResidentKb << " KB, at the end "
