@@ -1,5 +1,5 @@
 // The nine built-in functions through which scripts make and use controls on
-// pages. PUBLIC SURFACE ONLY: the control registry's implementer defines them.
+// pages; the control registry defines them.
 #pragma once
 
 namespace korvanel {

@@ -2,9 +2,10 @@
 #include "app/main_window_setup.h"
 
 #include "app/control_registry.h"
-#include "app/headless_desktop.h"
 #include "app/page_callbacks.h"
 #include "app/page_table.h"
+#include "app/program.h"
+#include "host/headless_desktop.h"
 #include "rom/map_codecs.h"
 #include "table/hex_table.h"
 #include "table/table_window.h"
@@ -65,6 +66,7 @@ void CreateMainTabs(WindowHandle mainWindow, WindowHandle mainTabBar) {
     }
   }
   SetPageWindowQuery(QueryPageWindow);
+  InstallProgramHooks();
 }
 
 void CreateViewTabs(WindowHandle toolbar, WindowHandle viewTabStrip) {

@@ -2,7 +2,7 @@
 // creation, the layout rule, and a headless main window for the command line.
 #pragma once
 
-#include "app/desktop.h"
+#include "host/desktop.h"
 
 namespace korvanel {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/desktop.h"
+#include "host/desktop.h"
 
 namespace korvanel {
 

@@ -1,16 +1,71 @@
-// The program's start and end.
+// The program's start and end, and the table of the built-ins it offers.
 #include "app/program.h"
 
+#include "app/control_builtins.h"
 #include "app/control_registry.h"
+#include "rom/boost_maps.h"
 #include "rom/builtins.h"
 #include "rom/map_codecs.h"
+#include "rom/map_import.h"
 #include "rom/rom_image.h"
 #include "script/script_engine.h"
 #include "table/brush_cache.h"
 
 namespace korvanel {
 
+namespace {
+
+struct Builtin {
+  const char* name;
+  NativeFunction function;
+};
+
+// The built-ins in their fixed order of registration.
+constexpr Builtin kBuiltins[] = {
+    {"ResizeTable", NativeResizeTable},
+    {"PopulateTables", NativePopulateTables},
+    {"ImportTable", NativeImportTable},
+    {"OpenFile", NativeOpenFile},
+    {"round", NativeRound},
+    {"DumpTableBuffers", NativeDumpTableBuffers},
+    {"refresh", NativeRefresh},
+    {"gettablevalue", NativeGetTableValue},
+    {"settablevalue", NativeSetTableValue},
+    {"writebyte", NativeWriteByte},
+    {"readbyte", NativeReadByte},
+    {"writeword", NativeWriteWord},
+    {"readword", NativeReadWord},
+    {"readfloat", NativeReadFloat},
+    {"writefloat", NativeWriteFloat},
+    {"MsgBox", NativeMsgBox},
+    {"assemble", NativeAssemble},
+    {"CreateCombo", NativeCreateCombo},
+    {"CreateEdit", NativeCreateEdit},
+    {"CreateBtn", NativeCreateBtn},
+    {"CreateRadio", NativeCreateRadio},
+    {"CreateCheck", NativeCreateCheck},
+    {"CreateBorder", NativeCreateBorder},
+    {"CreateStatic", NativeCreateStatic},
+    {"SetItem", NativeSetItem},
+    {"GetItem", NativeGetItem},
+    {"SetBoostFuelMaps", NativeSetBoostFuelMaps},
+    {"SetIgnitionRetard", NativeSetIgnitionRetard},
+};
+static_assert(sizeof kBuiltins / sizeof kBuiltins[0] == 28, "the program offers 28 built-ins");
+
+// Closing the image destroys the controls its scripts made.
+void DestroyScriptControls() { Controls().DestroyAll(); }
+
+}  // namespace
+
+void RegisterBuiltins() {
+  for (const Builtin& builtin : kBuiltins) Engine().RegisterNative(builtin.name, builtin.function);
+}
+
+void InstallProgramHooks() { SetCloseHook(DestroyScriptControls); }
+
 void StartProgram() {
+  InstallProgramHooks();
   RegisterBuiltins();
   Engine().LoadStartupScripts("autoexec.txt");
   Engine().RunScript();

@@ -4,6 +4,13 @@
 
 namespace korvanel {
 
+// Registers the 28 built-ins with the engine, in their fixed order.
+void RegisterBuiltins();
+
+// Connects the layers below to the application: closing the image destroys
+// the script-made controls. StartProgram and the main window's creation run it.
+void InstallProgramHooks();
+
 // Registers the built-ins, loads "autoexec.txt" and the "*.als" files of the
 // current directory, runs the script once and gives the tables their codecs.
 void StartProgram();

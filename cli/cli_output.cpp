@@ -1,6 +1,8 @@
 // Formatting of what korvanel-cli prints.
 #include "cli/cli_output.h"
 
+#include "rom/rom_image.h"
+
 namespace korvanel {
 
 std::string FormatNumber(double value) {
@@ -32,7 +34,7 @@ std::string FormatMessage(const char* text, const char* caption) {
   return line;
 }
 
-std::string DumpTable(const HexTable& table) {
+std::string DumpTable(const HexTable& table, bool raw) {
   std::string dump;
   // A label's text lives in a buffer the next label call overwrites, so each
   // one is copied before the next is asked for.
@@ -52,12 +54,35 @@ std::string DumpTable(const HexTable& table) {
     const char* label = table.codec.RowLabel ? table.codec.RowLabel(r) : nullptr;
     dump += label ? label : "";
     for (int32_t c = 0; c < table.columns; ++c) {
-      std::snprintf(cell, sizeof cell, "%2.2f", static_cast<double>(table.GetValue(c, r)));
+      if (raw)
+        std::snprintf(cell, sizeof cell, "%02X", table.RawByte(c, r));
+      else
+        std::snprintf(cell, sizeof cell, "%2.2f", static_cast<double>(table.GetValue(c, r)));
       dump += '\t';
       dump += cell;
     }
     dump += '\n';
   }
+  return dump;
+}
+
+std::string DumpBytes(int32_t address, int32_t count) {
+  constexpr int32_t kBytesPerLine = 16;
+  std::string dump;
+  char text[16];
+  int64_t end = int64_t{address} + count;
+  if (end > kAreaSize) end = kAreaSize;
+  for (int64_t at = address; at < end; ++at) {
+    bool first = (at - address) % kBytesPerLine == 0;
+    if (first) {
+      if (at != address) dump += '\n';
+      std::snprintf(text, sizeof text, "0x%04llX ", static_cast<long long>(at));
+      dump += text;
+    }
+    std::snprintf(text, sizeof text, " %02X", Image().ReadByte(at));
+    dump += text;
+  }
+  if (!dump.empty()) dump += '\n';
   return dump;
 }
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/headless_desktop.h"
+#include "host/headless_desktop.h"
 #include "table/hex_table.h"
 
 namespace korvanel {
@@ -19,7 +19,12 @@ std::string FormatMessage(const char* text, const char* caption);
 // The table as text: the header line (ColumnLabel(-1), then each column's label
 // with " psi" or " In/Hg"), then per row its RowLabel and each cell in "%2.2f";
 // fields separated by one tab, lines ended by a line break.
-std::string DumpTable(const HexTable& table);
+// With `raw`, each cell is its byte in the image, two hexadecimal digits.
+std::string DumpTable(const HexTable& table, bool raw = false);
+
+// `count` bytes of the image from `address` on, 16 a line: "0x4D00  84 03 ...";
+// bytes past the end of the area are not printed.
+std::string DumpBytes(int32_t address, int32_t count);
 
 // The headless desktop of the tool: every message box is printed to `out` and
 // counts as answered with OK.

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/main_menu.h"
+#include "rom/rom_image.h"
 
 namespace korvanel {
 
@@ -14,7 +15,8 @@ namespace {
 
 // What a step's arguments are, one letter each: F a file, T a table, I a whole
 // number, N a number, M a menu item text, S a name or text, V a view tab's
-// caption, P a picture's width or height.
+// caption, P a picture's width or height, A an image address (decimal or 0x
+// hexadecimal), C a count of bytes.
 struct StepSyntax {
   const char* name;
   StepKind kind;
@@ -44,6 +46,8 @@ constexpr StepSyntax kSteps[] = {
     {"click", StepKind::Click, "I", "INDEX"},
     {"pick", StepKind::Pick, "II", "INDEX ITEM"},
     {"type", StepKind::Type, "IS", "INDEX TEXT"},
+    // For layout authors
+    {"bytes", StepKind::Bytes, "AC", "ADDRESS COUNT"},
 };
 
 constexpr const char* kTableNames[] = {"Fuel Lo", "Fuel Hi", "Ign Lo", "Ign Hi"};
@@ -80,6 +84,17 @@ bool ReadWhole(const char* text, int& value) {
   if (end == text || *end != '\0') return false;
   value = read > INT_MAX ? INT_MAX : read < INT_MIN ? INT_MIN : static_cast<int>(read);
   return true;
+}
+
+// A whole number in decimal or, after "0x", in hexadecimal; nothing else.
+bool ReadAddressText(const char* text, long long& value) {
+  bool hex = text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  const char* digits = hex ? text + 2 : text;
+  if (*digits == '\0' || *digits == '-' || *digits == '+') return false;
+  char* end = nullptr;
+  errno = 0;
+  value = std::strtoll(digits, &end, hex ? 16 : 10);
+  return end != digits && *end == '\0' && errno == 0;
 }
 
 // A decimal number as a whole argument.
@@ -208,10 +223,29 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
           }
           step.text = argument;
           break;
+        case 'A':
+        case 'C': {
+          long long read = 0;
+          bool address = *kind == 'A';
+          // An address names a byte of the area; a count may reach its end.
+          long long limit = address ? kAreaSize - 1 : kAreaSize;
+          if (!ReadAddressText(argument, read) || read > limit) {
+            reason = std::string(name) + ": '" + argument + "' is not " +
+                     (address ? "an address from 0 to 0xFFFFF" : "a count from 0 to 1048576");
+            return false;
+          }
+          step.whole[wholes++] = static_cast<int>(read);
+          break;
+        }
         default:  // F, S: taken as they stand
           step.text = argument;
           break;
       }
+    }
+    // "dump TABLE raw": no step is called "raw", so the word cannot be a step.
+    if (step.kind == StepKind::Dump && at < argc && std::strcmp(argv[at], "raw") == 0) {
+      step.raw = true;
+      ++at;
     }
     line.steps.push_back(std::move(step));
   }
@@ -242,7 +276,8 @@ std::string UsageText(bool canDrawPictures) {
       "  multiply TABLE FACTOR      multiply the selected cells\n"
       "  populate                   decode all four tables from the image\n"
       "  writeback                  encode all four tables into the image\n"
-      "  dump TABLE                 print the table with its labels, tab-separated\n"
+      "  dump TABLE [raw]           print the table with its labels, tab-separated;\n"
+      "                             with raw, each cell's byte in hexadecimal\n"
       "  view grid|2D|3D            the view tab: all four tables change view\n"
       "  png TABLE FILE WIDTH HEIGHT\n"
       "                             draw the table in its view into a PNG picture of\n"

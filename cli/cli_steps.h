@@ -20,13 +20,17 @@ constexpr int kMaxPictureSize = 8192;
 enum class StepKind {
   Open, Save, SaveAs, Close, Choose, Menu, Call, Get, Set, Select, Add, Multiply, Populate,
   WriteBack, Dump, View, Png, Click, Pick, Type, Controls,
+  // For layout authors
+  Bytes,
 };
 
 // One step with its arguments already read: `text` for a file, a menu text, a
 // function name or typed text; `command` the menu command id of a `menu` step;
 // `table` a table number; `whole` and `number` the numeric arguments in the
 // order given (a `view` step's mode is whole[0]; a picture's width and height,
-// a control's index and a drop-down item are wholes too).
+// a control's index and a drop-down item are wholes too; a `bytes` step's
+// address and count are whole[0] and whole[1]). A `dump` step followed by the
+// word `raw` has `raw` set.
 struct Step {
   StepKind kind = StepKind::Populate;
   std::string text;
@@ -34,6 +38,7 @@ struct Step {
   int table = 0;
   int whole[4] = {};
   double number = 0;
+  bool raw = false;
 };
 
 struct CommandLine {

@@ -1,7 +1,4 @@
 // korvanel-cli: runs the program's start-up headless, carries out the steps of its command line, and ends.
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -14,6 +11,7 @@
 #include "cli/cli_controls.h"
 #include "cli/cli_output.h"
 #include "cli/cli_steps.h"
+#include "platform/file_system.h"
 #include "rom/number_text.h"
 #include "rom/rom_image.h"
 #include "script/script_engine.h"
@@ -106,7 +104,7 @@ StepOutcome RunStep(const Step& step, CliDesktop& desktop) {
     case StepKind::Multiply: table->MultiplySelected(ToSingle(step.number)); break;
     case StepKind::Populate: PopulateTables(); break;
     case StepKind::WriteBack: WriteBackTables(); break;
-    case StepKind::Dump: std::fputs(DumpTable(*table).c_str(), stdout); break;
+    case StepKind::Dump: std::fputs(DumpTable(*table, step.raw).c_str(), stdout); break;
     case StepKind::View: OnViewTabChanged(step.whole[0]); break;
     case StepKind::Png: {
       StepOutcome outcome = SavePicture(step, *table);
@@ -117,6 +115,7 @@ StepOutcome RunStep(const Step& step, CliDesktop& desktop) {
     case StepKind::Click: ReportMiss(ClickControl(desktop, step.whole[0])); break;
     case StepKind::Pick: ReportMiss(PickItem(desktop, step.whole[0], step.whole[1])); break;
     case StepKind::Type: ReportMiss(TypeText(desktop, step.whole[0], step.text)); break;
+    case StepKind::Bytes: std::fputs(DumpBytes(step.whole[0], step.whole[1]).c_str(), stdout); break;
   }
   std::fflush(stdout);
   return StepOutcome::Next;
@@ -141,9 +140,10 @@ int Run(int argc, const char* const* argv) {
     std::fputs(UsageText().c_str(), stdout);
     return 0;
   }
-  if (!line.directory.empty() && chdir(line.directory.c_str()) != 0) {
+  FileError error;
+  if (!line.directory.empty() && !ChangeDirectory(line.directory.c_str(), error)) {
     std::fprintf(stderr, "korvanel-cli: cannot enter '%s': %s\n", line.directory.c_str(),
-                 std::strerror(errno));
+                 error.text);
     return 1;
   }
 

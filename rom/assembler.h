@@ -1,5 +1,5 @@
 // The assembler behind the "assemble" built-in: turns a small source text into
-// bytes. PUBLIC SURFACE ONLY: its implementer fills in the rest.
+// bytes.
 #pragma once
 
 #include <cstdint>

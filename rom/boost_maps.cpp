@@ -5,6 +5,7 @@
 
 #include "rom/number_text.h"
 #include "rom/rom_image.h"
+#include "rom/script_questions.h"
 #include "script/script_engine.h"
 #include "table/hex_table.h"
 

@@ -1,13 +1,11 @@
-// The built-in function library: the table of all 28 built-ins, and the
-// table, rounding, message box, refresh, raw access and assembler built-ins.
+// The table, rounding, message box, refresh, raw access and assembler built-ins.
 #include "rom/builtins.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
-#include "app/control_builtins.h"
-#include "app/desktop.h"
+#include "host/desktop.h"
 #include "rom/assembler.h"
 #include "rom/boost_maps.h"
 #include "rom/map_import.h"
@@ -33,6 +31,21 @@ constexpr int32_t kAssemblyCapacity = 65536;
 int64_t AddressArgument(const char* text) { return TruncateToInt32(TextToNumber(text)); }
 
 HexTable* TableArgument(const char* text) { return TableByNumber(TextToWhole(text)); }
+
+// A string literal arrives with its quotes; the source is what lies between.
+// Unquoted text (a number, say) is taken as it stands.
+void SourceText(const char* text, char* source) {
+  size_t length = std::strlen(text);
+  if (length >= 2 && text[0] == '"' && text[length - 1] == '"') {
+    text += 1;
+    length -= 2;
+  }
+  if (length >= static_cast<size_t>(kAssemblySourceCapacity)) length = kAssemblySourceCapacity - 1;
+  std::memcpy(source, text, length);
+  source[length] = '\0';
+}
+
+}  // namespace
 
 double NativeResizeTable(const char* const* args) {
   HexTable* table = TableArgument(args[2]);
@@ -105,19 +118,6 @@ double NativeMsgBox(const char* const* args) {
   return 0;
 }
 
-// A string literal arrives with its quotes; the source is what lies between.
-// Unquoted text (a number, say) is taken as it stands.
-void SourceText(const char* text, char* source) {
-  size_t length = std::strlen(text);
-  if (length >= 2 && text[0] == '"' && text[length - 1] == '"') {
-    text += 1;
-    length -= 2;
-  }
-  if (length >= static_cast<size_t>(kAssemblySourceCapacity)) length = kAssemblySourceCapacity - 1;
-  std::memcpy(source, text, length);
-  source[length] = '\0';
-}
-
 double NativeAssemble(const char* const* args) {
   // The address is read as a whole number, digits only.
   int32_t address = TextToWhole(args[1]);
@@ -143,46 +143,6 @@ double NativeAssemble(const char* const* args) {
   return 0;
 }
 
-struct Builtin {
-  const char* name;
-  NativeFunction function;
-};
-
-// The built-ins in their fixed order of registration.
-constexpr Builtin kBuiltins[] = {
-    {"ResizeTable", NativeResizeTable},
-    {"PopulateTables", NativePopulateTables},
-    {"ImportTable", NativeImportTable},
-    {"OpenFile", NativeOpenFile},
-    {"round", NativeRound},
-    {"DumpTableBuffers", NativeDumpTableBuffers},
-    {"refresh", NativeRefresh},
-    {"gettablevalue", NativeGetTableValue},
-    {"settablevalue", NativeSetTableValue},
-    {"writebyte", NativeWriteByte},
-    {"readbyte", NativeReadByte},
-    {"writeword", NativeWriteWord},
-    {"readword", NativeReadWord},
-    {"readfloat", NativeReadFloat},
-    {"writefloat", NativeWriteFloat},
-    {"MsgBox", NativeMsgBox},
-    {"assemble", NativeAssemble},
-    {"CreateCombo", NativeCreateCombo},
-    {"CreateEdit", NativeCreateEdit},
-    {"CreateBtn", NativeCreateBtn},
-    {"CreateRadio", NativeCreateRadio},
-    {"CreateCheck", NativeCreateCheck},
-    {"CreateBorder", NativeCreateBorder},
-    {"CreateStatic", NativeCreateStatic},
-    {"SetItem", NativeSetItem},
-    {"GetItem", NativeGetItem},
-    {"SetBoostFuelMaps", NativeSetBoostFuelMaps},
-    {"SetIgnitionRetard", NativeSetIgnitionRetard},
-};
-static_assert(sizeof kBuiltins / sizeof kBuiltins[0] == 28, "the program offers 28 built-ins");
-
-}  // namespace
-
 double RoundDecimal(double x, double n) {
   if (std::isnan(n)) n = 0;
   n = std::trunc(std::fmax(-kMostDigits, std::fmin(kMostDigits, n)));
@@ -198,10 +158,6 @@ double RoundDecimal(double x, double n) {
   double whole = std::trunc(y);
   if (std::fabs(n) <= 300) return whole / std::pow(10.0, n);
   return static_cast<double>(whole / std::pow(10.0L, static_cast<long double>(n)));
-}
-
-void RegisterBuiltins() {
-  for (const Builtin& builtin : kBuiltins) Engine().RegisterNative(builtin.name, builtin.function);
 }
 
 }  // namespace korvanel

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "app/desktop.h"
-#include "rom/image_file.h"
+#include "host/desktop.h"
+#include "platform/file_system.h"
 #include "rom/number_text.h"
 #include "rom/rom_image.h"
 
@@ -54,7 +54,9 @@ double NativeImportTable(const char* const* args) {
   static uint8_t buffer[kImageSize];
   std::memset(buffer, 0, sizeof buffer);
   int32_t count = 0;
-  if (!ReadFileHead(importPath, buffer, kImageSize, count)) return 0;
+  bool more = false;
+  FileError error;
+  if (!ReadWholeFile(importPath, buffer, kImageSize, count, more, error)) return 0;
   CopyRectangle(buffer, kImageSize, sourceOffset, destination, width, height, stride);
   return 1;
 }

@@ -1,6 +1,6 @@
-// How the ROM built-ins and codecs turn argument texts and script results into
-// numbers: the standard text readings and truncation toward zero, without
-// undefined behaviour for numbers no integer or float can hold.
+// How the ROM built-ins, codecs and controls read numbers from texts and turn
+// one number type into another: the standard text readings and truncation
+// toward zero, without undefined behaviour for numbers no type can hold.
 #pragma once
 
 #include <cerrno>
@@ -10,8 +10,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
-
-#include "script/script_engine.h"
 
 namespace korvanel {
 
@@ -51,10 +49,6 @@ inline int32_t TruncateToInt32(long double value) {
   if (value <= -2147483648.0L) return INT32_MIN;
   return static_cast<int32_t>(value);
 }
-
-// A script function's answer used as an address or a count: its result
-// truncated toward zero (0 when no script defines the name).
-inline int32_t AskWhole(const char* name) { return TruncateToInt32(HostCall(name)); }
 
 // Rounds to single precision the way the hardware does, with numbers beyond
 // the float range becoming infinities (the plain conversion is undefined there).

@@ -4,15 +4,18 @@
 
 #include <cstdio>
 
-#include "app/control_registry.h"
-#include "app/desktop.h"
-#include "rom/image_file.h"
+#include "host/desktop.h"
+#include "platform/file_system.h"
 #include "rom/number_text.h"
+#include "rom/script_questions.h"
 #include "script/script_engine.h"
+#include "table/hex_table.h"
 
 namespace korvanel {
 
 namespace {
+
+CloseHook closeHook = nullptr;
 
 // The dialogs start from this name and the "Rom Files *.bin" filter.
 constexpr char kInitialName[] = "*.bin";
@@ -35,10 +38,11 @@ bool RomImage::Open() {
 
   // From here the image counts as open, even when the file cannot be opened:
   // the next Open or Close runs Close as usual.
-  file = OpenForReading(path);
+  FileError error;
+  bool opened = OpenRegularFile(path, file, error);
   held = true;
   int32_t count = 0;
-  if (!ReadHead(file, data, kImageSize, count)) {
+  if (!opened || !ReadFromStart(file, data, kImageSize, count, error)) {
     TheDesktop().ShowMessage("Failed to open", "");
     return false;
   }
@@ -67,7 +71,9 @@ bool RomImage::Open() {
 }
 
 bool RomImage::WriteImageTo(const char* target) {
-  if (ReplaceFileHead(target, data, kImageSize)) return true;
+  SaveMethod used;
+  FileError error;
+  if (SaveFileHead(target, data, kImageSize, used, error)) return true;
   TheDesktop().ShowMessage("Failed to save", "");
   return false;
 }
@@ -91,15 +97,16 @@ void RomImage::SaveAs() {
 void RomImage::Close() {
   HostCall("close");  // the image is still intact for the scripts here
   CloseFile(file);
-  file = -1;
+  file = kNoFile;
   held = false;
   path[0] = '\0';
   std::memset(data, 0, sizeof data);
   // The tables keep their values, sources and sizes; they only repaint.
   InvalidateTables(true);
-  // Scripts make their controls again, for example from their "open".
-  Controls().DestroyAll();
+  if (closeHook) closeHook();
 }
+
+void SetCloseHook(CloseHook hook) { closeHook = hook; }
 
 RomImage& Image() {
   static RomImage image;

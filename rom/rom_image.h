@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "rom/image_file.h"
-#include "table/hex_table.h"
+#include "host/byte_area.h"
+#include "platform/file_system.h"
 
 static_assert(sizeof(float) == 4, "floats in the image are IEEE single precision");
 
@@ -83,7 +83,7 @@ class RomImage {
     return address >= 0 && address <= kAreaSize - length;
   }
 
-  int file = -1;                     // the image file, held open for reading
+  FileHandle file = kNoFile;         // the image file, held open for reading
   bool held = false;                 // an Open has taken a file (even one that failed to open)
   char path[kPathCapacity] = {};
   uint8_t data[kAreaSize] = {};
@@ -94,5 +94,11 @@ class RomImage {
 
 // The program's one image.
 RomImage& Image();
+
+// Runs at the end of every Close, once the image is cleared and its tables
+// repainted: the program destroys the controls its scripts made there, since
+// scripts make them again, for example from their "open". nullptr removes it.
+using CloseHook = void (*)();
+void SetCloseHook(CloseHook hook);
 
 }  // namespace korvanel

@@ -15,8 +15,8 @@ ScriptEngine theEngine;
 ScriptEngine& Engine() { return theEngine; }
 
 void ScriptEngine::Reset() {
-  if (input != nullptr) std::fclose(input);
-  input = nullptr;
+  if (inputHeld) CloseFile(input);
+  inputHeld = false;
   scriptText[0] = 0;
   textLength = 0;
   std::memset(frames, 0, sizeof frames);
@@ -33,8 +33,8 @@ void ScriptEngine::Reset() {
 
 void ScriptEngine::Teardown() {
   depth = 0;
-  if (input != nullptr) std::fclose(input);
-  input = nullptr;
+  if (inputHeld) CloseFile(input);
+  inputHeld = false;
 }
 
 const char* ScriptEngine::TokenText(int32_t index) const {

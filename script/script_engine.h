@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/file_system.h"
 #include "script/calls.h"
 #include "script/script_engine_types.h"
 #include "script/script_loading.h"
@@ -153,7 +154,8 @@ class ScriptEngine {
   Frame frames[kFrameCount];
   TokenStore tokens;
   int32_t depth;
-  std::FILE* input;
+  FileHandle input;  // "autoexec.txt", held open until teardown while inputHeld
+  bool inputHeld;
   SymbolTable symbols;
   // The full text bound to each symbol as a string parameter (its `text` keeps
   // the first 31 characters); string values of bound parameters refer here.

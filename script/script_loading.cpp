@@ -1,73 +1,50 @@
 // Script loading: "autoexec.txt", the "*.als" files, "loadscript" and the one run of the text.
 #include "script/script_loading.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "script/script_engine.h"
 
 namespace korvanel {
 namespace {
 
-// Opens a file for reading; a file that does not exist is created empty and
-// opened. A directory does not open (it holds no text to read).
-std::FILE* OpenOrCreate(const char* path) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr && errno == ENOENT) {
-    std::FILE* created = std::fopen(path, "ab");
-    if (created == nullptr) return nullptr;
-    std::fclose(created);
-    file = std::fopen(path, "rb");
-  }
-  if (file == nullptr) return nullptr;
-  struct stat info {};
-  if (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {
-    std::fclose(file);
-    return nullptr;
-  }
-  return file;
-}
+// A file's bytes before the text rules apply. Each character of text takes at
+// most two bytes (CR LF), so this holds all a file can add to a full text.
+constexpr int32_t kFileBytesCapacity = 2 * kScriptTextCapacity;
+uint8_t fileBytes[kFileBytesCapacity];
 
 // The directory search matches what "*.als.*" matches for the plain case:
 // names ending in ".als", in any letter case as the Windows file system
 // compares them.
-bool HasScriptExtension(const char* name) {
-  const size_t n = std::strlen(name);
-  if (n < 4) return false;
-  const char* tail = name + n - 4;
-  return tail[0] == '.' && (tail[1] | 32) == 'a' && (tail[2] | 32) == 'l' && (tail[3] | 32) == 's';
+constexpr char kScriptExtension[] = ".als";
+
+// Reads an open file's text into the script text at `textLength`, never past
+// its capacity; returns how many characters came.
+int32_t AppendFileText(FileHandle file, char* scriptText, int32_t textLength) {
+  int32_t count = 0;
+  FileError error;
+  if (!ReadFromStart(file, fileBytes, kFileBytesCapacity, count, error)) count = 0;
+  const int32_t room = kScriptTextCapacity - 1 - textLength;
+  const int32_t read = ReadScriptMemory(reinterpret_cast<const char*>(fileBytes), count,
+                                        scriptText + textLength, room);
+  scriptText[textLength + read] = 0;
+  return read;
+}
+
+// Collects the names that the directory search yields for script files:
+// names starting with "." and directories are skipped, and so is an entry
+// whose kind cannot be found out (a dangling link, which opening would create).
+void CollectScriptName(const DirectoryEntry& entry, void* context) {
+  if (entry.name[0] == '.') return;
+  if (entry.kind == FileKind::Directory || entry.kind == FileKind::Missing) return;
+  static_cast<std::vector<std::string>*>(context)->emplace_back(entry.name);
 }
 
 }  // namespace
-
-int32_t ReadScriptStream(std::FILE* stream, char* out, int32_t room) {
-  int32_t n = 0;
-  while (n < room) {
-    int c = std::getc(stream);
-    if (c == EOF || c == 0x1A) break;
-    if (c == 0) {
-      std::ungetc(c, stream);  // the zero byte is not consumed
-      break;
-    }
-    if (c == '\r') {
-      const int next = std::getc(stream);
-      if (next == '\n') {
-        c = '\n';
-      } else if (next != EOF) {
-        std::ungetc(next, stream);
-      }
-    }
-    out[n++] = static_cast<char>(c);
-  }
-  return n;
-}
 
 int32_t ReadScriptMemory(const char* text, int32_t length, char* out, int32_t room) {
   int32_t n = 0;
@@ -81,49 +58,38 @@ int32_t ReadScriptMemory(const char* text, int32_t length, char* out, int32_t ro
 }
 
 bool ScriptEngine::LoadStartupScripts(const char* path) {
-  if (input != nullptr) std::fclose(input);
-  input = OpenOrCreate(path);
-  if (input == nullptr) return false;
-  textLength = ReadScriptStream(input, scriptText, kScriptTextCapacity - 1);
-  scriptText[textLength] = 0;
+  if (inputHeld) CloseFile(input);
+  inputHeld = false;
+  FileError error;
+  if (!OpenOrCreateRegularFile(path, input, error)) return false;
+  inputHeld = true;
+  textLength = AppendFileText(input, scriptText, 0);
   LoadScriptDirectory();
   RegisterNative("loadscript", NativeLoadScript);
   return true;
 }
 
-// Every "*.als" entry of the current directory in byte order of the names;
-// names starting with "." and directories are skipped, and so is an entry
-// whose kind cannot be found out (a dangling link, which opening would create).
+// Every "*.als" entry of the current directory in byte order of the names, so
+// that every system loads them in the same order.
 bool ScriptEngine::LoadScriptDirectory() {
   char directory[512];
-  if (getcwd(directory, sizeof directory) == nullptr) return true;
-  DIR* search = opendir(directory);
-  if (search == nullptr) return true;
+  if (!CurrentDirectory(directory, sizeof directory)) return true;
   std::vector<std::string> names;
-  while (const dirent* entry = readdir(search)) {
-    const char* name = entry->d_name;
-    if (name[0] == '.' || !HasScriptExtension(name)) continue;
-    struct stat info {};
-    if (stat(name, &info) != 0 || S_ISDIR(info.st_mode)) continue;
-    names.emplace_back(name);
-  }
-  closedir(search);
+  FileError error;
+  if (!ListDirectory(directory, kScriptExtension, CollectScriptName, &names, error)) return true;
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) AppendScriptFile(name.c_str());
   return true;
 }
 
 bool ScriptEngine::AppendScriptFile(const char* path) {
-  std::FILE* file = OpenOrCreate(path);
-  if (file == nullptr) return false;
-  const int32_t n = textLength;
-  const int32_t read = ReadScriptStream(file, scriptText + n, kScriptTextCapacity - 1 - n);
-  scriptText[n + read] = 0;
-  textLength += read;
-  std::fclose(file);
+  FileHandle file;
+  FileError error;
+  if (!OpenOrCreateRegularFile(path, file, error)) return false;
+  textLength += AppendFileText(file, scriptText, textLength);
+  CloseFile(file);
   return true;
 }
-
 bool ScriptEngine::AppendScriptText(const char* text, int32_t length) {
   const int32_t n = textLength;
   const int32_t read = ReadScriptMemory(text, length, scriptText + n, kScriptTextCapacity - 1 - n);

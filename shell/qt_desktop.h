@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "app/desktop.h"
+#include "host/desktop.h"
 
 namespace korvanel {
 

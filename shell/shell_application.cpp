@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <clocale>
 
-#include "app/desktop.h"
 #include "app/page_table.h"
+#include "host/desktop.h"
 
 namespace korvanel {
 

@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#include "app/desktop.h"
+#include "host/byte_area.h"
+#include "host/desktop.h"
 
 namespace korvanel {
 
@@ -33,13 +34,6 @@ struct Rgb {
 };
 
 enum ViewMode : int32_t { kGridView = 0, kGraphView = 1, k3DView = 2 };
-
-// The byte area a table reads its map from: the image's whole data area.
-// A table keeps an address into it, checked on every access.
-struct ByteArea {
-  const uint8_t* data = nullptr;
-  int32_t size = 0;
-};
 
 class HexTable {
  public:

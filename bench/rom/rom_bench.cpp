@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/headless_desktop.h"
 #include "app/program.h"
-#include "rom/image_file.h"
+#include "host/headless_desktop.h"
+#include "platform/file_system.h"
 #include "rom/rom_image.h"
 #include "table/hex_table.h"
 
@@ -88,11 +88,14 @@ void BM_Save(benchmark::State& state) {
 BENCHMARK(BM_Save)->Unit(benchmark::kMicrosecond);
 
 // The file part of a save: temporary file, flush, rename, directory flush.
-void BM_ReplaceFileHead(benchmark::State& state) {
+void BM_SaveFileHead(benchmark::State& state) {
   TheSetting();
-  for (auto _ : state) benchmark::DoNotOptimize(ReplaceFileHead("image.bin", Image().data, kImageSize));
+  SaveMethod used;
+  FileError error;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(SaveFileHead("image.bin", Image().data, kImageSize, used, error));
 }
-BENCHMARK(BM_ReplaceFileHead)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveFileHead)->Unit(benchmark::kMicrosecond);
 
 // What a save cannot do without: one write of the image, flushed to disk.
 void BM_WriteAndFlushOnly(benchmark::State& state) {

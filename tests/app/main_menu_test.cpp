@@ -6,9 +6,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/headless_desktop.h"
 #include "app/main_menu.h"
-#include "rom/builtins.h"
+#include "app/program.h"
+#include "host/headless_desktop.h"
 #include "rom/rom_image.h"
 #include "script/script_engine.h"
 

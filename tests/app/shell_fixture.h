@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/headless_desktop.h"
+#include "host/headless_desktop.h"
 #include "app/main_window_setup.h"
 #include "app/page_table.h"
 #include "table/hex_table.h"

@@ -57,6 +57,23 @@ TEST_F(CliTest, OpenDumpsTheMapsWithTheirLabels) {
             "message [\"Bye\"]: \"closing\"\n");
 }
 
+TEST_F(CliTest, RawDumpsAndBytesShowTheImage) {
+  Result r = Run({"open", "rom.bin", "dump", "Ign Lo", "raw", "bytes", "0x200", "6", "bytes",
+                  "0xFFFFD", "16", "bytes", "0", "0"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  // Ign Lo's cells under the same labels as their values (-6.00 is byte 0x00,
+  // 57.75 byte 0xFF); the area ends after 0xFFFFF, and a count of 0 prints nothing.
+  EXPECT_EQ(r.out,
+            "message [\"\"]: \"started\"\n"
+            "message [\"\"]: \"opened\"\n"
+            "in/Hg\t7.34 psi\t7.33 In/Hg\t7.34 psi\n"
+            "507\t18\tFF\t00\n"
+            "1000\t40\t19\t1A\n"
+            "0x0200  18 FF 00 40 19 1A\n"
+            "0xFFFFD  00 00 00\n"
+            "message [\"Bye\"]: \"closing\"\n");
+}
+
 TEST_F(CliTest, CellsAreSetEncodedAndSaved) {
   Result r = Run({"open", "rom.bin", "call", "answer", "set", "Ign Lo", "0", "0", "12.6", "get",
                   "Ign Lo", "0", "0", "writeback", "get", "2", "0", "0", "save-as", "out.bin",

@@ -130,6 +130,13 @@ TEST(CliCommandLine, RefusalsNameTheirReason) {
       {{"pick", "1"}, "pick needs INDEX ITEM"},
       {{"pick", "1", "Eco"}, "pick: 'Eco' is not a whole number"},
       {{"type", "1"}, "type needs INDEX TEXT"},
+      {{"bytes", "0x10"}, "bytes needs ADDRESS COUNT"},
+      {{"bytes", "0x100000", "1"}, "bytes: '0x100000' is not an address from 0 to 0xFFFFF"},
+      {{"bytes", "-1", "1"}, "bytes: '-1' is not an address from 0 to 0xFFFFF"},
+      {{"bytes", "0x", "1"}, "bytes: '0x' is not an address from 0 to 0xFFFFF"},
+      {{"bytes", "0x1G", "1"}, "bytes: '0x1G' is not an address from 0 to 0xFFFFF"},
+      {{"bytes", "0", "1048577"}, "bytes: '1048577' is not a count from 0 to 1048576"},
+      {{"bytes", "0", "0x-5"}, "bytes: '0x-5' is not a count from 0 to 1048576"},
   };
   for (const Case& c : cases) {
     CommandLine line;
@@ -138,6 +145,25 @@ TEST(CliCommandLine, RefusalsNameTheirReason) {
     EXPECT_EQ(reason, c.reason);
     EXPECT_EQ(reason.find('\n'), std::string::npos);
   }
+}
+
+TEST(CliCommandLine, ByteStepsAndRawDumps) {
+  CommandLine line;
+  std::string why;
+  ASSERT_TRUE(Parse({"bytes", "0x4D00", "16", "bytes", "1048575", "0x10", "dump", "Ign Lo", "raw",
+                     "dump", "1", "bytes", "0", "1048576"},
+                    line, why))
+      << why;
+  ASSERT_EQ(line.steps.size(), 5u);
+  EXPECT_EQ(line.steps[0].kind, StepKind::Bytes);
+  EXPECT_EQ(line.steps[0].whole[0], 0x4D00);
+  EXPECT_EQ(line.steps[0].whole[1], 16);
+  EXPECT_EQ(line.steps[1].whole[0], 1048575);
+  EXPECT_EQ(line.steps[1].whole[1], 16);
+  EXPECT_TRUE(line.steps[2].raw);
+  EXPECT_EQ(line.steps[2].table, 2);
+  EXPECT_FALSE(line.steps[3].raw);  // "raw" is read only right after a dump's table
+  EXPECT_EQ(line.steps[4].whole[1], 1048576);
 }
 
 TEST(CliCommandLine, HelpAndAnEmptyLine) {

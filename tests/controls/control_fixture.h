@@ -5,7 +5,7 @@
 
 #include "app/control_builtins.h"
 #include "app/control_registry.h"
-#include "app/headless_desktop.h"
+#include "host/headless_desktop.h"
 #include "rom/string_pool.h"
 
 namespace korvanel {

@@ -31,7 +31,8 @@ std::vector<GuideExample> ReadExamples() {
       } else {
         open->script += line + "\n";
       }
-    } else if (line.rfind("```example ", 0) == 0) {
+    } else if (line.rfind("```example ", 0) == 0 && line.find(" builtins") == std::string::npos) {
+      // (examples that need the built-in functions run through the program, elsewhere)
       std::istringstream fields(line.substr(11));
       GuideExample example;
       std::string field;

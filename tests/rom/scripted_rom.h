@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/headless_desktop.h"
+#include "host/headless_desktop.h"
 #include "app/program.h"
 #include "rom/rom_image.h"
 #include "rom/string_pool.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "app/headless_desktop.h"
+#include "host/headless_desktop.h"
 #include "table/hex_table.h"
 
 namespace korvanel {

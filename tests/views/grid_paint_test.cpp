@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/headless_desktop.h"
+#include "host/headless_desktop.h"
 #include "table/table_paint.h"
 #include "tests/views/recording_canvas.h"
 

@@ -1,7 +1,7 @@
 // Tests of "Interpolate": selected cells blended between their rectangle's corners.
 #include <gtest/gtest.h>
 
-#include "app/headless_desktop.h"
+#include "host/headless_desktop.h"
 #include "table/interpolate_selection.h"
 
 namespace korvanel {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/headless_desktop.h"
+#include "host/headless_desktop.h"
 #include "script/script_engine.h"
 #include "table/table_window.h"
 

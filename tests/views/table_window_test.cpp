@@ -1,7 +1,7 @@
 // Tests of the table window's input: registry, scrolling, keys and mouse selection.
 #include <gtest/gtest.h>
 
-#include "app/headless_desktop.h"
+#include "host/headless_desktop.h"
 #include "table/table_paint.h"
 #include "table/table_window.h"
 #include "tests/views/recording_canvas.h"

@@ -1,5 +1,5 @@
 // The headless desktop's pages, tabs and window placements.
-#include "app/headless_desktop.h"
+#include "host/headless_desktop.h"
 
 namespace korvanel {
 

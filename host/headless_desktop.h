@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/desktop.h"
+#include "host/desktop.h"
 
 namespace korvanel {
 

@@ -1,8 +1,8 @@
 // The desktop in use, and the headless desktop that serves until another is installed.
 #include <cstring>
 
-#include "app/desktop.h"
-#include "app/headless_desktop.h"
+#include "host/desktop.h"
+#include "host/headless_desktop.h"
 
 namespace korvanel {
 

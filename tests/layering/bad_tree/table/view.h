@@ -1,0 +1,4 @@
+// A table header that reaches up into rom/.
+#pragma once
+#include "host/desktop.h"
+#include "rom/image.h"
