@@ -3,6 +3,18 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
 
 #include "app/adjust_toolbar.h"
 #include "app/main_menu.h"
@@ -173,4 +185,27 @@ int Run(int argc, const char* const* argv) {
 }  // namespace
 }  // namespace korvanel
 
+#ifdef _WIN32
+// Windows hands a program its arguments in UTF-16, and its C runtime writes
+// "\r\n" for "\n". The tool takes its arguments as UTF-8, as the file layer
+// expects paths, and writes "\n" as on every other system, so that what it
+// prints is the same bytes everywhere (wmain: linked with -municode).
+int wmain(int argc, wchar_t** wide) {
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+  std::vector<std::string> arguments;
+  for (int i = 0; i < argc; ++i) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string text(size > 0 ? static_cast<size_t>(size) : 1, '\0');
+    if (size > 0) WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, text.data(), size, nullptr, nullptr);
+    text.resize(std::strlen(text.c_str()));
+    arguments.push_back(std::move(text));
+  }
+  std::vector<const char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  argv.push_back(nullptr);
+  return korvanel::Run(argc, argv.data());
+}
+#else
 int main(int argc, char** argv) { return korvanel::Run(argc, argv); }
+#endif

@@ -8,6 +8,7 @@
 #include "rom/number_text.h"
 #include "rom/rom_image.h"
 #include "rom/script_questions.h"
+#include "table/number_print.h"
 #include "script/script_engine.h"
 #include "table/hex_table.h"
 
@@ -101,7 +102,7 @@ void FuelEncode(const CamQuestions& cam, const float* values, int32_t columns, i
 }
 
 const char* Format(const char* format, double value) {
-  std::snprintf(labelText, sizeof labelText, format, value);
+  PrintNumber(labelText, sizeof labelText, format, value);
   return labelText;
 }
 

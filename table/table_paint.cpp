@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "table/number_print.h"
+
 namespace korvanel {
 namespace {
 
@@ -73,7 +75,7 @@ void PaintDataCells(const HexTable& table, Canvas& canvas) {
       Rect cell = DataCell(table, c, r);
       // With the cache full a new colour has no brush: the cell stays unfilled.
       if (brush != kNoBrush) canvas.FillRect(cell, brushes.ColourOf(brush));
-      std::snprintf(text, sizeof text, "%2.2f", static_cast<double>(value));
+      PrintNumber(text, sizeof text, "%2.2f", static_cast<double>(value));
       CentredText(canvas, cell, cell.top + 2, text);
       canvas.RaisedEdgeRightBottom(cell);
     }
