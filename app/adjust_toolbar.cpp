@@ -7,6 +7,7 @@
 
 #include "app/main_window_setup.h"
 #include "app/page_table.h"
+#include "rom/undo_history.h"
 #include "table/hex_table.h"
 
 namespace korvanel {
@@ -91,7 +92,10 @@ void ApplyMultiplication(const char* boxText) {
   if (!table) return;
   // Single precision throughout: the constant too, so 100 gives exactly 1.0.
   float factor = static_cast<float>(value) * 0.01f;
-  table->MultiplySelected(factor);
+  {
+    UndoStep step("Multiply");
+    table->MultiplySelected(factor);
+  }
   TheDesktop().Invalidate(TheDesktop().MainWindow(), false);
 }
 
@@ -103,7 +107,10 @@ void ApplyAddition(const char* boxText) {
   if (!std::isfinite(amount)) return;
   HexTable* table = CurrentTable();
   if (!table) return;
-  table->AddToSelected(amount);
+  {
+    UndoStep step("Add");
+    table->AddToSelected(amount);
+  }
   TheDesktop().Invalidate(TheDesktop().MainWindow(), false);
 }
 

@@ -1,5 +1,6 @@
 // Routing of page commands to the handler script functions of script-made controls.
 #include "app/control_registry.h"
+#include "rom/undo_history.h"
 #include "script/script_engine.h"
 
 namespace korvanel {
@@ -12,7 +13,12 @@ int ControlRegistry::DispatchCommand(int id, int code) {
   if (code != kClicked && code != kSelectionConfirmed) return 0;
   if (entry->handler[0] == '\0') return 0;
   // The handler may itself make or destroy controls; the name is pooled and
-  // stays valid whatever happens to the entry meanwhile.
+  // stays valid whatever happens to the entry meanwhile. Whatever the handler
+  // changes in the tables and the image is one undo step, named by the
+  // control's caption ("Undo Generate boost columns").
+  char name[kUndoNameCapacity] = {};
+  TheDesktop().GetControlText(entry->window, name, sizeof name);
+  UndoStep step(name[0] ? name : "Control");
   HostCall(entry->handler);
   return 0;
 }

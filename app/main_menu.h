@@ -16,6 +16,16 @@ enum MenuCommand : int {
   kImportP28Command = 32784,
   kImportP72Command = 32785,
   kImportOldCommand = 32786,
+  // Editing: undo, the clipboard, typed values, CSV files.
+  kUndoCommand = 32900,
+  kRedoCommand = 32901,
+  kCopyCommand = 32902,
+  kCopyWithAxesCommand = 32903,
+  kPasteCommand = 32904,
+  kSetValueCommand = 32905,
+  kSelectAllCommand = 32906,
+  kImportMapCommand = 32907,
+  kExportMapCommand = 32908,
 };
 
 enum class MenuEntryKind { Popup, Item, Separator };
@@ -37,6 +47,10 @@ constexpr MenuEntry kMainMenu[] = {
     {MenuEntryKind::Item, "&Close", kCloseCommand},
     {MenuEntryKind::Separator, nullptr, 0},
     {MenuEntryKind::Item, "E&xit", kExitCommand},
+    // The Edit menu: undo, the clipboard, typed values, selection.
+    {MenuEntryKind::Popup, "&Edit", 0},
+    {MenuEntryKind::Item, "&Undo", kUndoCommand},
+    {MenuEntryKind::Item, "&Redo", kRedoCommand},
     {MenuEntryKind::Popup, "Import", 0},
     {MenuEntryKind::Item, "Import < 1.6", kImportOldCommand},
     {MenuEntryKind::Item, "Import > 1.6", kImportNewCommand},
@@ -47,6 +61,24 @@ constexpr MenuEntry kMainMenu[] = {
     {MenuEntryKind::Item, "&About ...", kAboutCommand},
 };
 
+// Keyboard shortcuts shown beside menu items, in the desktop's portable text
+// form; a command may have a second one.
+struct MenuShortcut {
+  int command;
+  const char* keys;
+};
+
+constexpr MenuShortcut kMenuShortcuts[] = {
+    {kOpenCommand, "Ctrl+O"},
+    {kSaveCommand, "Ctrl+S"},
+    {kSaveAsCommand, "Ctrl+Shift+S"},
+    {kCloseCommand, "Ctrl+W"},
+    {kExitCommand, "Ctrl+Q"},
+    {kUndoCommand, "Ctrl+Z"},
+    {kRedoCommand, "Ctrl+Y"},
+    {kRedoCommand, "Ctrl+Shift+Z"},
+};
+
 // What the window has to do after a command has run in the core.
 enum class CommandOutcome {
   Done,           // the command ran (or was ignored)
@@ -54,9 +86,16 @@ enum class CommandOutcome {
   DestroyWindow,  // "E&xit": the image is closed; the window goes and the loop ends
 };
 
+// How a menu item shows now: its text ("&Undo Multiply" once a Multiply can
+// be undone) into `text`, and whether it can be chosen. Items whose text
+// never changes keep the table's text.
+bool MenuItemState(int id, char* text, int capacity);
+
 // Runs a menu command: image commands on the image, Import commands by calling
 // their script functions (a name no script defines does nothing); any other
-// id is ignored.
+// id is ignored. Open, Close, Exit and Import first pass the unsaved-changes
+// guard (MayDiscardChanges); a cancelled guard leaves everything as it was,
+// and Exit then returns Done.
 CommandOutcome RunCommand(int id);
 
 }  // namespace korvanel

@@ -1,6 +1,9 @@
 // The page callbacks: table pages, dialog pages, "Digital Dash" and the view tabs.
 #include "app/page_callbacks.h"
 
+#include <cstdio>
+
+#include "rom/undo_history.h"
 #include "table/hex_table.h"
 #include "table/interpolate_selection.h"
 #include "table/table_window.h"
@@ -29,14 +32,27 @@ WindowHandle TablePage(TableNumber number, WindowHandle window, PageMessage kind
     case PageMessage::Hide:
       TheDesktop().ShowWindow(own, false);
       break;
-    case PageMessage::Key:
-      // The key goes on to this page's table window, as a key of its own.
+    case PageMessage::Key: {
+      // The key goes on to this page's table window, as a key of its own; each
+      // press of an adjustment key is one undo step.
+      float amount = 0;
+      if (!AdjustAmountOf(static_cast<int32_t>(wParam), amount)) {
+        // The view's own keys (Home in the 3D view) change no cell.
+        OnKeyDown(table, static_cast<int32_t>(wParam));
+        break;
+      }
+      char name[kUndoNameCapacity];
+      std::snprintf(name, sizeof name, "Add %g", static_cast<double>(amount));
+      UndoStep step(name);
       OnKeyDown(table, static_cast<int32_t>(wParam));
       break;
-    case PageMessage::Interpolate:
+    }
+    case PageMessage::Interpolate: {
       // Smooths the selection between its corners; the table repaints itself.
+      UndoStep step("Interpolate");
       InterpolateSelection(table);
       break;
+    }
     case PageMessage::ScaleUp1:
     case PageMessage::ScaleDown1:
     case PageMessage::ScaleUp5:
@@ -46,6 +62,7 @@ WindowHandle TablePage(TableNumber number, WindowHandle window, PageMessage kind
       // The factor goes to the current page's table, which is this one: the
       // toolbar sends these to the current page only.
       if (auto* current = static_cast<HexTable*>(Pages().CurrentPageData())) {
+        UndoStep step(ScaleNameOf(kind));
         current->MultiplySelected(ScaleFactorOf(kind));
       }
       // The main window does not clip its children: the table repaints too.
@@ -76,6 +93,18 @@ WindowHandle DialogPage(int index, int templateId, WindowHandle window, PageMess
 }
 
 }  // namespace
+
+const char* ScaleNameOf(PageMessage kind) {
+  switch (kind) {
+    case PageMessage::ScaleUp1: return "+1%";
+    case PageMessage::ScaleDown1: return "-1%";
+    case PageMessage::ScaleUp5: return "+5%";
+    case PageMessage::ScaleDown5: return "-5%";
+    case PageMessage::ScaleUp10: return "+10%";
+    case PageMessage::ScaleDown10: return "-10%";
+    default: return "";
+  }
+}
 
 float ScaleFactorOf(PageMessage kind) {
   switch (kind) {

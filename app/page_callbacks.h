@@ -50,6 +50,8 @@ constexpr float kScaleDown10Factor = 0.9f;
 
 // The factor of a percent message (ScaleUp1 .. ScaleDown10); 0 for any other kind.
 float ScaleFactorOf(PageMessage kind);
+// Its button's caption, the name of its undo step ("+5%"); "" for any other kind.
+const char* ScaleNameOf(PageMessage kind);
 
 // Forgets the dialog pages and the view tab list (program start).
 void ResetPageCallbacks();

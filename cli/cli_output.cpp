@@ -47,7 +47,7 @@ std::string DumpTable(const HexTable& table, bool raw) {
   for (int32_t c = 0; c < table.columns; ++c) {
     dump += '\t';
     dump += column(c);
-    dump += PsiLabelFlag ? " psi" : " In/Hg";
+    dump += TheTables().psiLabelFlag ? " psi" : " In/Hg";
   }
   dump += '\n';
   char cell[64];

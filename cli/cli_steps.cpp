@@ -2,6 +2,7 @@
 #include "cli/cli_steps.h"
 
 #include <cerrno>
+#include <cmath>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +17,7 @@ namespace {
 // What a step's arguments are, one letter each: F a file, T a table, I a whole
 // number, N a number, M a menu item text, S a name or text, V a view tab's
 // caption, P a picture's width or height, A an image address (decimal or 0x
-// hexadecimal), C a count of bytes.
+// hexadecimal), C a count of bytes, D an angle in degrees.
 struct StepSyntax {
   const char* name;
   StepKind kind;
@@ -48,6 +49,11 @@ constexpr StepSyntax kSteps[] = {
     {"type", StepKind::Type, "IS", "INDEX TEXT"},
     // For layout authors
     {"bytes", StepKind::Bytes, "AC", "ADDRESS COUNT"},
+    // Editing: undo and redo.
+    {"undo", StepKind::Undo, "", ""},
+    {"redo", StepKind::Redo, "", ""},
+    // The 3D view's steps.
+    {"turn", StepKind::Turn, "DD", "YAW PITCH"},
 };
 
 constexpr const char* kTableNames[] = {"Fuel Lo", "Fuel Hi", "Ign Lo", "Ign Hi"};
@@ -167,6 +173,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
     step.kind = syntax->kind;
     int wholes = 0;
     int sizes = 0;
+    int angles = 0;
     ++at;
     for (const char* kind = syntax->arguments; *kind; ++kind, ++at) {
       if (at >= argc) {
@@ -215,6 +222,14 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
             reason = std::string(name) + ": '" + argument + "' is not a number";
             return false;
           }
+          break;
+        case 'D':
+          // A finite number only: "nan" and "inf" read as numbers but turn nothing.
+          if (!ReadNumber(argument, step.angles[angles]) || !std::isfinite(step.angles[angles])) {
+            reason = std::string(name) + ": '" + argument + "' is not an angle in degrees";
+            return false;
+          }
+          ++angles;
           break;
         case 'M':
           if (!MenuCommandOf(argument, step.command)) {
@@ -291,6 +306,10 @@ std::string UsageText(bool canDrawPictures) {
       "  pick INDEX ITEM            choose item ITEM (from 0) of drop-down list INDEX\n"
       "                             and confirm it: its handler runs\n"
       "  type INDEX TEXT            make TEXT the text of edit box INDEX\n"
+      "  undo, redo                 Edit > Undo, Edit > Redo\n"
+      "  turn YAW PITCH             turn the 3D view of all four tables to YAW degrees\n"
+      "                             about the value axis and PITCH above the floor\n"
+      "                             (0 a side view, 90 a top view; held within that)\n"
       "\n"
       "TABLE is \"Fuel Lo\", \"Fuel Hi\", \"Ign Lo\", \"Ign Hi\" or the number 0 to 3.\n"
       "INDEX is the number that the creating built-in gave the script.\n"

@@ -22,6 +22,10 @@ enum class StepKind {
   WriteBack, Dump, View, Png, Click, Pick, Type, Controls,
   // For layout authors
   Bytes,
+  // Editing
+  Undo, Redo,
+  // The 3D view's steps.
+  Turn,
 };
 
 // One step with its arguments already read: `text` for a file, a menu text, a
@@ -39,6 +43,7 @@ struct Step {
   int whole[4] = {};
   double number = 0;
   bool raw = false;
+  double angles[2] = {};  // a turn step's yaw and pitch, in degrees
 };
 
 struct CommandLine {

@@ -26,8 +26,10 @@
 #include "platform/file_system.h"
 #include "rom/number_text.h"
 #include "rom/rom_image.h"
+#include "rom/undo_history.h"
 #include "script/script_engine.h"
 #include "table/hex_table.h"
+#include "table/table_window.h"
 
 #if KORVANEL_CLI_PICTURES
 #include "cli/cli_picture.h"
@@ -110,10 +112,22 @@ StepOutcome RunStep(const Step& step, CliDesktop& desktop) {
     case StepKind::Get:
       std::printf("%s\n", FormatNumber(table->GetValue(step.whole[0], step.whole[1])).c_str());
       break;
-    case StepKind::Set: table->SetValue(step.whole[0], step.whole[1], ToSingle(step.number)); break;
+    case StepKind::Set: {
+      UndoStep undoable("Set Value");
+      table->SetValue(step.whole[0], step.whole[1], ToSingle(step.number));
+      break;
+    }
     case StepKind::Select: SelectRectangle(*table, step.whole); break;
-    case StepKind::Add: table->AddToSelected(ToSingle(step.number)); break;
-    case StepKind::Multiply: table->MultiplySelected(ToSingle(step.number)); break;
+    case StepKind::Add: {
+      UndoStep undoable("Add");
+      table->AddToSelected(ToSingle(step.number));
+      break;
+    }
+    case StepKind::Multiply: {
+      UndoStep undoable("Multiply");
+      table->MultiplySelected(ToSingle(step.number));
+      break;
+    }
     case StepKind::Populate: PopulateTables(); break;
     case StepKind::WriteBack: WriteBackTables(); break;
     case StepKind::Dump: std::fputs(DumpTable(*table, step.raw).c_str(), stdout); break;
@@ -128,6 +142,18 @@ StepOutcome RunStep(const Step& step, CliDesktop& desktop) {
     case StepKind::Pick: ReportMiss(PickItem(desktop, step.whole[0], step.whole[1])); break;
     case StepKind::Type: ReportMiss(TypeText(desktop, step.whole[0], step.text)); break;
     case StepKind::Bytes: std::fputs(DumpBytes(step.whole[0], step.whole[1]).c_str(), stdout); break;
+    // Editing
+    case StepKind::Undo:
+      if (!History().Undo()) ReportMiss("undo: nothing to undo");
+      break;
+    case StepKind::Redo:
+      if (!History().Redo()) ReportMiss("redo: nothing to redo");
+      break;
+    // The 3D view
+    case StepKind::Turn:
+      for (int number : kProcessingOrder)
+        TurnSurface(Table(static_cast<TableNumber>(number)), step.angles[0], step.angles[1]);
+      break;
   }
   std::fflush(stdout);
   return StepOutcome::Next;

@@ -10,6 +10,11 @@ namespace korvanel {
 struct ByteArea {
   const uint8_t* data = nullptr;
   int32_t size = 0;
+
+  // The byte at `address`; 0 outside the area (and in an area without data).
+  uint8_t ReadByte(int64_t address) const {
+    return data != nullptr && address >= 0 && address < size ? data[address] : 0;
+  }
 };
 
 }  // namespace korvanel

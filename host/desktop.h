@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace korvanel {
 
@@ -14,6 +15,9 @@ enum class WindowHandle : std::uintptr_t { None = 0 };
 enum class ControlKind : int32_t {
   Edit = 1, Button = 2, Radio = 3, Check = 4, Combo = 5, Static = 7, Border = 8,
 };
+
+// The three ways out of the question before unsaved changes would be lost.
+enum class SaveQuestionAnswer { Save, Discard, Cancel };
 
 class Desktop {
  public:
@@ -72,6 +76,26 @@ class Desktop {
   virtual void MoveWindow(WindowHandle window, int x, int y, int width, int height) {
     (void)window, (void)x, (void)y, (void)width, (void)height;
   }
+
+  // Knowing where the user is. A desktop without a status bar, questions or a
+  // settings store keeps these defaults: nothing shown, never asked, nothing kept.
+
+  // One line of detail beside a message (why a file could not be read or written); the desktop shows it in its status bar, the CLI on standard error.
+  virtual void ShowStatusDetail(const char* text) { (void)text; }
+  // Asks whether to save unsaved changes before they would be lost
+  // ("Save changes to demo.bin?"). A desktop that cannot ask goes on without
+  // saving, as the command line does: its steps say themselves what to save.
+  virtual SaveQuestionAnswer AskSaveChanges(const char* question) {
+    (void)question;
+    return SaveQuestionAnswer::Discard;
+  }
+  // A small store of texts that outlives the program (the recent files):
+  // false when nothing is stored under `key`.
+  virtual bool ReadSetting(const char* key, std::string& value) {
+    (void)key, (void)value;
+    return false;
+  }
+  virtual void WriteSetting(const char* key, const std::string& value) { (void)key, (void)value; }
 };
 
 // The desktop in use. Until one is installed, a headless desktop serves.

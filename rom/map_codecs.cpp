@@ -8,16 +8,14 @@
 #include "rom/number_text.h"
 #include "rom/rom_image.h"
 #include "rom/script_questions.h"
-#include "table/number_print.h"
+#include "rom/session.h"
 #include "script/script_engine.h"
 #include "table/hex_table.h"
+#include "table/number_print.h"
 
 namespace korvanel {
 
 namespace {
-
-constexpr int kLabelCapacity = 128;
-char labelText[kLabelCapacity];
 
 // An axis byte; a zero anywhere but in the first position stands for 255.
 int32_t AxisByte(int32_t address, int32_t index) {
@@ -25,16 +23,17 @@ int32_t AxisByte(int32_t address, int32_t index) {
   return (b == 0 && index != 0) ? 255 : b;
 }
 
-// The rpm axis and fuel map questions of one cam.
+// The rpm axis and fuel map questions of one cam, and its fuel table.
 struct CamQuestions {
+  TableNumber fuelTable;
   const char* rpmAxis;
   const char* ignitionMap;
   const char* fuelMap;
   const char* columns;
   const char* rows;
 };
-constexpr CamQuestions kLowCam{"getlorpm", "getloign", "getlofuel", "getlofuelx", "getlofuely"};
-constexpr CamQuestions kHighCam{"gethirpm", "gethiign", "gethifuel", "gethifuelx", "gethifuely"};
+constexpr CamQuestions kLowCam{kFuelLo, "getlorpm", "getloign", "getlofuel", "getlofuelx", "getlofuely"};
+constexpr CamQuestions kHighCam{kFuelHi, "gethirpm", "gethiign", "gethifuel", "gethifuelx", "gethifuely"};
 
 // Ignition cells are quarter degrees from -6: (byte - 24) / 4.
 constexpr float kIgnitionLowest = -6.0f;
@@ -51,8 +50,10 @@ double FuelDecode(const CamQuestions& cam, int32_t column, int32_t row) {
   int64_t map = AskWhole(cam.fuelMap);
   int64_t columns = AskWhole(cam.columns);
   int64_t rows = AskWhole(cam.rows);
-  int32_t multiplier = Image().ReadByte(map + columns * rows + column);
-  int32_t cell = Image().ReadByte(map + columns * row + column);
+  // The bytes come from the fuel table's own area: its session's image.
+  const ByteArea& area = Table(cam.fuelTable).area;
+  int32_t multiplier = area.ReadByte(map + columns * rows + column);
+  int32_t cell = area.ReadByte(map + columns * row + column);
   return cell * multiplier * 0.25;
 }
 
@@ -101,14 +102,17 @@ void FuelEncode(const CamQuestions& cam, const float* values, int32_t columns, i
   }
 }
 
+// Labels are formatted into the current session's one label text.
 const char* Format(const char* format, double value) {
-  PrintNumber(labelText, sizeof labelText, format, value);
-  return labelText;
+  char* text = TheSession().labelText;
+  PrintNumber(text, Session::kLabelCapacity, format, value);
+  return text;
 }
 
 const char* FormatWhole(int32_t value) {
-  std::snprintf(labelText, sizeof labelText, "%d", value);
-  return labelText;
+  char* text = TheSession().labelText;
+  std::snprintf(text, Session::kLabelCapacity, "%d", value);
+  return text;
 }
 
 }  // namespace
@@ -137,14 +141,14 @@ int32_t HighCamRpm(int32_t b) { return static_cast<int32_t>(b * 35.2); }
 
 const char* PressureLabel(int32_t column) {
   if (column == -1) {
-    PsiLabelFlag = false;
+    TheTables().psiLabelFlag = false;
     return "in/Hg";
   }
   int32_t axis = AskWhole("getmapscl");
   double scale = HostCall("getmapsen");
   bool psi = false;
   double value = PressureLabelValue(AxisByte(axis, column), scale, psi);
-  PsiLabelFlag = psi;
+  TheTables().psiLabelFlag = psi;
   return Format("%2.2f", value);
 }
 

@@ -7,10 +7,9 @@
 #include "platform/file_system.h"
 #include "rom/number_text.h"
 #include "rom/rom_image.h"
+#include "rom/session.h"
 
 namespace korvanel {
-
-char importPath[kImportPathCapacity] = "";
 
 namespace {
 
@@ -36,10 +35,11 @@ void CopyRectangle(const uint8_t* buffer, int32_t bufferSize, int32_t sourceOffs
 }
 
 double NativeOpenFile(const char* const*) {
+  char* importPath = TheSession().importPath;
   std::snprintf(importPath, sizeof importPath, "*.bin");
   // On a cancel the path keeps reading "*.bin", which names no file, so a
   // following "ImportTable" gives 0.
-  return TheDesktop().ChooseOpenFile(importPath, sizeof importPath) ? 1 : 0;
+  return TheDesktop().ChooseOpenFile(importPath, kImportPathCapacity) ? 1 : 0;
 }
 
 double NativeImportTable(const char* const* args) {
@@ -56,7 +56,7 @@ double NativeImportTable(const char* const* args) {
   int32_t count = 0;
   bool more = false;
   FileError error;
-  if (!ReadWholeFile(importPath, buffer, kImageSize, count, more, error)) return 0;
+  if (!ReadWholeFile(TheSession().importPath, buffer, kImageSize, count, more, error)) return 0;
   CopyRectangle(buffer, kImageSize, sourceOffset, destination, width, height, stride);
   return 1;
 }

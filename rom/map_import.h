@@ -6,10 +6,8 @@
 
 namespace korvanel {
 
+// The longest path "OpenFile" keeps for "ImportTable" (the current session's).
 constexpr int kImportPathCapacity = 512;
-
-// The path the last "OpenFile" left; read by every "ImportTable".
-extern char importPath[kImportPathCapacity];
 
 // Copies rows of `width` packed bytes from `buffer` (from `sourceOffset`) into
 // the image at `destination`, rows `stride` bytes apart. Source bytes outside

@@ -3,11 +3,13 @@
 #include "rom/rom_image.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "host/desktop.h"
 #include "platform/file_system.h"
 #include "rom/number_text.h"
 #include "rom/script_questions.h"
+#include "rom/undo_history.h"
 #include "script/script_engine.h"
 #include "table/hex_table.h"
 
@@ -30,6 +32,7 @@ void CopyPath(char* to, const char* from) { std::snprintf(to, kPathCapacity, "%s
 
 bool RomImage::Open() {
   if (held) Close();
+  History().Clear();  // a new image starts a new history, even if no file is chosen
 
   char chosen[kDialogCapacity];
   std::snprintf(chosen, sizeof chosen, "%s", kInitialName);
@@ -75,23 +78,35 @@ bool RomImage::WriteImageTo(const char* target) {
   FileError error;
   if (SaveFileHead(target, data, kImageSize, used, error)) return true;
   TheDesktop().ShowMessage("Failed to save", "");
+  // Which file and why, beside the message that names neither.
+  char detail[kPathCapacity + 128];
+  if (target == nullptr || target[0] == '\0') {
+    std::snprintf(detail, sizeof detail, "no file to write to; the image is still unsaved");
+  } else {
+    char why[FileError::kCapacity];
+    std::snprintf(why, sizeof why, "%s", error.text[0] ? error.text : "the write failed");
+    if (why[0] >= 'A' && why[0] <= 'Z') why[0] = static_cast<char>(why[0] - 'A' + 'a');
+    std::snprintf(detail, sizeof detail, "%s: %s; the image is still unsaved", target, why);
+  }
+  TheDesktop().ShowStatusDetail(detail);
   return false;
 }
 
-void RomImage::Save() {
+bool RomImage::Save() {
   HostCall("save");
   WriteBackTables();
-  WriteImageTo(path);
+  return WriteImageTo(path);
 }
 
-void RomImage::SaveAs() {
+bool RomImage::SaveAs() {
   HostCall("save");
   WriteBackTables();
   char chosen[kDialogCapacity];
   std::snprintf(chosen, sizeof chosen, "%s", kInitialName);
-  if (!TheDesktop().ChooseSaveFile(chosen, sizeof chosen)) return;
+  if (!TheDesktop().ChooseSaveFile(chosen, sizeof chosen)) return false;
+  if (!WriteImageTo(chosen)) return false;
   CopyPath(path, chosen);
-  WriteImageTo(path);
+  return true;
 }
 
 void RomImage::Close() {
@@ -104,13 +119,9 @@ void RomImage::Close() {
   // The tables keep their values, sources and sizes; they only repaint.
   InvalidateTables(true);
   if (closeHook) closeHook();
+  History().Clear();
 }
 
 void SetCloseHook(CloseHook hook) { closeHook = hook; }
-
-RomImage& Image() {
-  static RomImage image;
-  return image;
-}
 
 }  // namespace korvanel

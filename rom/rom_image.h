@@ -33,9 +33,12 @@ class RomImage {
   // decodes them. True when an image was loaded.
   bool Open();
   // File > Save: runs "save", encodes the tables and writes the image to `path`.
-  void Save();
-  // File > Save As: as Save, asking for the new path after the encoding.
-  void SaveAs();
+  // True when the image was written.
+  bool Save();
+  // File > Save As: as Save, asking for the new path after the encoding. The
+  // new path is kept only when the write succeeded, so that a failed Save As
+  // leaves the next Save writing where the last one did. True when written.
+  bool SaveAs();
   // File > Close: runs "close", lets go of the file, clears the image.
   void Close();
 
@@ -92,7 +95,7 @@ class RomImage {
   bool WriteImageTo(const char* target);
 };
 
-// The program's one image.
+// The current session's image (see rom/session.h).
 RomImage& Image();
 
 // Runs at the end of every Close, once the image is cleared and its tables

@@ -104,7 +104,12 @@ double ScriptEngine::CallFunction(const char* name, ArgumentBlock* arguments) {
   if (depth == 0) workLeft = workLimit == 0 ? kDefaultWorkLimit : workLimit;
   const int32_t first = FindHostSymbol(name);
   if (first < 0) return 0;
-  return CallSymbols(first, arguments);
+  if (depth == 0) return CallSymbols(first, arguments);
+  if (evaluationNesting + kCallBackNestingCost > kEvaluationNesting) return 0;
+  evaluationNesting += kCallBackNestingCost;
+  const double result = CallSymbols(first, arguments);
+  evaluationNesting -= kCallBackNestingCost;
+  return result;
 }
 
 // Every symbol of the name from `firstSymbol` on, in table order, each with
@@ -194,6 +199,7 @@ double ScriptEngine::RunScriptFunction(int32_t body, int32_t plainBrace,
   }
   if (brace < 0) return 0;  // no "{" within the scan: nothing runs
   if (depth >= kFrameCount) return 0;  // deeper than the frames: the call does not run
+  if (evaluationNesting + kCallNestingCost > kEvaluationNesting) return 0;
   const int32_t index = depth;
   Frame& frame = frames[index];
   frame.parent = 0;
@@ -201,7 +207,10 @@ double ScriptEngine::RunScriptFunction(int32_t body, int32_t plainBrace,
   frame.tokenCount = frames[0].tokenCount;
   frame.result = 0;
   int32_t valueKind = 0;
-  return ExecuteBlock(index, valueKind);
+  evaluationNesting += kCallNestingCost;
+  const double value = ExecuteBlock(index, valueKind);
+  evaluationNesting -= kCallNestingCost;
+  return value;
 }
 
 double HostCall(const char* name) { return Engine().CallFunction(name, nullptr); }

@@ -103,7 +103,7 @@ class ScriptEngine {
   double ExecuteStatement(int32_t first, int32_t count, double previous, int32_t frame,
                           int32_t& valueKind);
   double ExecuteNestedStatement(int32_t first, int32_t count, double previous, int32_t frame,
-                                int32_t& valueKind);
+                                int32_t& valueKind, int32_t cost = 1);
   bool IsDeclaration(int32_t first, int32_t count) const;
   bool IsFunctionDefinition(int32_t first, int32_t count) const;
   double ExecuteWhile(int32_t first, int32_t count, double previous, int32_t frame,

@@ -12,12 +12,16 @@ namespace korvanel {
 double ScriptEngine::RunNestedBlock(int32_t firstToken, int32_t count, int32_t parent,
                                     int32_t& valueKind) {
   if (depth >= kFrameCount) return 0;  // deeper than the frames: the block does not run
+  if (evaluationNesting + kBlockNestingCost > kEvaluationNesting) return 0;
   Frame& frame = frames[depth];
   frame.tokens = ClampToken(firstToken);
   frame.tokenCount = count;
   frame.parent = parent;
   frame.result = 0;
-  return ExecuteBlock(depth, valueKind);
+  evaluationNesting += kBlockNestingCost;
+  const double value = ExecuteBlock(depth, valueKind);
+  evaluationNesting -= kBlockNestingCost;
+  return value;
 }
 
 // tokens from the frame's first up to its unmatched "}" (or its token bound)
@@ -169,7 +173,8 @@ double ScriptEngine::ExecuteFor(int32_t first, int32_t count, double previous, i
       if (!IsTrue(Evaluate(condition, end - condition, frame, valueKind, stop))) break;
     }
     if (body < end)
-      bodyPrevious = ExecuteNestedStatement(body, end - body, bodyPrevious, frame, valueKind);
+      bodyPrevious = ExecuteNestedStatement(body, end - body, bodyPrevious, frame, valueKind,
+                                            kForBodyNestingCost);
     valueKind = 0;
     Evaluate(step, end - step, frame, valueKind, stop);
   }
@@ -181,11 +186,11 @@ double ScriptEngine::ExecuteFor(int32_t first, int32_t count, double previous, i
 // text can nest them deep enough to exhaust the machine stack; a statement
 // nested deeper does not run and yields 0.
 double ScriptEngine::ExecuteNestedStatement(int32_t first, int32_t count, double previous,
-                                            int32_t frame, int32_t& valueKind) {
-  if (evaluationNesting >= kEvaluationNesting) return 0;
-  ++evaluationNesting;
+                                            int32_t frame, int32_t& valueKind, int32_t cost) {
+  if (evaluationNesting + cost > kEvaluationNesting) return 0;
+  evaluationNesting += cost;
   const double value = ExecuteStatement(first, count, previous, frame, valueKind);
-  --evaluationNesting;
+  evaluationNesting -= cost;
   return value;
 }
 

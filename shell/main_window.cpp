@@ -1,8 +1,14 @@
 // The main window: its creation sequence, menu, layout, tab change and ends.
 #include "shell/main_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QKeySequence>
+#include <QStatusBar>
+
+#include "app/document.h"
+#include "app/status_text.h"
 
 #include "app/main_menu.h"
 #include "app/main_window_setup.h"
@@ -16,9 +22,10 @@ namespace korvanel {
 
 MainWindow::MainWindow(QtDesktop& desktop) : desktop(desktop) {
   setObjectName(QStringLiteral("mainWindow"));
-  setWindowTitle(QStringLiteral("Korvanel"));
+  setWindowTitle(QString::fromUtf8(kProgramTitle));
   setWindowIcon(ProgramIcon());
   BuildMenu();
+  BuildStatusBar();
   clientArea = new ClientArea(this);
   clientArea->setObjectName(QStringLiteral("client"));
   // The window itself holds the keyboard focus at first, no toolbar control.
@@ -45,6 +52,7 @@ MainWindow::MainWindow(QtDesktop& desktop) : desktop(desktop) {
     widget->setGeometry(0, kPageTop, 0, 0);
     widget->hide();
     tables[number] = widget;
+    connect(widget, &TableWidget::hoverChanged, this, &MainWindow::ScheduleRefresh);
     table.window = desktop.Register(widget);
     TableWindows().Register(&table);
   }
@@ -53,11 +61,19 @@ MainWindow::MainWindow(QtDesktop& desktop) : desktop(desktop) {
   ShowFirstPage();
 
   connect(clientArea, &ClientArea::resized, this, &MainWindow::LayOut);
+  desktop.SetRepaintListener([this] { ScheduleRefresh(); });
+  // Input anywhere in the program (a key, a click on a control, the wheel) may
+  // change the image; the title follows once the event is handled.
+  qApp->installEventFilter(this);
   resize(1100, 760);
   clientArea->setFocus();
+  RefreshState();
 }
 
 MainWindow::~MainWindow() {
+  qApp->removeEventFilter(this);
+  desktop.SetRepaintListener(nullptr);
+  desktop.SetStatusDetailSink(nullptr);
   // The tables outlive their windows: they must not point at widgets that are gone.
   for (int number = 0; number < kTableCount; ++number) {
     HexTable& table = Table(static_cast<TableNumber>(number));
@@ -72,6 +88,14 @@ void MainWindow::BuildMenu() {
     switch (entry.kind) {
       case MenuEntryKind::Popup:
         popup = menuBar()->addMenu(QString::fromLatin1(entry.text));
+        // Items say what they would do ("Undo Multiply") and are greyed when
+        // they can do nothing, while the menu is open. Closed, every item is
+        // enabled, so that its shortcut always reaches the core, which ignores
+        // what it cannot do.
+        connect(popup, &QMenu::aboutToShow, this, [popup] { UpdateMenuItems(popup); });
+        connect(popup, &QMenu::aboutToHide, this, [popup] {
+          for (QAction* action : popup->actions()) action->setEnabled(true);
+        });
         break;
       case MenuEntryKind::Separator:
         if (popup) popup->addSeparator();
@@ -81,6 +105,12 @@ void MainWindow::BuildMenu() {
           const int id = entry.command;
           QAction* action = popup->addAction(QString::fromLatin1(entry.text));
           action->setData(id);
+          commandActions.append(action);
+          // The shortcut stands beside the text; the "&" mnemonic stays as it is.
+          QList<QKeySequence> keys;
+          for (const MenuShortcut& shortcut : kMenuShortcuts)
+            if (shortcut.command == id) keys.append(QKeySequence(QString::fromLatin1(shortcut.keys)));
+          action->setShortcuts(keys);
           connect(action, &QAction::triggered, this, [this, id] { RunMenuCommand(id); });
         }
         break;
@@ -88,8 +118,47 @@ void MainWindow::BuildMenu() {
   }
 }
 
+void MainWindow::BuildStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("statusBar"));
+  bar->setSizeGripEnabled(true);
+  auto label = [bar](const char* name, int stretch) {
+    auto* made = new QLabel(bar);
+    made->setObjectName(QString::fromLatin1(name));
+    bar->addWidget(made, stretch);
+    return made;
+  };
+  // Why the last command failed, the cell under the mouse, the selection, and
+  // the size note of an image file that is not 32,768 bytes long.
+  detailLabel = label("statusDetail", 0);
+  cellLabel = label("statusCell", 1);
+  selectionLabel = label("statusSelection", 0);
+  sizeLabel = label("statusSize", 0);
+  desktop.SetStatusDetailSink([this](const QString& text) { detailLabel->setText(text); });
+}
+
+QAction* MainWindow::commandAction(int id) const {
+  for (QAction* action : commandActions)
+    if (action->data().toInt() == id) return action;
+  return nullptr;
+}
+
+void MainWindow::UpdateMenuItems(QMenu* popup) {
+  char text[128];
+  for (QAction* action : popup->actions()) {
+    if (action->isSeparator()) continue;
+    const bool enabled = MenuItemState(action->data().toInt(), text, sizeof text);
+    action->setText(QString::fromUtf8(text));
+    action->setEnabled(enabled);
+  }
+}
+
 void MainWindow::RunMenuCommand(int id) {
-  switch (RunCommand(id)) {
+  // A detail belongs to the command that caused it.
+  detailLabel->clear();
+  const CommandOutcome outcome = RunCommand(id);
+  RefreshState();
+  switch (outcome) {
     case CommandOutcome::ShowAbout: {
       AboutBox box(this);
       Q_EMIT aboutBoxShown(&box);
@@ -105,14 +174,86 @@ void MainWindow::RunMenuCommand(int id) {
   }
 }
 
+void MainWindow::RefreshState() {
+  refreshQueued = false;
+  // The status texts ask the scripts; a repaint they might cause is no news.
+  if (refreshing) return;
+  refreshing = true;
+  char text[kTitleCapacity];
+  // Items follow the document (Save needs an image) and the history (the
+  // undo item names its step), so their shortcuts do too.
+  for (QAction* action : commandActions) {
+    const bool enabled = MenuItemState(action->data().toInt(), text, sizeof text);
+    const QString itemText = QString::fromUtf8(text);
+    if (action->text() != itemText) action->setText(itemText);
+    action->setEnabled(enabled);
+  }
+  FormatWindowTitle(text, sizeof text);
+  const QString title = QString::fromUtf8(text);
+  if (windowTitle() != title) setWindowTitle(title);
+  const bool loaded = TheDocument().Loaded();
+  for (TableWidget* table : tables)
+    if (table) table->SetImageLoaded(loaded);
+
+  // The status bar speaks of the map on the current page.
+  QString cell, selection, size;
+  auto* current = static_cast<HexTable*>(Pages().CurrentPageData());
+  if (loaded && current) {
+    for (TableWidget* widget : tables) {
+      int32_t column, row;
+      if (widget && &widget->table() == current && widget->HoveredCell(column, row)) {
+        FormatCellStatus(*current, column, row, text, sizeof text);
+        cell = QString::fromUtf8(text);
+      }
+    }
+    FormatSelectionStatus(*current, text, sizeof text);
+    selection = QString::fromUtf8(text);
+  }
+  if (loaded) {
+    FormatSizeNote(TheDocument().FileSize(), text, sizeof text);
+    size = QString::fromUtf8(text);
+  }
+  cellLabel->setText(cell);
+  selectionLabel->setText(selection);
+  sizeLabel->setText(size);
+  refreshing = false;
+}
+
+void MainWindow::ScheduleRefresh() {
+  if (refreshQueued) return;
+  refreshQueued = true;
+  QMetaObject::invokeMethod(this, &MainWindow::RefreshState, Qt::QueuedConnection);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+      ScheduleRefresh();
+      break;
+    default:
+      break;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
 void MainWindow::LayOut() {
   LayOutMainWindow(clientArea->width(), clientArea->height(), adjustToolbar->designHeight(),
                    kFrameHeight);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  // The close box destroys the window and ends the program; the image's close
-  // step is left to the program's end.
+  // The close box asks about unsaved changes first; once past the question it
+  // destroys the window and ends the program, leaving the image's close step
+  // to the program's end.
+  detailLabel->clear();
+  const bool mayClose = MayDiscardChanges();
+  RefreshState();
+  if (!mayClose) {
+    event->ignore();
+    return;
+  }
   event->accept();
   setAttribute(Qt::WA_DeleteOnClose);
 }

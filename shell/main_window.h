@@ -2,7 +2,9 @@
 // pages, the adjust toolbar and the four table windows.
 #pragma once
 
+#include <QLabel>
 #include <QMainWindow>
+#include <QMenu>
 
 #include "shell/adjust_toolbar_widget.h"
 #include "shell/main_tab_bar.h"
@@ -41,6 +43,17 @@ class MainWindow : public QMainWindow {
   AdjustToolbar* toolbar() const { return adjustToolbar; }
   TableWidget* tableWidget(TableNumber number) const { return tables[number]; }
   QWidget* client() const { return clientArea; }
+  // The menu item of a command id, or nullptr.
+  QAction* commandAction(int id) const;
+  QLabel* statusDetail() const { return detailLabel; }
+  QLabel* statusCell() const { return cellLabel; }
+  QLabel* statusSelection() const { return selectionLabel; }
+  QLabel* statusSize() const { return sizeLabel; }
+
+  // Brings the title, the enabled menu items and the map pages' hint up to
+  // date with the document. Cheap; runs after every command and, once per
+  // burst, after input and repaints.
+  void RefreshState();
 
  Q_SIGNALS:
   // About to show the About box; tests answer it from here.
@@ -48,18 +61,30 @@ class MainWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   // Tab moves no focus: the toolbar and the pages are not navigated like dialogs.
   bool focusNextPrevChild(bool) override { return false; }
 
  private:
   void BuildMenu();
+  void BuildStatusBar();
+  static void UpdateMenuItems(QMenu* popup);
   void LayOut();
+  // Queues one RefreshState for when the current event is done.
+  void ScheduleRefresh();
 
   QtDesktop& desktop;
   ClientArea* clientArea;
   MainTabBar* tabBar;
   AdjustToolbar* adjustToolbar;
   TableWidget* tables[kTableCount] = {};
+  QList<QAction*> commandActions;
+  QLabel* detailLabel = nullptr;
+  QLabel* cellLabel = nullptr;
+  QLabel* selectionLabel = nullptr;
+  QLabel* sizeLabel = nullptr;
+  bool refreshQueued = false;
+  bool refreshing = false;
 };
 
 }  // namespace korvanel

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -15,6 +16,7 @@
 #include <cstring>
 
 #include "app/control_registry.h"
+#include "app/document.h"
 #include "shell/dialog_units.h"
 #include "shell/gui_font.h"
 #include "shell/main_tab_bar.h"
@@ -32,6 +34,8 @@ struct PageTemplate {
 constexpr PageTemplate kPageTemplates[] = {{130, 291, 271}, {131, 491, 326}, {132, 426, 181}};
 
 constexpr int kCoordinateLimit = 32767;
+// Room beside a box's title for the frame's icon and close button.
+constexpr int kTitleRoom = 160;
 
 QString FromScript(const char* text) { return QString::fromUtf8(text ? text : ""); }
 
@@ -83,9 +87,50 @@ QWidget* QtDesktop::ParentFor(WindowHandle parent) const {
   return WidgetOf(parent);
 }
 
+void QtDesktop::PrepareBox(QMessageBox& box) {
+  // An empty title would be replaced by the window manager with the program's
+  // internal name, cut to a letter or two.
+  if (box.windowTitle().isEmpty()) box.setWindowTitle(QString::fromUtf8(kProgramTitle));
+  box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                     Qt::WindowCloseButtonHint);
+  // A short text makes a box narrower than its title; the grid's last row gets
+  // a spacer as wide as the title with room for the frame's buttons.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    const int wanted = box.fontMetrics().horizontalAdvance(box.windowTitle()) + kTitleRoom;
+    grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  }
+}
+
+QMessageBox::StandardButton QtDesktop::RunBox(QMessageBox& box) {
+  box.exec();
+  return box.standardButton(box.clickedButton());
+}
+
 void QtDesktop::ShowMessage(const char* text, const char* caption) {
   QMessageBox box(QMessageBox::NoIcon, FromScript(caption), FromScript(text), QMessageBox::Ok);
-  box.exec();
+  box.setObjectName(QStringLiteral("messageBox"));
+  PrepareBox(box);
+  RunBox(box);
+}
+
+SaveQuestionAnswer QtDesktop::AskSaveChanges(const char* question) {
+  QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kProgramTitle), FromScript(question),
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+  box.setObjectName(QStringLiteral("saveQuestion"));
+  box.setInformativeText(QStringLiteral("Your changes will be lost if you don't save them."));
+  box.setDefaultButton(QMessageBox::Save);
+  box.setEscapeButton(QMessageBox::Cancel);
+  PrepareBox(box);
+  switch (RunBox(box)) {
+    case QMessageBox::Save: return SaveQuestionAnswer::Save;
+    case QMessageBox::Discard: return SaveQuestionAnswer::Discard;
+    default: return SaveQuestionAnswer::Cancel;  // Cancel, Escape and the close box
+  }
+}
+
+void QtDesktop::ShowStatusDetail(const char* text) {
+  if (detailSink) detailSink(FromScript(text));
 }
 
 QString QtDesktop::RunFileDialog(bool save, const QString& initialName) {
@@ -114,6 +159,8 @@ void QtDesktop::Invalidate(WindowHandle window, bool) {
   QWidget* widget = WidgetOf(window);
   if (!widget) return;
   widget->update();
+  // Whatever changed the picture may have changed the title and status too.
+  if (repaintListener) repaintListener();
   // The main window does not clip its children: repainting it repaints them all.
   if (window == mainHandle) {
     for (QWidget* child : widget->findChildren<QWidget*>()) child->update();

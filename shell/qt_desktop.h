@@ -2,10 +2,12 @@
 // pages and tabs, and the widgets of script-made controls behind handles.
 #pragma once
 
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -49,9 +51,24 @@ class QtDesktop : public Desktop {
 
   bool IsPage(const QWidget* widget) const;
 
+  // Unsaved changes, status detail and settings (see the Desktop interface).
+  SaveQuestionAnswer AskSaveChanges(const char* question) override;
+  void ShowStatusDetail(const char* text) override;
+  // Where status details go, and who hears that something was repainted (the
+  // main window, which then brings its title and status bar up to date).
+  void SetStatusDetailSink(std::function<void(const QString&)> sink) { detailSink = std::move(sink); }
+  void SetRepaintListener(std::function<void()> listener) { repaintListener = std::move(listener); }
+
+  // A message box as the program shows them: titled "Korvanel" when no other
+  // caption is given, wide enough for its title, without minimise and
+  // maximise buttons.
+  static void PrepareBox(QMessageBox& box);
+
  protected:
   // The file dialog; overridden by tests. Returns an empty text when cancelled.
   virtual QString RunFileDialog(bool save, const QString& initialName);
+  // Runs a prepared box modally and returns the button that closed it.
+  virtual QMessageBox::StandardButton RunBox(QMessageBox& box);
 
  private:
   bool ChooseFile(bool save, char* path, int capacity);
@@ -62,6 +79,8 @@ class QtDesktop : public Desktop {
   std::uintptr_t nextHandle = 1;
   WindowHandle mainHandle = WindowHandle::None;
   QPointer<QWidget> client;
+  std::function<void(const QString&)> detailSink;
+  std::function<void()> repaintListener;
   QObject guard;  // context of the widgets' destroyed connections; goes first
 };
 

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QSignalBlocker>
 
+#include "app/document.h"
 #include "shell/qt_canvas.h"
 #include "table/table_paint.h"
 #include "table/table_window.h"
@@ -75,6 +76,12 @@ void TableWidget::OnScrollAction(int action) {
   bar->setSliderPosition(position);
 }
 
+void TableWidget::SetImageLoaded(bool loaded) {
+  if (loaded == imageLoaded) return;
+  imageLoaded = loaded;
+  update();
+}
+
 void TableWidget::resizeEvent(QResizeEvent*) { UpdateRange(); }
 
 void TableWidget::paintEvent(QPaintEvent*) {
@@ -84,23 +91,51 @@ void TableWidget::paintEvent(QPaintEvent*) {
   painter.fillRect(QRect(QPoint(0, 0), client),
                    QColor(RedOf(kHeaderColour), GreenOf(kHeaderColour), BlueOf(kHeaderColour)));
   painter.setClipRect(QRect(QPoint(0, 0), client));
+  if (!imageLoaded) {
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(QRect(QPoint(0, 0), client).adjusted(12, 12, -12, -12),
+                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                     QString::fromUtf8(kNoImageHint));
+    return;
+  }
   QtCanvas canvas(painter);
   Paint(model, canvas);
 }
 
 void TableWidget::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return;
+  if (event->button() != Qt::LeftButton || !imageLoaded) return;
   QPoint at = event->position().toPoint();
   OnButtonDown(model, at.x(), at.y(), event->modifiers().testFlag(Qt::ControlModifier));
 }
 
 void TableWidget::mouseMoveEvent(QMouseEvent* event) {
   QPoint at = event->position().toPoint();
+  TrackHover(at);
+  if (!imageLoaded) return;
   OnMouseMove(model, at.x(), at.y());
 }
 
+void TableWidget::leaveEvent(QEvent*) { TrackHover(QPoint(-1, -1)); }
+
+void TableWidget::TrackHover(QPoint at) {
+  hoverPoint = at;
+  int32_t column = -1, row = -1;
+  if (!HoveredCell(column, row)) column = row = -1;
+  if (column == hoverColumn && row == hoverRow) return;
+  hoverColumn = column;
+  hoverRow = row;
+  Q_EMIT hoverChanged();
+}
+
+bool TableWidget::HoveredCell(int32_t& column, int32_t& row) const {
+  column = row = -1;
+  if (!imageLoaded || hoverPoint.x() < 0 || !QRect(QPoint(0, 0), clientSize()).contains(hoverPoint))
+    return false;
+  return CellAtClientPoint(model, hoverPoint.x(), hoverPoint.y(), column, row);
+}
+
 void TableWidget::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return;
+  if (event->button() != Qt::LeftButton || !imageLoaded) return;
   QPoint at = event->position().toPoint();
   OnButtonUp(model, at.x(), at.y());
 }

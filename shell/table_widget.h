@@ -21,6 +21,16 @@ class TableWidget : public QWidget {
   // Tells the table its size again, as a size change does (the column count
   // may have changed with the image).
   void UpdateRange();
+  // Without a loaded image the page shows a hint instead of stale cells, and
+  // the mouse selects nothing.
+  void SetImageLoaded(bool loaded);
+  bool showsHint() const { return !imageLoaded; }
+  // The data cell under the mouse: false when the mouse is elsewhere.
+  bool HoveredCell(int32_t& column, int32_t& row) const;
+
+ Q_SIGNALS:
+  // The mouse moved onto another cell, or off the cells.
+  void hoverChanged();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -28,14 +38,19 @@ class TableWidget : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
 
  private:
   void OnScrollAction(int action);
+  void TrackHover(QPoint at);
 
   HexTable& model;
   QScrollBar* bar;
   int position = 0;         // the scroll bar's position, in pixels
   int highestPosition = 0;  // where the last column meets the right edge
+  bool imageLoaded = false;
+  QPoint hoverPoint{-1, -1};  // where the mouse is over the widget; -1 when away
+  int32_t hoverColumn = -1, hoverRow = -1;
 };
 
 }  // namespace korvanel

@@ -1,4 +1,4 @@
-// The drawing surface that the grid and graph views paint into; the Qt shell
+// The drawing surface that the grid, graph and 3D views paint into; the Qt shell
 // implements it with QPainter, tests with a recorder.
 #pragma once
 
@@ -42,6 +42,16 @@ class Canvas {
   virtual void Polyline(const Point* points, int count, ColourValue colour) = 0;
   // A rectangle outlined in black and filled with `fill`.
   virtual void Rectangle(const Rect& rect, ColourValue fill) = 0;
+  // A closed polygon through `count` points (3 at least), filled with `fill`
+  // and outlined with one-pixel lines in `edge`. A canvas that cannot fill
+  // draws the outline alone.
+  virtual void Polygon(const Point* points, int count, ColourValue fill, ColourValue edge);
 };
+
+inline void Canvas::Polygon(const Point* points, int count, ColourValue, ColourValue edge) {
+  if (points == nullptr || count < 3) return;
+  Polyline(points, count, edge);
+  Line(points[count - 1], points[0], edge);
+}
 
 }  // namespace korvanel

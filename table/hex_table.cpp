@@ -5,8 +5,6 @@
 
 namespace korvanel {
 
-bool PsiLabelFlag = false;
-
 void HexTable::Clear() {
   window = WindowHandle::None;
   codec = TableCodec{};
@@ -21,6 +19,7 @@ void HexTable::Clear() {
   clientWidth = clientHeight = -1;
   columns = rows = 0;
   std::memset(selected, 0, sizeof selected);
+  surface = SurfaceCamera{};
 }
 
 void HexTable::SetColourRange(float min, float max, uint8_t lowRed, uint8_t lowGreen,
@@ -46,9 +45,7 @@ bool HexTable::SetSource(int32_t address, int32_t columns, int32_t rows) {
 
 uint8_t HexTable::RawByte(int32_t column, int32_t row) const {
   // 64-bit arithmetic: a script may place the map anywhere, even past the area.
-  int64_t address = int64_t{source} + int64_t{row} * columns + column;
-  if (area.data == nullptr || address < 0 || address >= area.size) return 0;
-  return area.data[address];
+  return area.ReadByte(int64_t{source} + int64_t{row} * columns + column);
 }
 
 void HexTable::Populate() {
@@ -115,27 +112,43 @@ void HexTable::SetSelected(int32_t column, int32_t row, bool on) {
 
 void HexTable::Invalidate(bool erase) const { TheDesktop().Invalidate(window, erase); }
 
-static HexTable tables[kTableCount];
-
-HexTable* TableByNumber(int number) {
-  return number >= 0 && number < kTableCount ? &tables[number] : nullptr;
+void TableSet::Clear() {
+  for (HexTable& table : tables) table.Clear();
+  psiLabelFlag = false;
+  passInProgress = false;
 }
 
-HexTable& Table(TableNumber number) { return tables[number]; }
+namespace {
+TableSet* installedTables = nullptr;
+}  // namespace
+
+TableSet& BuiltInTables() {
+  static TableSet builtIn;
+  return builtIn;
+}
+
+TableSet& TheTables() { return installedTables ? *installedTables : BuiltInTables(); }
+
+void InstallTables(TableSet* tables) { installedTables = tables; }
+
+HexTable* TableByNumber(int number) {
+  return number >= 0 && number < kTableCount ? &TheTables().tables[number] : nullptr;
+}
+
+HexTable& Table(TableNumber number) { return TheTables().tables[number]; }
 
 // A codec asks the scripts where its map lies, and a script may answer by
 // asking for the tables to be decoded or encoded again. Done inside a pass over
 // the tables, that would start the pass anew for every cell, without end in
 // sight; such a nested request does nothing instead.
 namespace {
-bool passInProgress = false;
-
 template <typename Step>
 void ForEachTable(Step step) {
-  if (passInProgress) return;
-  passInProgress = true;
-  for (int number : kProcessingOrder) step(tables[number]);
-  passInProgress = false;
+  TableSet& set = TheTables();
+  if (set.passInProgress) return;
+  set.passInProgress = true;
+  for (int number : kProcessingOrder) step(set.tables[number]);
+  set.passInProgress = false;
 }
 }  // namespace
 

@@ -6,14 +6,12 @@
 
 #include "host/byte_area.h"
 #include "host/desktop.h"
+#include "table/surface_camera.h"
 
 namespace korvanel {
 
 constexpr int kMaxTableSize = 32;       // the value store holds 32 x 32 cells
 constexpr int kSelectionStride = 256;   // the selection store is 256 x 256 flags
-
-// Set by a pressure ColumnLabel: true when the text it just returned is in psi.
-extern bool PsiLabelFlag;
 
 // The six plain operations of a table; any slot may be empty.
 struct TableCodec {
@@ -88,6 +86,7 @@ class HexTable {
   int32_t columns = 0, rows = 0;
   uint8_t selected[kSelectionStride][kSelectionStride];  // [column][row]
   ByteArea area;
+  SurfaceCamera surface;  // the 3D view's turn, zoom and pointer
 };
 
 // Table numbers as scripts use them.
@@ -96,10 +95,37 @@ constexpr int kTableCount = 4;
 // Wherever the four tables are processed together, this is the order.
 constexpr int kProcessingOrder[kTableCount] = {kIgnLo, kIgnHi, kFuelLo, kFuelHi};
 
-// The four tables of the program, by table number; nullptr for any other number.
+// The four tables of one image, by table number, and what their passes and
+// labels share. Every session of the program has one set; the current
+// session's set is the one the program works on.
+struct TableSet {
+  TableSet() = default;
+  TableSet(const TableSet&) = delete;
+  TableSet& operator=(const TableSet&) = delete;
+
+  // Clears the four tables and both flags; the tables keep their byte area.
+  void Clear();
+
+  HexTable tables[kTableCount];
+  // Set by a pressure ColumnLabel: true when the text it just returned is in psi.
+  bool psiLabelFlag = false;
+  // True while PopulateTables or WriteBackTables runs over the four tables.
+  bool passInProgress = false;
+};
+
+// The current session's tables. Until a session installs its own, the built-in
+// set serves: the tables of the program's own session.
+TableSet& TheTables();
+TableSet& BuiltInTables();
+// Called by the session layer when another session becomes current (not
+// owned); nullptr goes back to the built-in set.
+void InstallTables(TableSet* tables);
+
+// The current session's tables, by table number; nullptr for any other number.
 HexTable* TableByNumber(int number);
 HexTable& Table(TableNumber number);
 
+// Decode or encode the current session's four tables in processing order.
 void PopulateTables();
 void WriteBackTables();
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "table/number_print.h"
+#include "table/surface_view.h"
 
 namespace korvanel {
 namespace {
@@ -98,7 +99,7 @@ void PaintColumnLabels(const HexTable& table, Canvas& canvas) {
   if (!table.codec.ColumnLabel) return;
   for (int32_t k = -1; k < table.columns; ++k) {
     const char* label = table.codec.ColumnLabel(k);
-    bool psi = PsiLabelFlag;
+    bool psi = TheTables().psiLabelFlag;
     Rect upper = ColumnLabelCell(table, k, 0);
     HeaderCell(canvas, upper);
     // A label operation that gives no text leaves its cells without one.
@@ -183,7 +184,7 @@ void PaintCurves(const HexTable& table, Canvas& canvas, int32_t height, float va
       canvas.Rectangle(Rect{x - 2, y - 2, x + 2, y + 2}, fill);
     }
     const char* label = table.codec.ColumnLabel ? table.codec.ColumnLabel(k) : nullptr;
-    bool psi = PsiLabelFlag;
+    bool psi = TheTables().psiLabelFlag;
     canvas.Polyline(points, rows, CurveColour(k, table.columns));
     if (label != nullptr) {
       std::snprintf(legend, sizeof legend, "%s %s", label, psi ? "psi" : "In/Hg");
@@ -198,6 +199,7 @@ void PaintCurves(const HexTable& table, Canvas& canvas, int32_t height, float va
 void Paint(const HexTable& table, Canvas& canvas) {
   if (table.viewMode == kGridView) PaintGrid(table, canvas);
   else if (table.viewMode == kGraphView) PaintGraph(table, canvas);
+  else if (table.viewMode == k3DView) PaintSurface(table, canvas);
 }
 
 // Three passes, each over the one before: data cells, row labels, column labels.

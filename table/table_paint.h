@@ -23,7 +23,8 @@ constexpr ColourValue kSelectedColour = MakeColour(0, 0, 192);
 constexpr ColourValue kSelectedMarkerColour = MakeColour(255, 0, 0);
 constexpr ColourValue kPlainMarkerColour = MakeColour(255, 255, 255);
 
-// Grid for view mode 0, graph for 1, nothing for any other mode.
+// Grid for view mode 0, graph for 1, the 3D surface for 2 (table/surface_view.h),
+// nothing for any other mode.
 void Paint(const HexTable& table, Canvas& canvas);
 void PaintGrid(const HexTable& table, Canvas& canvas);
 void PaintGraph(const HexTable& table, Canvas& canvas);

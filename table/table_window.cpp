@@ -55,15 +55,23 @@ int32_t OnHScroll(HexTable& table, int32_t request, int32_t thumbPosition,
   return newPosition;
 }
 
-bool OnKeyDown(HexTable& table, int32_t virtualKey) {
-  float amount;
+bool AdjustAmountOf(int32_t virtualKey, float& amount) {
   switch (virtualKey) {
-    case VK_ADD: amount = 0.25f; break;
-    case VK_SUBTRACT: amount = -0.25f; break;
-    case VK_PRIOR: amount = 5.0f; break;
-    case VK_NEXT: amount = -5.0f; break;
+    case VK_ADD: amount = 0.25f; return true;
+    case VK_SUBTRACT: amount = -0.25f; return true;
+    case VK_PRIOR: amount = 5.0f; return true;
+    case VK_NEXT: amount = -5.0f; return true;
     default: return false;
   }
+}
+
+bool OnKeyDown(HexTable& table, int32_t virtualKey) {
+  if (virtualKey == VK_HOME && table.viewMode == k3DView) {
+    ResetSurfaceView(table);
+    return true;
+  }
+  float amount;
+  if (!AdjustAmountOf(virtualKey, amount)) return false;
   table.AddToSelected(amount);
   table.Invalidate(false);
   return true;
@@ -88,7 +96,17 @@ int32_t TableX(const HexTable& table, int32_t x) {
 
 }  // namespace
 
+bool CellAtClientPoint(const HexTable& table, int32_t x, int32_t y, int32_t& column, int32_t& row) {
+  column = row = 0;
+  if (table.viewMode != kGridView || x < 0 || y < 0) return false;
+  return HitTest(table, TableX(table, x), MessageCoordinate(y), column, row);
+}
+
 void OnButtonDown(HexTable& table, int32_t x, int32_t y, bool ctrlDown) {
+  if (table.viewMode == k3DView) {
+    OnSurfaceButtonDown(table, x, y, ctrlDown);
+    return;
+  }
   if (table.viewMode != kGridView) return;
   int32_t tx = TableX(table, x), ty = MessageCoordinate(y);
   if (!ctrlDown) table.ClearSelection();
@@ -99,6 +117,10 @@ void OnButtonDown(HexTable& table, int32_t x, int32_t y, bool ctrlDown) {
 }
 
 void OnMouseMove(HexTable& table, int32_t x, int32_t y) {
+  if (table.viewMode == k3DView) {
+    OnSurfaceMouseMove(table, x, y);
+    return;
+  }
   if (table.viewMode != kGridView || table.dragStartX == -1) return;
   int32_t tx = TableX(table, x), ty = MessageCoordinate(y);
   // Repaint only when the pointer crosses a line of the cell lattice.
@@ -110,6 +132,10 @@ void OnMouseMove(HexTable& table, int32_t x, int32_t y) {
 }
 
 void OnButtonUp(HexTable& table, int32_t x, int32_t y) {
+  if (table.viewMode == k3DView) {
+    OnSurfaceButtonUp(table, x, y);
+    return;
+  }
   if (table.viewMode != kGridView) return;
   int32_t tx = TableX(table, x), ty = MessageCoordinate(y);
   if (tx == table.dragStartX && ty == table.dragStartY) {

@@ -75,14 +75,58 @@ constexpr int32_t VK_ADD = 0x6B;       // numeric keypad +
 constexpr int32_t VK_SUBTRACT = 0x6D;  // numeric keypad -
 
 // Keypad + and - add +-0.25 to the selected cells, Page Up and Page Down +-5;
-// in every view mode. True when the key is one of the four.
+// in every view mode. In the 3D view Home resets the view (VK_HOME below).
+// True when the key is one of these.
 bool OnKeyDown(HexTable& table, int32_t virtualKey);
+// The amount one of those four keys adds; false for any other key.
+bool AdjustAmountOf(int32_t virtualKey, float& amount);
 
-// Left-button handling in window client coordinates (grid mode only).
-// A press without Ctrl clears the selection; a press and release at the same
-// point is a click, anything else a drag over a rectangle of cells.
+// The data cell under a point in window client coordinates, as the grid is
+// scrolled now: true and the cell, or false outside every data cell and in
+// any view but the grid.
+bool CellAtClientPoint(const HexTable& table, int32_t x, int32_t y, int32_t& column, int32_t& row);
+
+// Left-button handling in window client coordinates. In the grid a press
+// without Ctrl clears the selection; a press and release at the same point is
+// a click, anything else a drag over a rectangle of cells. The 3D view's rules
+// are those of OnSurfaceButtonDown and the functions after it; the graph
+// takes no mouse input.
 void OnButtonDown(HexTable& table, int32_t x, int32_t y, bool ctrlDown);
 void OnMouseMove(HexTable& table, int32_t x, int32_t y);
 void OnButtonUp(HexTable& table, int32_t x, int32_t y);
+
+// The 3D view's input (table/table_window_surface.cpp).
+// Home puts the view back where it opens (OnKeyDown, in the 3D view only).
+constexpr int32_t VK_HOME = 0x24;
+// Degrees of turn per pixel of a drag, and the pixels a press may move
+// before it counts as a turn rather than a click.
+constexpr float kDegreesPerPixel = 0.5f;
+constexpr int32_t kClickSlop = 3;
+// One notch of a mouse wheel, and the zoom factor it gives.
+constexpr int32_t kWheelNotch = 120;
+constexpr float kZoomPerNotch = 1.15f;
+
+// Turns the 3D view to `yaw` and `pitch` degrees: the yaw taken into -180 to
+// 180, the pitch held from a side view to a top view. A value that is no
+// finite number leaves that angle as it was. Repaints.
+void TurnSurface(HexTable& table, double yaw, double pitch);
+// Back to the opening turn and zoom. Repaints.
+void ResetSurfaceView(HexTable& table);
+// A press starts what becomes a turn once the pointer moves more than
+// kClickSlop pixels; while turning, a move right turns the view to the right,
+// a move down looks more from above. A release that did not turn is a click:
+// without Ctrl it makes the cell nearest the point the only selected one (or,
+// off the surface, clears the selection); with Ctrl it toggles that cell and
+// keeps the rest. A turn never changes the selection.
+void OnSurfaceButtonDown(HexTable& table, int32_t x, int32_t y, bool ctrlDown);
+void OnSurfaceMouseMove(HexTable& table, int32_t x, int32_t y);
+void OnSurfaceButtonUp(HexTable& table, int32_t x, int32_t y);
+// A wheel turned by `delta` (kWheelNotch a notch, away from the user
+// positive): zooms in the 3D view, within kMinZoom and kMaxZoom. Other views
+// ignore it. True when it zoomed.
+bool OnMouseWheel(HexTable& table, int32_t delta);
+// A second press soon after a click at the same place: in the 3D view it
+// resets the view; elsewhere it is one more press (OnButtonDown).
+void OnButtonDoubleClick(HexTable& table, int32_t x, int32_t y, bool ctrlDown);
 
 }  // namespace korvanel

@@ -35,7 +35,7 @@ const char* RowLabel(int32_t row) {
 }
 const char* ColumnLabel(int32_t column) {
   static char text[16];
-  PsiLabelFlag = column >= 16;
+  TheTables().psiLabelFlag = column >= 16;
   if (column < 0) return "in/Hg";
   std::snprintf(text, sizeof text, "%.2f", column < 16 ? 20.0 - column : column - 15.0);
   return text;

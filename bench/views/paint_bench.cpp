@@ -24,7 +24,7 @@ class CountingCanvas : public Canvas {
 // Labels formatted on every call, as the image's axis codecs do.
 const char* PressureLabel(int32_t column) {
   static char text[32];
-  PsiLabelFlag = column >= 16;
+  TheTables().psiLabelFlag = column >= 16;
   std::snprintf(text, sizeof text, "%.1f", column < 0 ? 0.0 : column * 1.5 - 24);
   return text;
 }

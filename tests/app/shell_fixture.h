@@ -10,6 +10,7 @@
 #include "host/headless_desktop.h"
 #include "app/main_window_setup.h"
 #include "app/page_table.h"
+#include "rom/session.h"
 #include "table/hex_table.h"
 
 namespace korvanel::testing {
@@ -38,7 +39,7 @@ class ShellFixture : public ::testing::Test {
   void SetUp() override {
     InstallDesktop(&desktop);
     ResetShell();
-    for (int n = 0; n < kTableCount; ++n) Table(static_cast<TableNumber>(n)).Clear();
+    ResetSession();
     CreateHeadlessMainWindow();
     for (int n = 0; n < kTableCount; ++n) {
       HexTable& table = Table(static_cast<TableNumber>(n));
@@ -55,7 +56,7 @@ class ShellFixture : public ::testing::Test {
   }
   void TearDown() override {
     ResetShell();
-    for (int n = 0; n < kTableCount; ++n) Table(static_cast<TableNumber>(n)).Clear();
+    ResetSession();
     InstallDesktop(nullptr);
   }
 

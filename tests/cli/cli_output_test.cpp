@@ -24,7 +24,7 @@ TEST(CliOutput, MessagesAreOneLineWithTheirCaption) {
 // label buffer is shared, as the real labels share theirs.
 char labelBuffer[32];
 const char* ColumnText(int32_t column) {
-  PsiLabelFlag = column % 2 == 1;
+  TheTables().psiLabelFlag = column % 2 == 1;
   std::snprintf(labelBuffer, sizeof labelBuffer, column < 0 ? "MAP" : "%d", column * 10);
   return labelBuffer;
 }
@@ -55,7 +55,7 @@ TEST(CliOutput, DumpOfATableWithoutLabelsOrCells) {
   HexTable table;
   table.columns = 2;
   table.rows = 1;
-  PsiLabelFlag = false;
+  TheTables().psiLabelFlag = false;
   EXPECT_EQ(DumpTable(table), "\t In/Hg\t In/Hg\n\t0.00\t0.00\n");
   table.columns = 0;
   table.rows = 0;

@@ -76,16 +76,44 @@ TEST_F(CliPictureTest, TheViewTabsChangeWhatIsDrawn) {
                      "GRID", "png", "Ign Lo", "again.png", "400", "300"});
   EXPECT_EQ(r.status, 0) << r.err;
   QImage grid = Picture("grid.png"), graph = Picture("graph.png"), fuel = Picture("fuel.png");
-  QImage nothing = Picture("3d.png"), again = Picture("again.png");
-  ASSERT_FALSE(grid.isNull() || graph.isNull() || fuel.isNull() || nothing.isNull() ||
+  QImage surface = Picture("3d.png"), again = Picture("again.png");
+  ASSERT_FALSE(grid.isNull() || graph.isNull() || fuel.isNull() || surface.isNull() ||
                again.isNull());
   EXPECT_NE(grid, graph);
   EXPECT_FALSE(AllPixelsAre(graph, kBackground)) << "the graph draws its lines";
   EXPECT_NE(graph.pixelColor(CellX(1), CellY(0)), grid.pixelColor(CellX(1), CellY(0)));
   EXPECT_FALSE(AllPixelsAre(fuel, kBackground)) << "every table changed view";
   EXPECT_NE(fuel, grid);
-  EXPECT_TRUE(AllPixelsAre(nothing, kBackground)) << "the 3D view draws nothing";
+  EXPECT_FALSE(AllPixelsAre(surface, kBackground)) << "the 3D view draws its surface";
+  EXPECT_NE(surface, grid);
+  EXPECT_NE(surface, graph);
   EXPECT_EQ(again, grid);
+}
+
+static int CountPixels(const QImage& image, const QColor& colour) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) count += image.pixelColor(x, y) == colour;
+  return count;
+}
+
+TEST_F(CliPictureTest, TurnSetsTheSurfaceViewOfEveryTable) {
+  CliResult r = Run({"open", "rom.bin", "select", "Ign Lo", "1", "1", "1", "1", "view", "3D",
+                     "turn", "0", "90", "png", "Ign Lo", "top.png", "400", "300",
+                     "turn", "0", "95", "png", "Ign Lo", "above.png", "400", "300",
+                     "turn", "-360", "0", "png", "Ign Lo", "side.png", "400", "300",
+                     "turn", "0", "0", "png", "Ign Lo", "side2.png", "400", "300",
+                     "png", "Fuel Lo", "fuel.png", "400", "300"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  QImage top = Picture("top.png"), above = Picture("above.png"), side = Picture("side.png");
+  QImage side2 = Picture("side2.png"), fuel = Picture("fuel.png");
+  ASSERT_FALSE(top.isNull() || above.isNull() || side.isNull() || side2.isNull() || fuel.isNull());
+  EXPECT_NE(top, side);
+  EXPECT_EQ(top, above) << "the pitch is held at a top view";
+  EXPECT_EQ(side, side2) << "a whole turn is no turn";
+  // The selected cell's mark, seen from above, in the selection colour.
+  EXPECT_GT(CountPixels(top, kSelected), 0);
+  EXPECT_FALSE(AllPixelsAre(fuel, kBackground)) << "every table was turned and drawn";
 }
 
 TEST_F(CliPictureTest, PictureSizesOutsideTheLimitsAreRefused) {

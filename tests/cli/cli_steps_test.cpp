@@ -76,6 +76,19 @@ TEST(CliCommandLine, ViewPictureAndControlSteps) {
   EXPECT_EQ(line.steps[8].text, "-2.5 V");
 }
 
+TEST(CliCommandLine, TurnTakesYawAndPitchInDegrees) {
+  CommandLine line;
+  std::string reason;
+  ASSERT_TRUE(Parse({"turn", "-400.5", "95", "turn", "0", "-1e3"}, line, reason)) << reason;
+  ASSERT_EQ(line.steps.size(), 2u);
+  EXPECT_EQ(line.steps[0].kind, StepKind::Turn);
+  // Taken as written; the view itself wraps the yaw and holds the pitch.
+  EXPECT_EQ(line.steps[0].angles[0], -400.5);
+  EXPECT_EQ(line.steps[0].angles[1], 95);
+  EXPECT_EQ(line.steps[1].angles[1], -1000);
+  EXPECT_NE(UsageText().find("\n  turn YAW PITCH "), std::string::npos);
+}
+
 TEST(CliCommandLine, WithoutPicturesEveryPngStepIsRefusedUpFront) {
   const char* reason = "png: this korvanel-cli was built without Qt and cannot draw pictures";
   for (std::vector<const char*> args :
@@ -137,6 +150,12 @@ TEST(CliCommandLine, RefusalsNameTheirReason) {
       {{"bytes", "0x1G", "1"}, "bytes: '0x1G' is not an address from 0 to 0xFFFFF"},
       {{"bytes", "0", "1048577"}, "bytes: '1048577' is not a count from 0 to 1048576"},
       {{"bytes", "0", "0x-5"}, "bytes: '0x-5' is not a count from 0 to 1048576"},
+      // The 3D view's steps.
+      {{"turn", "30"}, "turn needs YAW PITCH"},
+      {{"turn", "30deg", "10"}, "turn: '30deg' is not an angle in degrees"},
+      {{"turn", "30", "nan"}, "turn: 'nan' is not an angle in degrees"},
+      {{"turn", "inf", "10"}, "turn: 'inf' is not an angle in degrees"},
+      {{"turn", "30", "1e999"}, "turn: '1e999' is not an angle in degrees"},
   };
   for (const Case& c : cases) {
     CommandLine line;

@@ -46,13 +46,13 @@ TEST_F(MapCodecs, PressureLabelsFollowTheAxisByteAndTheScale) {
     layout.scale = c.scale;
     Relayout();
     *At(100 + c.column) = c.byte;
-    PsiLabelFlag = !c.psi;
+    TheTables().psiLabelFlag = !c.psi;
     EXPECT_STREQ(PressureLabel(c.column), c.text) << c.scale << " " << int(c.byte);
-    EXPECT_EQ(PsiLabelFlag, c.psi) << c.scale << " " << int(c.byte);
+    EXPECT_EQ(TheTables().psiLabelFlag, c.psi) << c.scale << " " << int(c.byte);
   }
-  PsiLabelFlag = true;
+  TheTables().psiLabelFlag = true;
   EXPECT_STREQ(PressureLabel(-1), "in/Hg");
-  EXPECT_FALSE(PsiLabelFlag);
+  EXPECT_FALSE(TheTables().psiLabelFlag);
 }
 
 TEST_F(MapCodecs, AHugeScaleSaturatesInsteadOfOverflowing) {
@@ -61,7 +61,7 @@ TEST_F(MapCodecs, AHugeScaleSaturatesInsteadOfOverflowing) {
   *At(101) = 255;
   // e saturates at the largest 32-bit integer: a boost label, far off the scale.
   EXPECT_STREQ(PressureLabel(1), "31567995.29");
-  EXPECT_TRUE(PsiLabelFlag);
+  EXPECT_TRUE(TheTables().psiLabelFlag);
 }
 
 TEST_F(MapCodecs, RpmLabelsDecodeTheirAxisBytes) {

@@ -22,8 +22,7 @@ num nothing() { return ImportTable(0, 700, 0, 5, 10); }
 class MapImport : public ScriptedRom {
  protected:
   void SetUp() override {
-    Start(kImportScript);
-    importPath[0] = '\0';  // as at program start: no import file chosen yet
+    Start(kImportScript);  // as at program start: no import file chosen yet
     source.resize(100);
     for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i + 1);
     WriteBytes("other.bin", source);
@@ -39,7 +38,7 @@ class MapImport : public ScriptedRom {
 
 TEST_F(MapImport, RowsArePackedInTheSourceAndStridedInTheImage) {
   ASSERT_TRUE(Choose("other.bin"));
-  EXPECT_STREQ(importPath, "other.bin");
+  EXPECT_STREQ(TheSession().importPath, "other.bin");
   Image().WriteByte(116, 0xEE);
   EXPECT_EQ(Call("strided"), 1);
   for (int i = 0; i < 16; ++i) {
@@ -79,7 +78,7 @@ TEST_F(MapImport, WithoutAChosenFileOrAfterACancelNothingIsImported) {
   EXPECT_EQ(Call("strided"), 0) << "before any OpenFile the path names no file";
   ASSERT_TRUE(Choose("other.bin"));
   EXPECT_FALSE(Choose(nullptr));
-  EXPECT_STREQ(importPath, "*.bin");
+  EXPECT_STREQ(TheSession().importPath, "*.bin");
   EXPECT_EQ(Call("strided"), 0);
   EXPECT_EQ(At(100), 0);
   ASSERT_TRUE(Choose("missing.bin"));  // a dialog may answer with a file that is gone

@@ -15,6 +15,7 @@
 #include "host/headless_desktop.h"
 #include "app/program.h"
 #include "rom/rom_image.h"
+#include "rom/session.h"
 #include "rom/string_pool.h"
 #include "script/script_engine.h"
 #include "table/hex_table.h"
@@ -87,9 +88,8 @@ class ScriptedRom : public ::testing::Test {
     InstallDesktop(&desktop);
     Engine().Reset();
     Strings().Reset();
-    Image().Close();
+    ResetSession();
     for (int number = 0; number < kTableCount; ++number) {
-      TableByNumber(number)->Clear();
       TableByNumber(number)->window = static_cast<WindowHandle>(11 + number);
     }
     StartProgram();

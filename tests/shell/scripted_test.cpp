@@ -260,12 +260,14 @@ TEST_F(ScriptedTest, OpenAndCloseFromTheMenu) {
   QImage image = Grab(kFuelLo);
   // A populated grid: the first data cell is coloured by its value, not the header grey.
   EXPECT_NE(image.pixelColor(CellPoint(0, 0)), image.pixelColor(QPoint(2, 2)));
-  MenuItem("&Close")->trigger();
-  EXPECT_EQ(Count("getcloses"), 1);
   // Import commands call their script functions; an undefined one does nothing.
   MenuItem("Import P28")->trigger();
   MenuItem("Import P30")->trigger();
   EXPECT_EQ(Count("getimports"), 1);
+  MenuItem("&Close")->trigger();
+  EXPECT_EQ(Count("getcloses"), 1);
+  // With no image there is nothing to import into.
+  EXPECT_FALSE(MenuItem("Import P28")->isEnabled());
 }
 
 TEST_F(ScriptedTest, ExitClosesTheImageBeforeTheWindowGoes) {

@@ -3,7 +3,10 @@
 
 #include <cstdio>
 
+#include "app/document.h"
 #include "app/page_callbacks.h"
+#include "rom/rom_image.h"
+#include "rom/session.h"
 #include "shell/gui_font.h"
 #include "shell/shell_application.h"
 #include "table/table_window.h"
@@ -45,7 +48,7 @@ const char* TestRowLabel(int32_t row) {
 
 const char* TestColumnLabel(int32_t column) {
   static char text[16];
-  PsiLabelFlag = column >= 4;
+  TheTables().psiLabelFlag = column >= 4;
   if (column < 0) return "kPa";
   std::snprintf(text, sizeof text, "%d", 20 * column);
   return text;
@@ -53,10 +56,11 @@ const char* TestColumnLabel(int32_t column) {
 
 void ShellTest::SetUp() {
   InstallDesktop(&desktop);
+  TheDocument().Closed();
   ResetShell();
   Controls().DestroyAll();
   TableWindows().Reset();
-  for (int n = 0; n < kTableCount; ++n) Table(static_cast<TableNumber>(n)).Clear();
+  ResetSession();
   window = new MainWindow(desktop);
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
@@ -64,11 +68,12 @@ void ShellTest::SetUp() {
 
 void ShellTest::TearDown() {
   Controls().DestroyAll();
+  TheDocument().Closed();
   delete window.data();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   ResetShell();
   TableWindows().Reset();
-  for (int n = 0; n < kTableCount; ++n) Table(static_cast<TableNumber>(n)).Clear();
+  ResetSession();
   InstallDesktop(nullptr);
 }
 
@@ -86,6 +91,9 @@ void ShellTest::FillTables(int columns, int rows) {
     for (int c = 0; c < columns; ++c)
       for (int r = 0; r < rows; ++r) table.SetValue(c, r, static_cast<float>(10 * c + r));
   }
+  Image().held = true;
+  TheDocument().Opened(true, kImageSize);
+  window->RefreshState();
 }
 
 QImage ShellTest::Grab(TableNumber n) {

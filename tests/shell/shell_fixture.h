@@ -24,7 +24,16 @@ namespace korvanel::testing {
 class TestDesktop : public QtDesktop {
  public:
   void ShowMessage(const char* text, const char*) override { messages.emplace_back(text); }
-  std::vector<std::string> messages;
+  // The unsaved-changes question answers from the queue; an empty queue cancels.
+  SaveQuestionAnswer AskSaveChanges(const char* question) override {
+    questions.emplace_back(question);
+    if (saveAnswers.empty()) return SaveQuestionAnswer::Cancel;
+    SaveQuestionAnswer answer = saveAnswers.front();
+    saveAnswers.pop_front();
+    return answer;
+  }
+  std::vector<std::string> messages, questions;
+  std::deque<SaveQuestionAnswer> saveAnswers;
   std::deque<QString> fileAnswers;  // an empty queue cancels
   std::vector<QString> initialNames;
 
@@ -55,7 +64,8 @@ class ShellTest : public ::testing::Test {
   void TearDown() override;
 
   // Gives every table `columns` x `rows` cells valued 10 x column + row, plain
-  // arithmetic, the labels above and cell values shown as they are stored.
+  // arithmetic, the labels above and cell values shown as they are stored;
+  // the tables then stand for a loaded image without unsaved changes.
   void FillTables(int columns, int rows);
 
   TableWidget* Visible(TableNumber n) { return window->tableWidget(n); }

@@ -14,7 +14,7 @@ namespace {
 // Columns alternate vacuum and boost; rows are labelled 3000, 3500, ...
 const char* PressureLabel(int32_t column) {
   static char text[32];
-  PsiLabelFlag = column % 2 == 1;
+  TheTables().psiLabelFlag = column % 2 == 1;
   std::snprintf(text, sizeof text, "%d", column * 5);
   return text;
 }

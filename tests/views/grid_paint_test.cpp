@@ -18,11 +18,11 @@ namespace {
 const char* PressureLabel(int32_t column) {
   static char text[32];
   if (column < 0) {
-    PsiLabelFlag = false;
+    TheTables().psiLabelFlag = false;
     return "in/Hg";
   }
-  PsiLabelFlag = column % 2 == 1;
-  std::snprintf(text, sizeof text, PsiLabelFlag ? "P%d" : "V%d", column);
+  TheTables().psiLabelFlag = column % 2 == 1;
+  std::snprintf(text, sizeof text, TheTables().psiLabelFlag ? "P%d" : "V%d", column);
   return text;
 }
 
@@ -295,7 +295,11 @@ TEST_F(GridPaintTest, PaintDrawsByViewMode) {
   Paint(table, canvas);
   EXPECT_TRUE(canvas.Of(DrawCall::Fill).empty());
   EXPECT_FALSE(canvas.Of(DrawCall::Polyline).empty());
-  for (int32_t mode : {2, 3, -1}) {
+  canvas.calls.clear();
+  table.viewMode = k3DView;
+  Paint(table, canvas);
+  EXPECT_FALSE(canvas.Of(DrawCall::Polygon).empty());
+  for (int32_t mode : {3, -1}) {
     canvas.calls.clear();
     table.viewMode = mode;
     Paint(table, canvas);

@@ -9,12 +9,13 @@
 namespace korvanel {
 
 struct DrawCall {
-  enum Kind { Fill, EdgeRightBottom, Edge, Text, Line, Polyline, Rectangle } kind = Fill;
+  enum Kind { Fill, EdgeRightBottom, Edge, Text, Line, Polyline, Rectangle, Polygon } kind = Fill;
   Rect rect{};
   ColourValue colour = 0;
   int x = 0, y = 0;
   std::string text;
-  std::vector<Point> points;  // a line's two ends, or a polyline's points
+  std::vector<Point> points;  // a line's two ends, or a polyline's or polygon's points
+  ColourValue edge = 0;       // a polygon's outline
 };
 
 inline bool operator==(const Rect& a, const Rect& b) {
@@ -52,6 +53,12 @@ class RecordingCanvas : public Canvas {
   }
   void Rectangle(const Rect& rect, ColourValue fill) override {
     calls.push_back(Shape(DrawCall::Rectangle, rect, fill));
+  }
+  void Polygon(const Point* points, int count, ColourValue fill, ColourValue edge) override {
+    DrawCall call = Shape(DrawCall::Polygon, Rect{}, fill);
+    call.points.assign(points, points + count);
+    call.edge = edge;
+    calls.push_back(call);
   }
 
   static DrawCall Shape(DrawCall::Kind kind, const Rect& rect, ColourValue colour) {

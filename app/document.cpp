@@ -1,0 +1,170 @@
+// The document behind the desktop: loaded or not, the snapshot that decides
+// unsaved changes, the title, the enabled commands and the unsaved-changes guard.
+#include "app/document.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "host/desktop.h"
+#include "app/main_menu.h"
+
+namespace korvanel {
+
+namespace {
+
+// The size of the file at `path`, or -1 when it cannot be told.
+int64_t SizeOfFile(const char* path) {
+  struct stat info;
+  if (path == nullptr || path[0] == '\0' || ::stat(path, &info) != 0) return -1;
+  return static_cast<int64_t>(info.st_size);
+}
+
+// 1048576 -> "1,048,576"; sizes are never negative here.
+void GroupDigits(int64_t n, char* out, int capacity) {
+  char digits[32];
+  std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(n));
+  int length = static_cast<int>(std::strlen(digits));
+  int at = 0;
+  for (int i = 0; i < length && at < capacity - 2; ++i) {
+    if (i > 0 && (length - i) % 3 == 0) out[at++] = ',';
+    out[at++] = digits[i];
+  }
+  out[at] = '\0';
+}
+
+}  // namespace
+
+void Document::TakeSnapshot() {
+  std::memcpy(snapshot.image, Image().data, kImageSize);
+  for (int n = 0; n < kTableCount; ++n) {
+    const HexTable& table = Table(static_cast<TableNumber>(n));
+    std::memcpy(snapshot.cells[n], table.cellValues, sizeof snapshot.cells[n]);
+    snapshot.columns[n] = table.columns;
+    snapshot.rows[n] = table.rows;
+    snapshot.source[n] = table.source;
+  }
+}
+
+void Document::Opened(bool success, int64_t size) {
+  loaded = success;
+  fileSize = success ? size : -1;
+  if (success) TakeSnapshot();
+}
+
+void Document::Saved() {
+  if (Loaded()) TakeSnapshot();
+}
+
+void Document::Closed() {
+  loaded = false;
+  fileSize = -1;
+}
+
+bool Document::HasUnsavedChanges() const {
+  if (!Loaded()) return false;
+  if (std::memcmp(snapshot.image, Image().data, kImageSize) != 0) return true;
+  for (int n = 0; n < kTableCount; ++n) {
+    const HexTable& table = Table(static_cast<TableNumber>(n));
+    if (table.columns != snapshot.columns[n] || table.rows != snapshot.rows[n] ||
+        table.source != snapshot.source[n])
+      return true;
+    if (std::memcmp(snapshot.cells[n], table.cellValues, sizeof snapshot.cells[n]) != 0)
+      return true;
+  }
+  return false;
+}
+
+Document& TheDocument() {
+  static Document document;
+  return document;
+}
+
+const char* FileNameOf(const char* path) {
+  if (path == nullptr) return "";
+  const char* name = path;
+  for (const char* p = path; *p; ++p)
+    if (*p == '/' || *p == '\\') name = p + 1;
+  return name;
+}
+
+void FormatWindowTitle(char* out, int capacity) {
+  if (capacity <= 0) return;
+  const Document& document = TheDocument();
+  if (!document.Loaded()) {
+    std::snprintf(out, static_cast<size_t>(capacity), "%s", kProgramTitle);
+    return;
+  }
+  std::snprintf(out, static_cast<size_t>(capacity), "%s%s \xE2\x80\x94 %s",
+                FileNameOf(Image().Path()), document.HasUnsavedChanges() ? "*" : "",
+                kProgramTitle);
+}
+
+void FormatSizeNote(int64_t size, char* out, int capacity) {
+  if (capacity <= 0) return;
+  out[0] = '\0';
+  if (size < 0 || size == kImageSize) return;
+  char count[32];
+  GroupDigits(size, count, sizeof count);
+  if (size < kImageSize) {
+    std::snprintf(out, static_cast<size_t>(capacity), "%s byte%s: the rest reads as 0", count,
+                  size == 1 ? "" : "s");
+  } else {
+    std::snprintf(out, static_cast<size_t>(capacity),
+                  "%s bytes: only the first 32,768 are edited; the rest is kept on save", count);
+  }
+}
+
+bool CommandEnabled(int command) {
+  switch (command) {
+    case kSaveCommand:
+    case kSaveAsCommand:
+    case kCloseCommand:
+    case kImportOldCommand:
+    case kImportNewCommand:
+    case kImportP30Command:
+    case kImportP28Command:
+    case kImportP72Command:
+      return TheDocument().Loaded();
+    default:
+      return true;
+  }
+}
+
+bool MayDiscardChanges() {
+  if (!TheDocument().HasUnsavedChanges()) return true;
+  char question[kTitleCapacity];
+  std::snprintf(question, sizeof question, "Save changes to %s?", FileNameOf(Image().Path()));
+  switch (TheDesktop().AskSaveChanges(question)) {
+    case SaveQuestionAnswer::Save: return SaveImage();
+    case SaveQuestionAnswer::Discard: return true;
+    case SaveQuestionAnswer::Cancel: return false;
+  }
+  return false;
+}
+
+bool OpenImage() {
+  bool loaded = Image().Open();
+  TheDocument().Opened(loaded, loaded ? SizeOfFile(Image().Path()) : -1);
+  return loaded;
+}
+
+bool SaveImage() {
+  bool written = Image().Save();
+  if (written) TheDocument().Saved();
+  return written;
+}
+
+bool SaveImageAs() {
+  bool written = Image().SaveAs();
+  if (written) TheDocument().Saved();
+  return written;
+}
+
+void CloseImage() {
+  Image().Close();
+  TheDocument().Closed();
+}
+
+}  // namespace korvanel

@@ -1,0 +1,90 @@
+// What the desktop knows about the open image beyond its bytes: whether one is
+// loaded for editing, whether it has unsaved changes, what the window title
+// says, which commands make sense, and the question before changes are lost.
+#pragma once
+
+#include <cstdint>
+
+#include "rom/rom_image.h"
+#include "table/hex_table.h"
+
+namespace korvanel {
+
+// The state a save leaves: the image's bytes and every table's cells and size.
+// The image is what a save writes; the cells are what the next save would encode.
+struct SavedState {
+  uint8_t image[kImageSize];
+  float cells[kTableCount][kMaxTableSize][kMaxTableSize];
+  int32_t columns[kTableCount], rows[kTableCount];
+  int32_t source[kTableCount];
+};
+
+class Document {
+ public:
+  // True from an Open that loaded an image until the next Close or Open. An
+  // Open whose dialog was cancelled, or whose file could not be read, leaves
+  // nothing loaded (the image may still count as open for the scripts). A
+  // close by any other way (a script's host function) ends it too.
+  bool Loaded() const { return loaded && Image().IsOpen(); }
+
+  // After an Open: loaded or not; when loaded the snapshot is taken and the
+  // file's size is kept (-1 when it cannot be told).
+  void Opened(bool success, int64_t fileSize);
+  // After a write of the image that succeeded: the snapshot is taken again.
+  void Saved();
+  void Closed();
+
+  // Unsaved changes: an image is loaded and a table cell, a table's size or
+  // source, or an image byte differs from the snapshot. Editing back to the
+  // saved values clears it; the comparison is by bits, so a NaN equals itself.
+  bool HasUnsavedChanges() const;
+
+  int64_t FileSize() const { return fileSize; }
+
+ private:
+  void TakeSnapshot();
+
+  bool loaded = false;
+  int64_t fileSize = -1;
+  SavedState snapshot{};
+};
+
+// The program's one document.
+Document& TheDocument();
+
+// Titles and texts of the desktop are built into buffers of this size.
+constexpr int kTitleCapacity = 1100;
+constexpr char kProgramTitle[] = "Korvanel";
+// Shown on each map page while no image is loaded.
+constexpr char kNoImageHint[] = "No image open \xE2\x80\x94 File > Open\xE2\x80\xA6, or drop a .bin file here";
+
+// The last part of a path, after its last '/' (or '\\').
+const char* FileNameOf(const char* path);
+
+// "demo.bin — Korvanel", with "*" after the name while there are unsaved
+// changes; "Korvanel" alone when nothing is loaded.
+void FormatWindowTitle(char* out, int capacity);
+
+// The size note of a loaded file that is not 32,768 bytes long ("100 bytes:
+// the rest reads as 0"); empty otherwise.
+void FormatSizeNote(int64_t size, char* out, int capacity);
+
+// Whether the desktop offers a menu command now: Save, Save As, Close and the
+// Import commands need a loaded image; the rest are always there.
+bool CommandEnabled(int command);
+
+// The guard in front of everything that would lose unsaved changes (Open,
+// Close, Exit, the close box, Import): true when the caller may go on. With
+// unsaved changes the desktop is asked "Save changes to NAME?": Save saves
+// and goes on only if the save succeeded, Discard goes on, Cancel stops.
+bool MayDiscardChanges();
+
+// The image commands as the desktop and the menu run them: the image's own
+// operation, then the document follows. The scripts' hooks run exactly as the
+// image runs them.
+bool OpenImage();
+bool SaveImage();
+bool SaveImageAs();
+void CloseImage();
+
+}  // namespace korvanel

@@ -1,0 +1,102 @@
+// The status bar's texts, computed from the table and the image alone.
+#include "app/status_text.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "rom/map_codecs.h"
+#include "rom/rom_image.h"
+
+namespace korvanel {
+
+namespace {
+
+// The area as it was before a trial encoding, and the cells encoded; kept
+// static so that a status update allocates nothing.
+uint8_t areaBefore[kAreaSize];
+float trialCells[kMaxTableSize][kMaxTableSize];
+
+bool IsFuelMap(const HexTable& table) {
+  return table.codec.DecodeCell == LowFuelDecode || table.codec.DecodeCell == HighFuelDecode;
+}
+
+// Copies a label text before the next label call overwrites it; "?" for none.
+void CopyLabel(const char* label, char* out, size_t capacity) {
+  std::snprintf(out, capacity, "%s", label ? label : "?");
+}
+
+}  // namespace
+
+float ValueAfterSaving(const HexTable& table, int32_t column, int32_t row) {
+  if (!table.codec.EncodeTable) return table.GetValue(column, row);
+  // The encoders ask the scripts where to write and may write anywhere in the
+  // area: all of it is put back.
+  RomImage& image = Image();
+  std::memcpy(areaBefore, image.data, sizeof areaBefore);
+  std::memcpy(trialCells, table.cellValues, sizeof trialCells);
+  table.codec.EncodeTable(&trialCells[0][0], table.columns, table.rows);
+  float raw = table.RawByte(column, row);
+  double value = table.codec.DecodeCell
+                     ? table.codec.DecodeCell(column, row, table.columns, table.rows, raw)
+                     : raw;
+  std::memcpy(image.data, areaBefore, sizeof areaBefore);
+  return static_cast<float>(value);
+}
+
+int64_t CellAddress(const HexTable& table, int32_t column, int32_t row, int64_t& multiplier) {
+  const int64_t base = table.source;
+  multiplier = IsFuelMap(table) ? base + int64_t{table.columns} * table.rows + column : -1;
+  return base + int64_t{row} * table.columns + column;
+}
+
+void FormatCellStatus(const HexTable& table, int32_t column, int32_t row, char* out,
+                      int capacity) {
+  if (capacity <= 0) return;
+  out[0] = '\0';
+  if (column < 0 || row < 0 || column >= table.columns || row >= table.rows) return;
+  char rowLabel[64] = "?", columnLabel[64] = "?";
+  bool psi = false;
+  if (table.codec.RowLabel) CopyLabel(table.codec.RowLabel(row), rowLabel, sizeof rowLabel);
+  if (table.codec.ColumnLabel) {
+    CopyLabel(table.codec.ColumnLabel(column), columnLabel, sizeof columnLabel);
+    psi = TheTables().psiLabelFlag;
+  }
+  const float value = table.codec.DecodeCell ? table.GetValue(column, row)
+                                             : static_cast<float>(table.RawByte(column, row));
+  const float saved = ValueAfterSaving(table, column, row);
+  int64_t multiplier;
+  const int64_t address = CellAddress(table, column, row, multiplier);
+  char bytes[64];
+  if (multiplier >= 0)
+    std::snprintf(bytes, sizeof bytes, "byte 0x%04llX, multiplier 0x%04llX",
+                  static_cast<long long>(address), static_cast<long long>(multiplier));
+  else
+    std::snprintf(bytes, sizeof bytes, "byte 0x%04llX", static_cast<long long>(address));
+  std::snprintf(out, static_cast<size_t>(capacity), "%s rpm, %s %s: %2.2f, saved as %2.2f; %s",
+                rowLabel, columnLabel, psi ? "psi" : "in/Hg", static_cast<double>(value),
+                static_cast<double>(saved), bytes);
+}
+
+void FormatSelectionStatus(const HexTable& table, char* out, int capacity) {
+  if (capacity <= 0) return;
+  out[0] = '\0';
+  int32_t count = 0;
+  float lowest = 0, highest = 0;
+  long double sum = 0;
+  for (int32_t c = 0; c < table.columns && c < kMaxTableSize; ++c) {
+    for (int32_t r = 0; r < table.rows && r < kMaxTableSize; ++r) {
+      if (!table.IsSelected(c, r)) continue;
+      const float v = table.cellValues[c][r];
+      if (count == 0 || v < lowest) lowest = v;
+      if (count == 0 || v > highest) highest = v;
+      sum += v;
+      ++count;
+    }
+  }
+  if (count == 0) return;
+  std::snprintf(out, static_cast<size_t>(capacity), "%d selected: min %2.2f, max %2.2f, mean %2.2f",
+                count, static_cast<double>(lowest), static_cast<double>(highest),
+                static_cast<double>(sum / count));
+}
+
+}  // namespace korvanel

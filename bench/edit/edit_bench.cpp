@@ -1,0 +1,69 @@
+// Editing benchmarks: undo and redo of a step that changed a whole 32 x 32 map
+// and its bytes in the image, recording such a step, and what 200 of them hold.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+#include "rom/rom_image.h"
+#include "rom/undo_history.h"
+#include "table/hex_table.h"
+
+namespace korvanel {
+namespace {
+
+// Fuel Lo at 0x6000 with 32 x 32 cells; every cell and every map byte change.
+void ChangeWholeMap(int round) {
+  HexTable& table = Table(kFuelLo);
+  table.SetSource(0x6000, 32, 32);
+  for (int c = 0; c < 32; ++c)
+    for (int r = 0; r < 32; ++r)
+      table.SetValue(c, r, static_cast<float>(round * 1024 + c * 32 + r) * 0.25f);
+  for (int b = 0; b < 1024; ++b) Image().WriteByte(0x6000 + b, static_cast<uint8_t>(round + b));
+}
+
+void RecordWholeMapStep(int round) {
+  UndoStep step("Paste");
+  ChangeWholeMap(round);
+}
+
+// One undo followed by one redo of the same whole-map step; each is half the time.
+void BM_UndoRedoWholeMap(benchmark::State& state) {
+  // The benchmark may be run several times: each run records a change of its own.
+  static int run = 0;
+  History().Clear();
+  RecordWholeMapStep(1000 + ++run);
+  if (!History().CanUndo()) state.SkipWithError("the step was not recorded");
+  for (auto _ : state) {
+    if (!History().Undo() || !History().Redo()) state.SkipWithError("undo or redo refused");
+  }
+  state.SetItemsProcessed(2 * state.iterations());  // items per second: undos and redos
+  History().Clear();
+}
+BENCHMARK(BM_UndoRedoWholeMap);
+
+// Begin (a copy of the tables and the 1 MB area), the change, and End (the
+// comparison and the recording).
+void BM_RecordWholeMapStep(benchmark::State& state) {
+  History().Clear();
+  static int round = 0;
+  for (auto _ : state) RecordWholeMapStep(++round);
+  History().Clear();
+}
+BENCHMARK(BM_RecordWholeMapStep);
+
+// The arena bytes that 200 whole-map steps hold, and the most the history can take.
+void BM_History200WholeMapSteps(benchmark::State& state) {
+  for (auto _ : state) {
+    History().Clear();
+    for (int i = 1; i <= 200; ++i) RecordWholeMapStep(i);
+  }
+  state.counters["stepsKept"] = History().UndoCount();
+  state.counters["arenaBytes"] = static_cast<double>(History().BytesHeld());
+  state.counters["bytesPerStep"] = static_cast<double>(History().BytesHeld()) / 200.0;
+  state.counters["memoryLimit"] = static_cast<double>(UndoHistory::MemoryLimit());
+  History().Clear();
+}
+BENCHMARK(BM_History200WholeMapSteps)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace korvanel

@@ -1,0 +1,110 @@
+// The undo history: every recorded step keeps the bytes it changed in the four
+// tables (cells, selection flags, map address and size) and in the image's byte
+// area, as they were before and after, so that undo and redo restore them exactly.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace korvanel {
+
+// Steps kept at most; the oldest goes first when a new one needs the place.
+constexpr int kUndoStepCapacity = 256;
+// Room for the changed bytes of every kept step, allocated once on first use.
+// A step that changes a whole 32 x 32 map and its bytes in the image takes
+// about 10 KB here, so all 256 such steps fit; a step that rewrites the whole
+// 1 MB byte area takes about 2 MB, and fewer of those are kept.
+constexpr size_t kUndoArenaBytes = size_t{8} << 20;
+// A step's name ("Multiply", "Paste"), terminator included; longer names are cut.
+constexpr int kUndoNameCapacity = 48;
+
+class UndoHistory {
+ public:
+  UndoHistory();
+  ~UndoHistory();
+  UndoHistory(const UndoHistory&) = delete;
+  UndoHistory& operator=(const UndoHistory&) = delete;
+
+  // Starts a step: takes a copy of every byte a step can change. A Begin inside
+  // a step in progress only joins it (the outer step keeps its name).
+  void Begin(const char* name);
+  // Ends the step begun last. The outermost End records the bytes that differ
+  // from the copy, dropping every step that could be redone; a step that
+  // changed nothing is not recorded. True when a step was recorded.
+  bool End();
+  bool InStep() const { return depth > 0; }
+
+  // Puts back the bytes of the newest step (Undo) or of the next undone step
+  // (Redo), then repaints every table. False, and nothing changes, when there
+  // is no such step or a step is in progress.
+  bool Undo();
+  bool Redo();
+  bool CanUndo() const { return undoCount > 0; }
+  bool CanRedo() const { return undoCount < count; }
+  // The name of the step Undo or Redo would act on; "" when there is none.
+  const char* UndoName() const;
+  const char* RedoName() const;
+  int UndoCount() const { return undoCount; }
+  int RedoCount() const { return count - undoCount; }
+
+  // Forgets every step (opening or closing an image). A step in progress
+  // records nothing when it ends.
+  void Clear();
+
+  // Bytes of the arena that the kept steps use.
+  size_t BytesHeld() const;
+  // Every byte the history can ever hold: the copy taken by Begin, the arena
+  // and the step records.
+  static size_t MemoryLimit();
+  // Counts every change recorded, undone or redone; a status display compares it.
+  uint64_t Revision() const { return revision; }
+
+ private:
+  // A recorded run: its place in the copy's order and its length; in the
+  // arena the bytes before and the bytes after follow it.
+  struct RunHeader {
+    uint32_t offset;
+    uint32_t length;
+  };
+  // Runs found by one comparison pass; a step with more compares twice.
+  static constexpr size_t kRunListCapacity = 4096;
+
+  struct StepRecord {
+    size_t offset = 0;  // in the arena
+    size_t size = 0;
+    char name[kUndoNameCapacity] = {};
+  };
+  StepRecord& StepAt(int index);  // index 0 is the oldest kept step
+  const StepRecord& StepAt(int index) const;
+  void DropOldest();
+  bool Overlaps(size_t offset, size_t size) const;
+  void Apply(const StepRecord& step, bool after);
+
+  std::unique_ptr<uint8_t[]> before;  // the state as Begin found it
+  std::unique_ptr<uint8_t[]> arena;
+  StepRecord steps[kUndoStepCapacity];
+  int first = 0;      // ring index of the oldest step
+  int count = 0;      // steps kept
+  int undoCount = 0;  // of which the first undoCount can be undone, the rest redone
+  int depth = 0;
+  bool voided = false;  // Clear ran while a step was in progress
+  char pendingName[kUndoNameCapacity] = {};
+  RunHeader runList[kRunListCapacity] = {};
+  uint64_t revision = 0;
+};
+
+// The program's one history.
+UndoHistory& History();
+
+// Records everything changed during its lifetime as one step named `name`:
+//   { UndoStep step("Multiply"); table.MultiplySelected(f); }
+class UndoStep {
+ public:
+  explicit UndoStep(const char* name) { History().Begin(name); }
+  ~UndoStep() { History().End(); }
+  UndoStep(const UndoStep&) = delete;
+  UndoStep& operator=(const UndoStep&) = delete;
+};
+
+}  // namespace korvanel

@@ -1,0 +1,359 @@
+// The main window as the open image's window: the title with its unsaved
+// mark, the items that need an image, the hint of the map pages without one,
+// the question before changes are lost, message boxes and the status detail.
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "app/document.h"
+#include "app/main_menu.h"
+#include "app/program.h"
+#include "rom/rom_image.h"
+#include "rom/string_pool.h"
+#include "script/script_engine.h"
+#include "shell_fixture.h"
+
+namespace korvanel::testing {
+namespace {
+
+// A 4 x 3 map at 0x6100 for every table, and hooks that append a digit each
+// to one number: open 1, save 2, close 3, ImportP28 4.
+constexpr const char* kScript = R"(
+num getmapscl() { return 0x6000; }
+num getmapsen() { return 1.75; }
+num getlorpm() { return 0x6010; }
+num gethirpm() { return 0x6030; }
+num getlofuelx() { return 4; }
+num getlofuely() { return 3; }
+num gethifuelx() { return 4; }
+num gethifuely() { return 3; }
+num getlofuel() { return 0x6100; }
+num gethifuel() { return 0x6100; }
+num getloign() { return 0x6100; }
+num gethiign() { return 0x6100; }
+num hooks = 0;
+void open() { hooks = (hooks * 10) + 1; }
+void save() { hooks = (hooks * 10) + 2; }
+void close() { hooks = (hooks * 10) + 3; }
+void ImportP28() { hooks = (hooks * 10) + 4; }
+num gethooks() { return hooks; }
+void clearhooks() { hooks = 0; }
+)";
+
+const QString kEmDash = QString::fromUtf8("\xE2\x80\x94");
+
+class DocumentWindowTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder.isValid());
+    previous = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    Write("autoexec.txt", kScript);
+    QByteArray image(32768, '\0');
+    for (int i = 0; i < 0x400; ++i) image[0x6000 + i] = static_cast<char>(20 + i % 100);
+    Write("demo.bin", image);
+    Engine().Reset();
+    Strings().Reset();
+    StartProgram();
+    ShellTest::SetUp();
+  }
+  void TearDown() override {
+    ShellTest::TearDown();
+    Image().Close();
+    Engine().Reset();
+    QDir::setCurrent(previous);
+  }
+  void Write(const char* name, const QByteArray& bytes) {
+    QFile file(folder.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  QByteArray Read(const char* name) {
+    QFile file(folder.filePath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  void OpenDemo() {
+    desktop.fileAnswers.push_back(folder.filePath("demo.bin"));
+    window->RunMenuCommand(kOpenCommand);
+    ASSERT_TRUE(TheDocument().Loaded());
+    HostCall("clearhooks");
+  }
+  // An edit as a user makes it: a click on a cell, then keypad + through the
+  // application; the title follows once the events are handled.
+  void EditACell() {
+    QTest::mouseClick(Visible(kFuelLo), Qt::LeftButton, Qt::NoModifier, CellPoint(1, 1));
+    QTest::keyClick(window.data(), Qt::Key_Plus, Qt::KeypadModifier);
+    QCoreApplication::processEvents();
+  }
+  long Hooks() { return static_cast<long>(HostCall("gethooks")); }
+
+  QTemporaryDir folder;
+  QString previous;
+};
+
+TEST_F(DocumentWindowTest, TheTitleNamesTheFileAndMarksUnsavedChanges) {
+  EXPECT_EQ(window->windowTitle(), "Korvanel");
+  OpenDemo();
+  EXPECT_EQ(window->windowTitle(), "demo.bin " + kEmDash + " Korvanel");
+  EditACell();
+  EXPECT_EQ(window->windowTitle(), "demo.bin* " + kEmDash + " Korvanel");
+  // Back to the value that was opened: nothing is unsaved any more.
+  QTest::keyClick(window.data(), Qt::Key_Minus, Qt::KeypadModifier);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window->windowTitle(), "demo.bin " + kEmDash + " Korvanel");
+  // Undoing back to the opened state clears the mark as well.
+  EditACell();
+  ASSERT_EQ(window->windowTitle(), "demo.bin* " + kEmDash + " Korvanel");
+  window->RunMenuCommand(kUndoCommand);
+  EXPECT_EQ(window->windowTitle(), "demo.bin " + kEmDash + " Korvanel");
+  EditACell();
+  window->RunMenuCommand(kSaveCommand);
+  EXPECT_EQ(window->windowTitle(), "demo.bin " + kEmDash + " Korvanel");
+  window->RunMenuCommand(kCloseCommand);
+  EXPECT_EQ(window->windowTitle(), "Korvanel");
+}
+
+TEST_F(DocumentWindowTest, WithoutAnImageTheItemsThatNeedOneAreOffAndThePagesShowAHint) {
+  const int needing[] = {kSaveCommand,      kSaveAsCommand,    kCloseCommand,   kImportOldCommand,
+                         kImportNewCommand, kImportP30Command, kImportP28Command, kImportP72Command};
+  auto expectState = [&](bool loaded) {
+    for (int id : needing) {
+      ASSERT_NE(window->commandAction(id), nullptr) << id;
+      EXPECT_EQ(window->commandAction(id)->isEnabled(), loaded) << id;
+    }
+    EXPECT_TRUE(window->commandAction(kOpenCommand)->isEnabled());
+    EXPECT_TRUE(window->commandAction(kExitCommand)->isEnabled());
+    for (TableNumber n : {kFuelLo, kFuelHi, kIgnLo, kIgnHi})
+      EXPECT_EQ(Visible(n)->showsHint(), !loaded) << n;
+  };
+  expectState(false);
+  // The hint is drawn where the cells would be: no cell colour anywhere.
+  QImage hint = Grab(kFuelLo);
+  const QColor background = hint.pixelColor(2, 2);
+  EXPECT_EQ(hint.pixelColor(CellPoint(0, 0)), background);
+  int textPixels = 0;
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < hint.width(); ++x) textPixels += hint.pixelColor(x, y) != background;
+  EXPECT_GT(textPixels, 50) << "the hint's text is drawn";
+
+  OpenDemo();
+  expectState(true);
+  QImage grid = Grab(kFuelLo);
+  EXPECT_NE(grid.pixelColor(CellPoint(0, 0)), grid.pixelColor(2, 2)) << "cells are back";
+  // An Open whose dialog is cancelled leaves no image, and the hint.
+  window->RunMenuCommand(kOpenCommand);
+  expectState(false);
+  // With no image a click selects nothing.
+  Table(kFuelLo).ClearSelection();
+  QTest::mouseClick(Visible(kFuelLo), Qt::LeftButton, Qt::NoModifier, CellPoint(1, 1));
+  EXPECT_FALSE(Table(kFuelLo).IsSelected(1, 1));
+}
+
+enum class WayOut { Open, Close, Exit, CloseBox, Import };
+
+struct GuardRow {
+  const char* name;
+  WayOut way;
+  SaveQuestionAnswer answer;
+  long hooks;          // the digits of the hooks that ran, in order
+  bool windowGoes;     // Exit and the close box end the program
+  bool imageStaysOpen;
+};
+
+class GuardWindowTest : public DocumentWindowTest,
+                        public ::testing::WithParamInterface<GuardRow> {};
+
+TEST_P(GuardWindowTest, AsksBeforeUnsavedChangesAreLost) {
+  const GuardRow& row = GetParam();
+  OpenDemo();
+  EditACell();
+  const QByteArray before = Read("demo.bin");
+  desktop.saveAnswers.push_back(row.answer);
+  desktop.fileAnswers.push_back(folder.filePath("demo.bin"));
+  switch (row.way) {
+    case WayOut::Open: window->RunMenuCommand(kOpenCommand); break;
+    case WayOut::Close: window->RunMenuCommand(kCloseCommand); break;
+    case WayOut::Exit: window->RunMenuCommand(kExitCommand); break;
+    case WayOut::CloseBox: window->close(); break;
+    case WayOut::Import: window->RunMenuCommand(kImportP28Command); break;
+  }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(desktop.questions.size(), 1u);
+  EXPECT_EQ(desktop.questions[0], "Save changes to demo.bin?");
+  EXPECT_EQ(Hooks(), row.hooks);
+  EXPECT_EQ(window.isNull(), row.windowGoes);
+  EXPECT_EQ(Image().IsOpen(), row.imageStaysOpen);
+  const bool saved = row.answer == SaveQuestionAnswer::Save;
+  EXPECT_EQ(Read("demo.bin") != before, saved);
+  if (row.answer == SaveQuestionAnswer::Cancel) {
+    EXPECT_TRUE(TheDocument().HasUnsavedChanges());
+    EXPECT_EQ(window->windowTitle(), "demo.bin* " + kEmDash + " Korvanel");
+  }
+}
+
+constexpr SaveQuestionAnswer kSave = SaveQuestionAnswer::Save;
+constexpr SaveQuestionAnswer kDiscard = SaveQuestionAnswer::Discard;
+constexpr SaveQuestionAnswer kCancel = SaveQuestionAnswer::Cancel;
+
+INSTANTIATE_TEST_SUITE_P(
+    EachWayOut, GuardWindowTest,
+    ::testing::Values(GuardRow{"OpenSave", WayOut::Open, kSave, 231, false, true},
+                      GuardRow{"OpenDiscard", WayOut::Open, kDiscard, 31, false, true},
+                      GuardRow{"OpenCancel", WayOut::Open, kCancel, 0, false, true},
+                      GuardRow{"CloseSave", WayOut::Close, kSave, 23, false, false},
+                      GuardRow{"CloseDiscard", WayOut::Close, kDiscard, 3, false, false},
+                      GuardRow{"CloseCancel", WayOut::Close, kCancel, 0, false, true},
+                      GuardRow{"ExitSave", WayOut::Exit, kSave, 23, true, false},
+                      GuardRow{"ExitDiscard", WayOut::Exit, kDiscard, 3, true, false},
+                      GuardRow{"ExitCancel", WayOut::Exit, kCancel, 0, false, true},
+                      // The close box leaves the image's close step to the program's end.
+                      GuardRow{"CloseBoxSave", WayOut::CloseBox, kSave, 2, true, true},
+                      GuardRow{"CloseBoxDiscard", WayOut::CloseBox, kDiscard, 0, true, true},
+                      GuardRow{"CloseBoxCancel", WayOut::CloseBox, kCancel, 0, false, true},
+                      GuardRow{"ImportSave", WayOut::Import, kSave, 24, false, true},
+                      GuardRow{"ImportDiscard", WayOut::Import, kDiscard, 4, false, true},
+                      GuardRow{"ImportCancel", WayOut::Import, kCancel, 0, false, true}),
+    [](const ::testing::TestParamInfo<GuardRow>& info) { return std::string(info.param.name); });
+
+TEST_F(DocumentWindowTest, WithNothingUnsavedNothingIsAsked) {
+  OpenDemo();
+  window->RunMenuCommand(kCloseCommand);
+  OpenDemo();
+  window->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(desktop.questions.empty());
+  EXPECT_TRUE(window.isNull());
+}
+
+// The real boxes, answered by a click once they are up.
+class RealBoxDesktopTest : public DocumentWindowTest {
+ protected:
+  // Clicks `button` of the next modal message box and keeps what it showed.
+  void AnswerNextBox(QMessageBox::StandardButton button) {
+    QTimer::singleShot(0, [this, button] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      seenTitle = box->windowTitle();
+      seenText = box->text();
+      seenFlags = box->windowFlags();
+      seenWidth = box->width();
+      titleWidth = box->fontMetrics().horizontalAdvance(box->windowTitle());
+      for (QAbstractButton* b : box->buttons()) seenButtons << b->text();
+      box->button(button)->click();
+    });
+  }
+  QString seenTitle, seenText;
+  QStringList seenButtons;
+  Qt::WindowFlags seenFlags;
+  int seenWidth = 0, titleWidth = 0;
+};
+
+TEST_F(RealBoxDesktopTest, TheQuestionIsAKorvanelBoxWithSaveDiscardAndCancel) {
+  const struct {
+    QMessageBox::StandardButton click;
+    SaveQuestionAnswer answer;
+  } rows[] = {{QMessageBox::Save, kSave}, {QMessageBox::Discard, kDiscard},
+              {QMessageBox::Cancel, kCancel}};
+  for (const auto& row : rows) {
+    seenButtons.clear();
+    AnswerNextBox(row.click);
+    EXPECT_EQ(desktop.QtDesktop::AskSaveChanges("Save changes to demo.bin?"), row.answer);
+    EXPECT_EQ(seenTitle, "Korvanel");
+    EXPECT_EQ(seenText, "Save changes to demo.bin?");
+    EXPECT_EQ(seenButtons.size(), 3);
+    EXPECT_FALSE(seenFlags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(seenFlags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_GT(seenWidth, titleWidth + 100) << "room for the whole title";
+  }
+}
+
+TEST_F(RealBoxDesktopTest, MessageBoxesWithoutACaptionAreTitledKorvanel) {
+  AnswerNextBox(QMessageBox::Ok);
+  desktop.QtDesktop::ShowMessage("Failed to save", "");
+  EXPECT_EQ(seenTitle, "Korvanel");
+  EXPECT_EQ(seenText, "Failed to save");
+  EXPECT_FALSE(seenFlags.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_FALSE(seenFlags.testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_GT(seenWidth, titleWidth + 100);
+  // A script's own caption stays.
+  AnswerNextBox(QMessageBox::Ok);
+  desktop.QtDesktop::ShowMessage("hello", "Boost");
+  EXPECT_EQ(seenTitle, "Boost");
+}
+
+TEST_F(DocumentWindowTest, AFailedSaveAsKeepsThePathAndSaysWhyInTheStatusBar) {
+  OpenDemo();
+  EditACell();
+  desktop.fileAnswers.push_back(folder.filePath("missing/copy.bin"));
+  window->RunMenuCommand(kSaveAsCommand);
+  ASSERT_EQ(desktop.messages.size(), 1u);
+  EXPECT_EQ(desktop.messages[0], "Failed to save");
+  EXPECT_EQ(window->statusDetail()->text(),
+            folder.filePath("missing/copy.bin") +
+                ": no such file or directory; the image is still unsaved");
+  EXPECT_EQ(QString::fromLocal8Bit(Image().Path()), folder.filePath("demo.bin"));
+  EXPECT_EQ(window->windowTitle(), "demo.bin* " + kEmDash + " Korvanel");
+  // The next command clears the detail; Save writes where the image came from.
+  const QByteArray before = Read("demo.bin");
+  window->RunMenuCommand(kSaveCommand);
+  EXPECT_TRUE(window->statusDetail()->text().isEmpty());
+  EXPECT_NE(Read("demo.bin"), before);
+  EXPECT_EQ(window->windowTitle(), "demo.bin " + kEmDash + " Korvanel");
+}
+
+TEST_F(DocumentWindowTest, TheStatusBarTellsOfTheCellUnderTheMouseAndTheSelection) {
+  OpenDemo();
+  EXPECT_TRUE(window->statusBar()->isVisible());
+  EXPECT_TRUE(window->statusCell()->text().isEmpty());
+  QTest::mouseMove(Visible(kFuelLo), CellPoint(2, 1));
+  QCoreApplication::processEvents();
+  // Cell (2, 1) of the map at 0x6100: byte 0x6106; its multiplier after the
+  // 4 x 3 cells at 0x610E.
+  const QString cell = window->statusCell()->text();
+  EXPECT_TRUE(cell.contains(QString(" rpm, "))) << cell.toStdString();
+  EXPECT_TRUE(cell.endsWith("; byte 0x6106, multiplier 0x610E")) << cell.toStdString();
+  EXPECT_TRUE(cell.contains(QString::number(Table(kFuelLo).GetValue(2, 1), 'f', 2) + ", saved as"))
+      << cell.toStdString();
+  // Off the cells, nothing.
+  QTest::mouseMove(Visible(kFuelLo), QPoint(2, 2));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(window->statusCell()->text().isEmpty());
+
+  EXPECT_TRUE(window->statusSelection()->text().isEmpty());
+  QTest::mouseClick(Visible(kFuelLo), Qt::LeftButton, Qt::NoModifier, CellPoint(1, 1));
+  QTest::mouseClick(Visible(kFuelLo), Qt::LeftButton, Qt::ControlModifier, CellPoint(1, 1));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(window->statusSelection()->text().isEmpty()) << "Ctrl+click turned it off";
+  QTest::mouseClick(Visible(kFuelLo), Qt::LeftButton, Qt::NoModifier, CellPoint(1, 1));
+  QCoreApplication::processEvents();
+  const QString value = QString::number(Table(kFuelLo).GetValue(1, 1), 'f', 2);
+  EXPECT_EQ(window->statusSelection()->text(),
+            QString("1 selected: min %1, max %1, mean %1").arg(value));
+  // A 32,768-byte image needs no note.
+  EXPECT_TRUE(window->statusSize()->text().isEmpty());
+}
+
+TEST_F(DocumentWindowTest, TheStatusBarNotesAFileOfAnotherSize) {
+  const struct {
+    int size;
+    const char* note;
+  } rows[] = {{100, "100 bytes: the rest reads as 0"},
+              {1048576, "1,048,576 bytes: only the first 32,768 are edited; the rest is kept on save"}};
+  for (const auto& row : rows) {
+    Write("odd.bin", QByteArray(row.size, '\1'));
+    desktop.fileAnswers.push_back(folder.filePath("odd.bin"));
+    window->RunMenuCommand(kOpenCommand);
+    EXPECT_EQ(window->statusSize()->text(), row.note);
+  }
+  window->RunMenuCommand(kCloseCommand);
+  EXPECT_TRUE(window->statusSize()->text().isEmpty());
+}
+
+}  // namespace
+}  // namespace korvanel::testing
