@@ -30,7 +30,7 @@ std::string DumpBytes(int32_t address, int32_t count);
 // counts as answered with OK.
 class CliDesktop : public HeadlessDesktop {
  public:
-  explicit CliDesktop(std::FILE* out) : out(out) {}
+  explicit CliDesktop(std::FILE* stream) : out(stream) {}
   void OnMessage(const Message& message) override;
 
  private:

@@ -3,17 +3,11 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
 #endif
 
 #include "app/adjust_toolbar.h"
@@ -29,6 +23,10 @@
 #include "rom/undo_history.h"
 #include "script/script_engine.h"
 #include "table/hex_table.h"
+
+#ifdef _WIN32
+#include "cli/windows_arguments.h"
+#endif
 #include "table/table_window.h"
 
 #if KORVANEL_CLI_PICTURES
@@ -219,14 +217,7 @@ int Run(int argc, const char* const* argv) {
 int wmain(int argc, wchar_t** wide) {
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
-  std::vector<std::string> arguments;
-  for (int i = 0; i < argc; ++i) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
-    std::string text(size > 0 ? static_cast<size_t>(size) : 1, '\0');
-    if (size > 0) WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, text.data(), size, nullptr, nullptr);
-    text.resize(std::strlen(text.c_str()));
-    arguments.push_back(std::move(text));
-  }
+  const std::vector<std::string> arguments = korvanel::ArgumentsAsUtf8(argc, wide);
   std::vector<const char*> argv;
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
   argv.push_back(nullptr);

@@ -36,7 +36,7 @@ void CopyRectangle(const uint8_t* buffer, int32_t bufferSize, int32_t sourceOffs
 
 double NativeOpenFile(const char* const*) {
   char* importPath = TheSession().importPath;
-  std::snprintf(importPath, sizeof importPath, "*.bin");
+  std::snprintf(importPath, kImportPathCapacity, "*.bin");
   // On a cancel the path keeps reading "*.bin", which names no file, so a
   // following "ImportTable" gives 0.
   return TheDesktop().ChooseOpenFile(importPath, kImportPathCapacity) ? 1 : 0;
