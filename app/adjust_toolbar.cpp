@@ -8,62 +8,29 @@
 #include "app/main_window_setup.h"
 #include "app/page_table.h"
 #include "rom/undo_history.h"
+#include "script/number_text.h"
+#include "script/script_engine.h"
 #include "table/hex_table.h"
 
 namespace korvanel {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 HexTable* CurrentTable() { return static_cast<HexTable*>(Pages().CurrentPageData()); }
-
-// The length of the decimal number at the start of `text` (after blanks):
-// [sign] digits [. digits] [e [sign] digits], at least one digit before the
-// exponent. 0 when there is none. Hexadecimal, "inf" and "nan" are no decimal
-// numbers and read as none.
-int DecimalPrefix(const char* text) {
-  int i = 0;
-  while (IsBlank(text[i])) ++i;
-  if (text[i] == '+' || text[i] == '-') ++i;
-  int digits = 0;
-  while (IsDigit(text[i])) ++i, ++digits;
-  if (text[i] == '.') {
-    ++i;
-    while (IsDigit(text[i])) ++i, ++digits;
-  }
-  if (digits == 0) return 0;
-  if (text[i] == 'e' || text[i] == 'E') {
-    int j = i + 1;
-    if (text[j] == '+' || text[j] == '-') ++j;
-    if (IsDigit(text[j])) {
-      while (IsDigit(text[j])) ++j;
-      i = j;
-    }
-  }
-  return i;
-}
 
 }  // namespace
 
-bool IsMultiplicationCharacter(char c) { return IsDigit(c); }
+bool IsMultiplicationCharacter(char c) { return IsDecimalDigit(c); }
 
 bool ReadMultiplication(const char* text, int32_t* value) {
   if (!text) return false;
-  int i = 0;
-  while (IsBlank(text[i])) ++i;
-  bool negative = text[i] == '-';
-  if (negative) ++i;
-  if (!IsDigit(text[i])) return false;
-  int64_t magnitude = 0;
-  for (; IsDigit(text[i]); ++i) {
-    magnitude = magnitude * 10 + (text[i] - '0');
-    if (magnitude > int64_t{INT32_MAX} + 1) return false;  // beyond 32 bits
-  }
-  if (text[i] != '\0') return false;
-  int64_t result = negative ? -magnitude : magnitude;
-  if (result > INT32_MAX) return false;
+  int blanks = 0;
+  while (IsBlankOf(text[blanks], Blanks::SpacesAndTabs)) ++blanks;
+  if (text[blanks] == '+') return false;  // a minus only
+  int length = 0;
+  int64_t result = LeadingWhole(text, Blanks::SpacesAndTabs, &length);
+  if (length == 0 || text[length] != '\0') return false;
+  if (result > INT32_MAX || result < INT32_MIN) return false;  // beyond 32 bits
   *value = static_cast<int32_t>(result);
   return true;
 }
@@ -73,7 +40,7 @@ bool ReadAddition(const char* text, float* amount) {
   char buffer[kAdditionTextLimit + 1];
   std::strncpy(buffer, text, kAdditionTextLimit);
   buffer[kAdditionTextLimit] = '\0';
-  int length = DecimalPrefix(buffer);
+  int length = DecimalLength(buffer, Blanks::SpacesAndTabs);
   if (length == 0) {
     *amount = 0.0f;  // no number reads as 0
     return true;
@@ -115,6 +82,7 @@ void ApplyAddition(const char* boxText) {
 }
 
 void RunToolbarButton(int id, uintptr_t wParam, intptr_t lParam) {
+  ScriptAction action;
   if (id < kInterpolateButton || id > kScaleDown10Button) return;
   // 1007 sends Interpolate (3); 1008 to 1013 send the percent kinds 4 to 9.
   auto kind = static_cast<PageMessage>(static_cast<int>(PageMessage::Interpolate) +

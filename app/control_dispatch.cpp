@@ -15,10 +15,12 @@ int ControlRegistry::DispatchCommand(int id, int code) {
   // The handler may itself make or destroy controls; the name is pooled and
   // stays valid whatever happens to the entry meanwhile. Whatever the handler
   // changes in the tables and the image is one undo step, named by the
-  // control's caption ("Undo Generate boost columns").
+  // control's caption ("Undo Generate boost columns"); its script calls share
+  // one work budget.
   char name[kUndoNameCapacity] = {};
   TheDesktop().GetControlText(entry->window, name, sizeof name);
   UndoStep step(name[0] ? name : "Control");
+  ScriptAction action;
   HostCall(entry->handler);
   return 0;
 }

@@ -1,12 +1,13 @@
 // The registry of script-made controls: creation, values, destruction and the nine built-ins.
+// Texts are read as the built-ins read their arguments: positions, pages,
+// indices and check states as whole numbers (TextToWhole), edit box texts as
+// decimal numbers (TextToNumber), where "nan" is no number: a user's "nan" in an
+// edit box must not reach the scripts as a NaN.
 #include "app/control_registry.h"
 
-#include <climits>
-#include <cstdlib>
-
 #include "app/control_builtins.h"
-#include "rom/number_text.h"
 #include "rom/string_pool.h"
+#include "script/number_text.h"
 
 namespace korvanel {
 
@@ -14,20 +15,6 @@ namespace {
 
 constinit ControlRegistry registry;
 PageWindowQuery pageWindowQuery = nullptr;
-
-// The leading decimal integer of a text, as atoi reads it, but a value beyond
-// the range of int is cut to its nearest end instead of being undefined.
-int LeadingInteger(const char* text) {
-  long value = std::strtol(text, nullptr, 10);
-  if (value > INT_MAX) return INT_MAX;
-  if (value < INT_MIN) return INT_MIN;
-  return static_cast<int>(value);
-}
-
-// The leading decimal number of a text, as atof reads it; no number gives 0.
-// Hexadecimal, "inf" and "nan" are no decimal numbers: a user's "nan" in an
-// edit box must not reach the scripts as a NaN.
-double LeadingNumber(const char* text) { return TextToNumber(text); }
 
 }  // namespace
 
@@ -41,7 +28,7 @@ int32_t ControlRegistry::CreateControl(int x, int y, int width, int height, int 
   WindowHandle parent = WindowHandle::None;
   if (!pageWindowQuery || !pageWindowQuery(page, &parent)) return -1;
   Desktop& desktop = TheDesktop();
-  if (parent == WindowHandle::None) desktop.ShowMessage("Failed to get hwnd", "");
+  if (parent == WindowHandle::None) ReportFailure("Failed to get hwnd", nullptr);
 
   // A child control needs a parent, so a page without a window is not handed
   // to the desktop at all (it could otherwise make a stray top-level window).
@@ -54,7 +41,7 @@ int32_t ControlRegistry::CreateControl(int x, int y, int width, int height, int 
     window = desktop.CreateControl(kind, parent, x, y, width, height, kFirstId + index, text);
   }
   if (window == WindowHandle::None) {
-    desktop.ShowMessage("Failed to create window", "");
+    ReportFailure("Failed to create window", nullptr);
     return -1;
   }
   entries[index] = ScriptControl{window, handler ? handler : "", static_cast<int32_t>(kind)};
@@ -73,7 +60,7 @@ double ControlRegistry::SetItem(int32_t index, const char* text) {
     case ControlKind::Button:
     case ControlKind::Radio:
     case ControlKind::Check:
-      desktop.SetCheck(entry->window, LeadingInteger(text));
+      desktop.SetCheck(entry->window, TextToWhole(text));
       return 0;
     case ControlKind::Combo:
       return desktop.AddComboItem(entry->window, text);
@@ -91,7 +78,7 @@ double ControlRegistry::GetItem(int32_t index) {
       char text[kEditTextCapacity];
       desktop.GetControlText(entry->window, text, kEditTextCapacity);
       text[kEditTextCapacity - 1] = '\0';  // in case a desktop forgets the terminator
-      return LeadingNumber(text);
+      return TextToNumber(text);
     }
     case ControlKind::Button:
     case ControlKind::Radio:
@@ -122,11 +109,11 @@ namespace {
 
 // Arguments of every creation built-in: x, y, width, height, page, handler, caption.
 double CreateFromArguments(const char* const* args, ControlKind kind) {
-  int x = LeadingInteger(args[0]);
-  int y = LeadingInteger(args[1]);
-  int width = LeadingInteger(args[2]);
-  int height = LeadingInteger(args[3]);
-  int page = LeadingInteger(args[4]);
+  int x = TextToWhole(args[0]);
+  int y = TextToWhole(args[1]);
+  int width = TextToWhole(args[2]);
+  int height = TextToWhole(args[3]);
+  int page = TextToWhole(args[4]);
   const char* handler = Strings().Intern(args[5]);
   const char* caption = Strings().Intern(args[6]);  // pooled even for an edit box, which shows none
   return Controls().CreateControl(x, y, width, height, page, handler, caption, kind);
@@ -146,9 +133,9 @@ double NativeCreateStatic(const char* const* args) { return CreateFromArguments(
 // without them; a number arrives as its text and is used as it stands.
 double NativeSetItem(const char* const* args) {
   const char* text = args[1][0] == '"' ? Strings().Intern(args[1]) : args[1];
-  return Controls().SetItem(LeadingInteger(args[0]), text);
+  return Controls().SetItem(TextToWhole(args[0]), text);
 }
 
-double NativeGetItem(const char* const* args) { return Controls().GetItem(LeadingInteger(args[0])); }
+double NativeGetItem(const char* const* args) { return Controls().GetItem(TextToWhole(args[0])); }
 
 }  // namespace korvanel

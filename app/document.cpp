@@ -150,6 +150,12 @@ bool OpenImage() {
   return loaded;
 }
 
+bool OpenImagePath(const char* path) {
+  bool loaded = Image().OpenPath(path);
+  TheDocument().Opened(loaded, loaded ? SizeOfFile(Image().Path()) : -1);
+  return loaded;
+}
+
 bool SaveImage() {
   bool written = Image().Save();
   if (written) TheDocument().Saved();

@@ -83,6 +83,9 @@ bool MayDiscardChanges();
 // operation, then the document follows. The scripts' hooks run exactly as the
 // image runs them.
 bool OpenImage();
+// Open with `path` chosen, no dialog shown (a reload of the scripts, a file
+// named at start-up).
+bool OpenImagePath(const char* path);
 bool SaveImage();
 bool SaveImageAs();
 void CloseImage();

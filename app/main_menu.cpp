@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/document.h"
+#include "app/program.h"
 #include "rom/rom_image.h"
 #include "rom/undo_history.h"
 #include "script/script_engine.h"
@@ -37,6 +38,7 @@ void ImportByScript(const char* function, int id) {
 }  // namespace
 
 CommandOutcome RunCommand(int id) {
+  ScriptAction action;  // the command, with all the script calls it makes, shares one budget
   switch (id) {
     case kAboutCommand:
       return CommandOutcome::ShowAbout;
@@ -78,6 +80,13 @@ CommandOutcome RunCommand(int id) {
     case kRedoCommand:
       History().Redo();
       break;
+    case kReloadScriptsCommand:
+      if (MayDiscardChanges()) ReloadScripts();
+      break;
+    case kScriptProblemsCommand:
+      return CommandOutcome::ShowScriptProblems;
+    case kScriptConsoleCommand:
+      return CommandOutcome::ShowScriptConsole;
     default:
       break;  // every other id is ignored
   }

@@ -26,6 +26,10 @@ enum MenuCommand : int {
   kSelectAllCommand = 32906,
   kImportMapCommand = 32907,
   kExportMapCommand = 32908,
+  // For layout authors: the scripts run afresh, their problems, the console.
+  kReloadScriptsCommand = 32960,
+  kScriptProblemsCommand = 32961,
+  kScriptConsoleCommand = 32962,
 };
 
 enum class MenuEntryKind { Popup, Item, Separator };
@@ -46,6 +50,8 @@ constexpr MenuEntry kMainMenu[] = {
     {MenuEntryKind::Item, "&Open", kOpenCommand},
     {MenuEntryKind::Item, "&Close", kCloseCommand},
     {MenuEntryKind::Separator, nullptr, 0},
+    {MenuEntryKind::Item, "Reload Scripts", kReloadScriptsCommand},
+    {MenuEntryKind::Separator, nullptr, 0},
     {MenuEntryKind::Item, "E&xit", kExitCommand},
     // The Edit menu: undo, the clipboard, typed values, selection.
     {MenuEntryKind::Popup, "&Edit", 0},
@@ -57,6 +63,9 @@ constexpr MenuEntry kMainMenu[] = {
     {MenuEntryKind::Item, "Import P30", kImportP30Command},
     {MenuEntryKind::Item, "Import P28", kImportP28Command},
     {MenuEntryKind::Item, "Import P75/72", kImportP72Command},
+    {MenuEntryKind::Popup, "&Tools", 0},
+    {MenuEntryKind::Item, "Script &Problems", kScriptProblemsCommand},
+    {MenuEntryKind::Item, "Script &Console", kScriptConsoleCommand},
     {MenuEntryKind::Popup, "&Help", 0},
     {MenuEntryKind::Item, "&About ...", kAboutCommand},
 };
@@ -77,6 +86,7 @@ constexpr MenuShortcut kMenuShortcuts[] = {
     {kUndoCommand, "Ctrl+Z"},
     {kRedoCommand, "Ctrl+Y"},
     {kRedoCommand, "Ctrl+Shift+Z"},
+    {kReloadScriptsCommand, "F5"},
 };
 
 // What the window has to do after a command has run in the core.
@@ -84,6 +94,8 @@ enum class CommandOutcome {
   Done,           // the command ran (or was ignored)
   ShowAbout,      // the window shows the About box
   DestroyWindow,  // "E&xit": the image is closed; the window goes and the loop ends
+  ShowScriptProblems,  // the window shows its panel of script problems
+  ShowScriptConsole,   // the window shows its script console
 };
 
 // How a menu item shows now: its text ("&Undo Multiply" once a Multiply can

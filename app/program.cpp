@@ -1,13 +1,17 @@
 // The program's start and end, and the table of the built-ins it offers.
 #include "app/program.h"
 
+#include <cstdio>
+
 #include "app/control_builtins.h"
 #include "app/control_registry.h"
+#include "app/document.h"
 #include "rom/boost_maps.h"
 #include "rom/builtins.h"
 #include "rom/map_codecs.h"
 #include "rom/map_import.h"
 #include "rom/rom_image.h"
+#include "rom/string_pool.h"
 #include "script/script_engine.h"
 #include "table/brush_cache.h"
 
@@ -64,12 +68,33 @@ void RegisterBuiltins() {
 
 void InstallProgramHooks() { SetCloseHook(DestroyScriptControls); }
 
-void StartProgram() {
-  InstallProgramHooks();
+namespace {
+
+// The built-ins, then "autoexec.txt" and the "*.als" files, run once.
+void LoadAndRunScripts() {
   RegisterBuiltins();
   Engine().LoadStartupScripts("autoexec.txt");
   Engine().RunScript();
+}
+
+}  // namespace
+
+void StartProgram() {
+  InstallProgramHooks();
+  LoadAndRunScripts();
   InstallTableCodecs();
+}
+
+bool ReloadScripts() {
+  char reopen[kPathCapacity] = {};
+  const bool wasOpen = Image().IsOpen();
+  if (wasOpen) std::snprintf(reopen, sizeof reopen, "%s", Image().Path());
+  CloseImage();
+  Controls().DestroyAll();
+  Engine().Reset();
+  Strings().Reset();
+  LoadAndRunScripts();
+  return wasOpen && OpenImagePath(reopen);
 }
 
 void EndProgram() {

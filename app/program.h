@@ -15,6 +15,13 @@ void InstallProgramHooks();
 // current directory, runs the script once and gives the tables their codecs.
 void StartProgram();
 
+// File > Reload Scripts: closes the image through its hooks (which destroys the
+// script-made controls), drops every name of the scripts and every pooled
+// text, loads and runs "autoexec.txt" and the "*.als" files afresh, and opens
+// the same image file again. Nothing of the old scripts survives but the
+// image file itself. Returns whether an image is open afterwards.
+bool ReloadScripts();
+
 // Tears the engine down (its functions stay callable), closes the image, which
 // runs the scripts' "close", destroys the controls that are left and
 // releases the cached brushes.

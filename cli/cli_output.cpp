@@ -87,10 +87,26 @@ std::string DumpBytes(int32_t address, int32_t count) {
   return dump;
 }
 
+void CliDesktop::ShowScriptProblem(const char* line) {
+  // What was printed before the problem stays before it when both streams
+  // go to one place.
+  std::fflush(out);
+  std::fprintf(errors, "%s\n", line);
+  std::fflush(errors);
+}
+
 void CliDesktop::OnMessage(const Message& message) {
   std::string line = FormatMessage(message.text.c_str(), message.caption.c_str());
   std::fprintf(out, "%s\n", line.c_str());
   std::fflush(out);
+}
+
+void CliDesktop::ShowStatusDetail(const char* text) {
+  HeadlessDesktop::ShowStatusDetail(text);
+  std::fflush(out);  // the detail stands where it happened among the output lines
+  if (step.empty()) std::fprintf(errors, "korvanel-cli: %s\n", text ? text : "");
+  else std::fprintf(errors, "korvanel-cli: %s: %s\n", step.c_str(), text ? text : "");
+  std::fflush(errors);
 }
 
 }  // namespace korvanel

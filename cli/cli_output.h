@@ -27,14 +27,22 @@ std::string DumpTable(const HexTable& table, bool raw = false);
 std::string DumpBytes(int32_t address, int32_t count);
 
 // The headless desktop of the tool: every message box is printed to `out` and
-// counts as answered with OK.
+// counts as answered with OK; script problems go to `errors` as found, and
+// every detail line as "korvanel-cli: STEP: TEXT", naming the step being
+// carried out (set by SetStep; none while the scripts load).
 class CliDesktop : public HeadlessDesktop {
  public:
-  explicit CliDesktop(std::FILE* stream) : out(stream) {}
+  explicit CliDesktop(std::FILE* output, std::FILE* problems = stderr)
+      : out(output), errors(problems) {}
   void OnMessage(const Message& message) override;
+  void ShowScriptProblem(const char* line) override;
+  void ShowStatusDetail(const char* text) override;
+  void SetStep(const char* name) { step = name ? name : ""; }
 
  private:
   std::FILE* out;
+  std::FILE* errors;
+  std::string step;
 };
 
 }  // namespace korvanel

@@ -49,6 +49,9 @@ constexpr StepSyntax kSteps[] = {
     {"type", StepKind::Type, "IS", "INDEX TEXT"},
     // For layout authors
     {"bytes", StepKind::Bytes, "AC", "ADDRESS COUNT"},
+    {"eval", StepKind::Eval, "S", "EXPR"},
+    {"check", StepKind::Check, "", ""},
+    {"reload", StepKind::Reload, "", ""},
     // Editing: undo and redo.
     {"undo", StepKind::Undo, "", ""},
     {"redo", StepKind::Redo, "", ""},
@@ -118,6 +121,12 @@ const StepSyntax* FindStep(const char* name) {
 }
 
 }  // namespace
+
+const char* StepNameOf(StepKind kind) {
+  for (const StepSyntax& step : kSteps)
+    if (step.kind == kind) return step.name;
+  return "";
+}
 
 int TableNumberOf(const char* text) {
   for (int i = 0; i < 4; ++i)
@@ -257,6 +266,13 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
           break;
       }
     }
+    // "call NAME ARG...": the arguments run up to the next word that names a step.
+    if (step.kind == StepKind::Call && at < argc && !FindStep(argv[at])) {
+      step.expression = step.text + "(";
+      for (bool first = true; at < argc && !FindStep(argv[at]); ++at, first = false)
+        step.expression += std::string(first ? "" : ", ") + argv[at];
+      step.expression += ")";
+    }
     // "dump TABLE raw": no step is called "raw", so the word cannot be a step.
     if (step.kind == StepKind::Dump && at < argc && std::strcmp(argv[at], "raw") == 0) {
       step.raw = true;
@@ -283,7 +299,8 @@ std::string UsageText(bool canDrawPictures) {
       "  close                      File > Close\n"
       "  choose FILE                answer the next open-file dialog a script raises\n"
       "  menu TEXT                  the menu command of that item text (\"Import P30\")\n"
-      "  call NAME                  call a script function; prints NAME = VALUE\n"
+      "  call NAME [ARG...]         call a script function; prints NAME = VALUE; with\n"
+      "                             arguments (up to the next step) as a script would\n"
       "  get TABLE COL ROW          print a cell's value\n"
       "  set TABLE COL ROW VALUE    store a cell's value (single precision)\n"
       "  select TABLE C1 R1 C2 R2   select exactly the cells of that rectangle\n"
@@ -306,6 +323,12 @@ std::string UsageText(bool canDrawPictures) {
       "  pick INDEX ITEM            choose item ITEM (from 0) of drop-down list INDEX\n"
       "                             and confirm it: its handler runs\n"
       "  type INDEX TEXT            make TEXT the text of edit box INDEX\n"
+      "  bytes ADDRESS COUNT        print image bytes in hexadecimal, 16 a line\n"
+      "  eval EXPR                  run EXPR as script text; prints EXPR = VALUE\n"
+      "  check                      print the problems found in the scripts; ends\n"
+      "                             with exit status 1 when there is any\n"
+      "  reload                     close the image, load and run the scripts afresh,\n"
+      "                             open the same image again\n"
       "  undo, redo                 Edit > Undo, Edit > Redo\n"
       "  turn YAW PITCH             turn the 3D view of all four tables to YAW degrees\n"
       "                             about the value axis and PITCH above the floor\n"
@@ -315,8 +338,12 @@ std::string UsageText(bool canDrawPictures) {
       "INDEX is the number that the creating built-in gave the script.\n"
       "Arguments are taken as they stand, so a value may begin with \"-\".\n"
       "A message box prints \"message: TEXT\" or \"message [CAPTION]: TEXT\".\n"
+      "Why a file could not be read or written prints \"korvanel-cli: STEP: FILE:\n"
+      "REASON\" on standard error (without STEP while the scripts load).\n"
       "Exit status: 0 when the steps ran, 2 for a command line that is refused,\n"
-      "1 when DIR cannot be entered or a picture cannot be written.\n";
+      "1 when DIR cannot be entered, a picture or the output cannot be written, or\n"
+      "the program reported a failure (a \"Failed to ...\" message, a file refused,\n"
+      "a file name too long, an assembler fault); message boxes of scripts do not count.\n";
   return text;
 }
 

@@ -21,7 +21,7 @@ enum class StepKind {
   Open, Save, SaveAs, Close, Choose, Menu, Call, Get, Set, Select, Add, Multiply, Populate,
   WriteBack, Dump, View, Png, Click, Pick, Type, Controls,
   // For layout authors
-  Bytes,
+  Bytes, Eval, Check, Reload,
   // Editing
   Undo, Redo,
   // The 3D view's steps.
@@ -43,6 +43,9 @@ struct Step {
   int whole[4] = {};
   double number = 0;
   bool raw = false;
+  // A call step with arguments: the script call it stands for, "NAME(A, B)";
+  // empty for a call without arguments, which is a host call.
+  std::string expression;
   double angles[2] = {};  // a turn step's yaw and pitch, in degrees
 };
 
@@ -70,6 +73,9 @@ int TableNumberOf(const char* text);
 // ("Save", "Import P30", ...); letter case and any "&" in `text` are ignored.
 // False when no item has that text.
 bool MenuCommandOf(const char* text, int& command);
+
+// The name a step is written with on the command line ("open", "save-as").
+const char* StepNameOf(StepKind kind);
 
 // The text that --help prints.
 std::string UsageText(bool canDrawPictures = kCanDrawPictures);

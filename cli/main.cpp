@@ -1,4 +1,5 @@
 // korvanel-cli: runs the program's start-up headless, carries out the steps of its command line, and ends.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -14,11 +15,12 @@
 #include "app/main_menu.h"
 #include "app/main_window_setup.h"
 #include "app/program.h"
+#include "app/script_console.h"
 #include "cli/cli_controls.h"
 #include "cli/cli_output.h"
 #include "cli/cli_steps.h"
 #include "platform/file_system.h"
-#include "rom/number_text.h"
+#include "script/number_text.h"
 #include "rom/rom_image.h"
 #include "rom/undo_history.h"
 #include "script/script_engine.h"
@@ -85,6 +87,34 @@ StepOutcome SavePicture(const Step& step, HexTable& table) {
   return StepOutcome::Fail;
 }
 
+// The first failure to write standard output (a full disk, a closed pipe), as
+// the C library's errno gave it; 0 while every write has worked.
+int outputError = 0;
+
+void FlushOutput() {
+  if (std::fflush(stdout) != 0 && outputError == 0) outputError = errno != 0 ? errno : EIO;
+}
+
+// Output that could not be written is a failure of the run: a caller that reads
+// it would otherwise take a cut result for a whole one.
+bool OutputWritten() {
+  FlushOutput();
+  if (outputError == 0 && std::ferror(stdout)) outputError = EIO;
+  if (outputError == 0) return true;
+  std::fprintf(stderr, "korvanel-cli: cannot write the output: %s\n", std::strerror(outputError));
+  return false;
+}
+
+// Runs `line` as script text and prints "SHOWN = VALUE".
+StepOutcome PrintLine(const std::string& shown, const std::string& line) {
+  char result[kConsoleResultCapacity];
+  const bool ran = RunConsoleLine(shown.c_str(), line.c_str(), result, sizeof result);
+  std::fflush(stdout);
+  std::fprintf(ran ? stdout : stderr, ran ? "%s\n" : "korvanel-cli: %s\n", result);
+  std::fflush(ran ? stdout : stderr);
+  return ran ? StepOutcome::Next : StepOutcome::Fail;
+}
+
 // Carries out one step.
 StepOutcome RunStep(const Step& step, CliDesktop& desktop) {
   HexTable* table = TableByNumber(step.table);
@@ -105,8 +135,24 @@ StepOutcome RunStep(const Step& step, CliDesktop& desktop) {
     case StepKind::Choose: desktop.openAnswers.push_back(step.text); break;
     case StepKind::Menu: return RunMenuCommand(step.command);
     case StepKind::Call:
+      if (!step.expression.empty()) return PrintLine(step.text, step.expression);
+      if (!Engine().Declares(step.text.c_str())) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "korvanel-cli: call: no script declares '%s'\n", step.text.c_str());
+      }
       std::printf("%s = %s\n", step.text.c_str(), FormatNumber(HostCall(step.text.c_str())).c_str());
       break;
+    case StepKind::Eval: return PrintLine(step.text, step.text);
+    case StepKind::Check: {
+      const ScriptProblems& problems = Engine().Problems();
+      for (int32_t i = 0; i < problems.Count(); ++i) std::printf("%s\n", problems.At(i));
+      if (problems.Total() > problems.Count())
+        std::printf("(%d more problems not kept)\n", static_cast<int>(problems.Total() - problems.Count()));
+      std::fflush(stdout);
+      if (problems.Total() > 0) return StepOutcome::Fail;
+      break;
+    }
+    case StepKind::Reload: ReloadScripts(); break;
     case StepKind::Get:
       std::printf("%s\n", FormatNumber(table->GetValue(step.whole[0], step.whole[1])).c_str());
       break;
@@ -153,7 +199,7 @@ StepOutcome RunStep(const Step& step, CliDesktop& desktop) {
         TurnSurface(Table(static_cast<TableNumber>(number)), step.angles[0], step.angles[1]);
       break;
   }
-  std::fflush(stdout);
+  FlushOutput();
   return StepOutcome::Next;
 }
 
@@ -197,13 +243,20 @@ int Run(int argc, const char* const* argv) {
   CreateHeadlessMainWindow();
   StepOutcome outcome = StepOutcome::Next;
   for (const Step& step : line.steps) {
+    desktop.SetStep(StepNameOf(step.kind));
+    ScriptAction action;  // each step is one action with one work budget
     outcome = RunStep(step, desktop);
     if (outcome != StepOutcome::Next) break;
   }
+  desktop.SetStep(nullptr);
   EndProgram();
-  std::fflush(stdout);
+  const bool written = OutputWritten();
   InstallDesktop(nullptr);
-  return outcome == StepOutcome::Fail ? 1 : 0;
+  // Any failure the program reported (a file it refused or could not write, a
+  // name too long, a control it could not make, an assembler fault) makes the
+  // run fail; message boxes that scripts show of their own do not.
+  const bool failed = outcome == StepOutcome::Fail || FailuresReported() > 0 || !written;
+  return failed ? 1 : 0;
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
-// The desktop in use, and the headless desktop that serves until another is installed.
+// The desktop in use, the headless desktop that serves until another is installed, and the
+// program's own failure reports.
+#include <cstdio>
 #include <cstring>
 
 #include "host/desktop.h"
@@ -9,14 +11,18 @@ namespace korvanel {
 namespace {
 HeadlessDesktop builtInDesktop;
 Desktop* installed = nullptr;
+int failures = 0;
 
 bool Answer(std::deque<std::string>& answers, char* path, int capacity) {
   if (answers.empty() || capacity <= 0) return false;
   std::string chosen = std::move(answers.front());
   answers.pop_front();
-  // A name cut to fit would name another file: an answer too long counts as
-  // cancelled, as it does on the windowed desktop.
-  if (chosen.size() >= static_cast<size_t>(capacity)) return false;
+  // A name cut to fit would name another file: an answer too long is refused
+  // and counts as cancelled, as it does on the windowed desktop.
+  if (chosen.size() >= static_cast<size_t>(capacity)) {
+    ReportNameTooLong(chosen.size(), capacity);
+    return false;
+  }
   std::memcpy(path, chosen.data(), chosen.size());
   path[chosen.size()] = '\0';
   return true;
@@ -25,6 +31,37 @@ bool Answer(std::deque<std::string>& answers, char* path, int capacity) {
 
 Desktop& TheDesktop() { return installed ? *installed : builtInDesktop; }
 void InstallDesktop(Desktop* desktop) { installed = desktop; }
+
+void ReportFailure(const char* message, const char* detail) {
+  ++failures;
+  if (detail != nullptr && detail[0] != '\0') TheDesktop().ShowStatusDetail(detail);
+  if (message != nullptr) TheDesktop().ShowMessage(message, "");
+}
+
+void ReportFileFailure(const char* message, const char* path, const char* reason,
+                       const char* more) {
+  char why[256];
+  std::snprintf(why, sizeof why, "%s", reason && reason[0] ? reason : "the system gave no reason");
+  // The system's texts start in capitals ("No such file or directory"); here they follow a colon.
+  if (why[0] >= 'A' && why[0] <= 'Z') why[0] = static_cast<char>(why[0] - 'A' + 'a');
+  char detail[2048];
+  std::snprintf(detail, sizeof detail, "%s: %s%s", path ? path : "", why, more ? more : "");
+  ReportFailure(message, detail);
+}
+
+void ReportNameTooLong(std::size_t length, int capacity) {
+  char message[96];
+  std::snprintf(message, sizeof message, "File name too long (%zu characters; the limit is %d)",
+                length, capacity - 1);
+  ReportFailure(message, nullptr);
+}
+
+int FailuresReported() { return failures; }
+void ResetFailures() { failures = 0; }
+
+void HeadlessDesktop::ShowStatusDetail(const char* text) {
+  details.emplace_back(text ? text : "");
+}
 
 void HeadlessDesktop::ShowMessage(const char* text, const char* caption) {
   messages.push_back(Message{text ? text : "", caption ? caption : ""});

@@ -2,6 +2,7 @@
 // file dialogs, repainting and showing windows, and the windows of pages and controls.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -96,11 +97,34 @@ class Desktop {
     return false;
   }
   virtual void WriteSetting(const char* key, const std::string& value) { (void)key, (void)value; }
+
+  // Script authors' aids. A desktop without them keeps these defaults.
+
+  // A problem found in the scripts, one line "FILE:LINE: text", as it is found.
+  virtual void ShowScriptProblem(const char* line) { (void)line; }
 };
 
 // The desktop in use. Until one is installed, a headless desktop serves.
 Desktop& TheDesktop();
 // Installs a desktop (not owned); nullptr goes back to the built-in headless one.
 void InstallDesktop(Desktop* desktop);
+
+// Failures of the program itself, as opposed to the message boxes that scripts
+// show: a file that cannot be read or written, a name too long, a control that
+// cannot be made, an assembler fault. Each shows its detail line first (when
+// there is one), then its message box (when there is one), and is counted, so
+// that a batch run can say in its exit status that something failed.
+void ReportFailure(const char* message, const char* detail);
+// The same for a file: the detail reads "PATH: REASON" ("demo.fifo: not a regular
+// file"), the reason starting in lower case, then `more` when it is not null
+// ("; the image is still unsaved").
+void ReportFileFailure(const char* message, const char* path, const char* reason,
+                       const char* more = nullptr);
+// "File name too long (600 characters; the limit is 511)": a chosen path of
+// `length` characters does not fit the `capacity` of the buffer it is meant for.
+void ReportNameTooLong(std::size_t length, int capacity);
+// How many failures were reported since the start or the last reset.
+int FailuresReported();
+void ResetFailures();
 
 }  // namespace korvanel

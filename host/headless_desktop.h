@@ -28,6 +28,8 @@ class HeadlessDesktop : public Desktop {
   };
 
   void ShowMessage(const char* text, const char* caption) override;
+  // Recorded in `details`.
+  void ShowStatusDetail(const char* text) override;
   bool ChooseOpenFile(char* path, int capacity) override;
   bool ChooseSaveFile(char* path, int capacity) override;
   void Invalidate(WindowHandle window, bool erase) override;
@@ -77,6 +79,7 @@ class HeadlessDesktop : public Desktop {
   // Answers for the next dialogs; an empty queue means the user cancels.
   std::deque<std::string> openAnswers, saveAnswers;
   std::vector<Message> messages;
+  std::vector<std::string> details;  // the detail lines, in order
   std::vector<Control> controls;  // handle n (from kFirstControl) is controls[n - kFirstControl]
   int invalidations = 0, erasingInvalidations = 0, mainWindowGrowths = 0;
 

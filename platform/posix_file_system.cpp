@@ -16,73 +16,126 @@ namespace korvanel {
 
 namespace {
 
-// The temporary file is the target's name with this suffix and six random
-// characters; it is in the same directory so that the rename cannot cross devices.
-constexpr char kTemporarySuffix[] = ".save-XXXXXX";
-constexpr int kNameCapacity = PATH_MAX + sizeof kTemporarySuffix;
-
 int Descriptor(FileHandle file) { return static_cast<int>(file); }
 
 void SetFromErrno(FileError& error, int code) { error.Set(std::strerror(code)); }
 
-bool WriteAll(int file, const uint8_t* bytes, size_t count) {
+// The reason a path that is there is not read or replaced: only regular files
+// are, since a FIFO, a device or a socket could make a read or write wait for ever.
+bool CheckRegular(const struct stat& info, FileError& error) {
+  if (S_ISREG(info.st_mode)) return true;
+  error.Set(S_ISDIR(info.st_mode) ? "is a directory" : "not a regular file");
+  return false;
+}
+
+// Opens without waiting (a FIFO with no writer, a device that is not ready), then
+// checks what was opened, so that nothing but a regular file is ever read or
+// written; the descriptor waits again for its reads and writes once it passes.
+int OpenWithoutWaiting(const char* path, int flags, FileError& error, bool* missing = nullptr) {
+  int file;
+  do file = ::open(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  while (file < 0 && errno == EINTR);
+  if (file < 0) {
+    if (missing) *missing = errno == ENOENT;
+    SetFromErrno(error, errno);
+    return -1;
+  }
+  struct stat info {};
+  if (::fstat(file, &info) != 0) {
+    SetFromErrno(error, errno);
+    ::close(file);
+    return -1;
+  }
+  if (!CheckRegular(info, error)) {
+    ::close(file);
+    return -1;
+  }
+  const int status = ::fcntl(file, F_GETFL);
+  if (status < 0 || ::fcntl(file, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    SetFromErrno(error, errno);
+    ::close(file);
+    return -1;
+  }
+  return file;
+}
+
+// A path that is there but is no regular file is refused before it is opened
+// at all: opening some devices has effects of its own.
+bool RefuseIfSpecial(const char* path, FileError& error) {
+  struct stat info {};
+  if (::stat(path, &info) != 0) return true;  // the open will say why
+  return CheckRegular(info, error);
+}
+
+bool NoName(const char* path, FileError& error) {
+  if (path != nullptr && path[0] != '\0') return false;
+  error.Set("no file name");
+  return true;
+}
+
+bool WriteAll(int file, const uint8_t* bytes, size_t count, off_t at) {
   while (count > 0) {
-    ssize_t done = ::write(file, bytes, count);
+    ssize_t done = ::pwrite(file, bytes, count, at);
     if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return false;
+    if (done < 0) return false;
+    if (done == 0) {
+      errno = ENOSPC;
+      return false;
+    }
     bytes += done;
+    at += done;
     count -= static_cast<size_t>(done);
   }
   return true;
 }
 
-// Copies everything of `from` beyond `offset` to the end of `to`.
+// Copies everything of `from` beyond `offset` to the same place in `to`.
 bool CopyTail(int from, off_t offset, int to) {
   static uint8_t chunk[65536];
-  if (::lseek(from, offset, SEEK_SET) < 0) return false;
-  for (;;) {
-    ssize_t got = ::read(from, chunk, sizeof chunk);
+  for (off_t at = offset;;) {
+    ssize_t got = ::pread(from, chunk, sizeof chunk, at);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return false;
     if (got == 0) return true;
-    if (!WriteAll(to, chunk, static_cast<size_t>(got))) return false;
+    if (!WriteAll(to, chunk, static_cast<size_t>(got), at)) return false;
+    at += got;
   }
 }
 
-// The file the bytes should finally land in: a symbolic link is followed, so
-// that saving through a link replaces the file it names, not the link.
-bool ResolveTarget(const char* target, char* resolved, bool& exists) {
-  struct stat info;
-  exists = ::lstat(target, &info) == 0;
-  if (exists && S_ISLNK(info.st_mode)) {
-    static char real[PATH_MAX];
-    if (::realpath(target, real) == nullptr) return false;
-    std::snprintf(resolved, PATH_MAX, "%s", real);
-    return true;
-  }
-  if (std::strlen(target) >= PATH_MAX) return false;
-  std::snprintf(resolved, PATH_MAX, "%s", target);
-  return true;
+// The directory part of a path ("." for a bare name), for its write permission
+// and its flush after a rename.
+void DirectoryOf(const char* file, char* directory, size_t capacity) {
+  std::snprintf(directory, capacity, "%s", file);
+  char* slash = std::strrchr(directory, '/');
+  if (slash == directory) slash[1] = '\0';
+  else if (slash) *slash = '\0';
+  else std::snprintf(directory, capacity, ".");
 }
 
 void SyncDirectoryOf(const char* file) {
   char directory[PATH_MAX];
-  std::snprintf(directory, sizeof directory, "%s", file);
-  char* slash = std::strrchr(directory, '/');
-  if (slash == directory) slash[1] = '\0';
-  else if (slash) *slash = '\0';
-  else std::snprintf(directory, sizeof directory, ".");
-  int handle = ::open(directory, O_RDONLY | O_DIRECTORY);
+  DirectoryOf(file, directory, sizeof directory);
+  int handle = ::open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (handle < 0) return;  // the rename has happened; this only hurries it to disk
   ::fsync(handle);
   ::close(handle);
 }
 
-int OpenPlain(const char* path) {
-  int file;
-  do file = ::open(path, O_RDONLY | O_CLOEXEC);
-  while (file < 0 && errno == EINTR);
-  return file;
+// The file the bytes should finally land in: a symbolic link is followed, so
+// that saving through a link saves the file it names, not the link.
+bool ResolveTarget(const char* target, char* resolved, FileError& error) {
+  struct stat info;
+  if (::lstat(target, &info) == 0 && S_ISLNK(info.st_mode)) {
+    if (::realpath(target, resolved) != nullptr) return true;
+    SetFromErrno(error, errno);
+    return false;
+  }
+  if (std::strlen(target) >= PATH_MAX) {
+    error.Set("File name too long");
+    return false;
+  }
+  std::snprintf(resolved, PATH_MAX, "%s", target);
+  return true;
 }
 
 bool EndsWithIgnoringCase(const char* name, const char* suffix) {
@@ -97,49 +150,175 @@ bool EndsWithIgnoringCase(const char* name, const char* suffix) {
   return true;
 }
 
+// The method for a resolved target, with the facts it was chosen on.
+SaveMethod MethodFor(const char* target, struct stat& info, bool& exists, FileError& error) {
+  exists = false;
+  if (::stat(target, &info) != 0) {
+    if (errno == ENOENT) return SaveMethod::NewFile;
+    SetFromErrno(error, errno);
+    return SaveMethod::None;
+  }
+  exists = true;
+  if (!CheckRegular(info, error)) return SaveMethod::None;
+  // A file its owner made read-only stays as it is, whichever way it would be saved.
+  if (::access(target, W_OK) != 0) {
+    SetFromErrno(error, errno);
+    return SaveMethod::None;
+  }
+  // A rename puts a new file in the old one's place: it would break a second
+  // link, give another user's file to this user, lose a tail it cannot read,
+  // need a directory it may not write, and copy a large or sparse file whole.
+  char directory[PATH_MAX];
+  DirectoryOf(target, directory, sizeof directory);
+  const bool sparse = info.st_size > 0 && info.st_blocks * 512 < info.st_size;
+  if (info.st_nlink != 1 || info.st_uid != ::geteuid() || ::access(target, R_OK) != 0 ||
+      ::access(directory, W_OK | X_OK) != 0 || info.st_size > kLargestRenamedFile || sparse)
+    return SaveMethod::InPlace;
+  return SaveMethod::Rename;
+}
+
+// Writes the head into the existing file at offset 0 and flushes it; nothing
+// beyond the head is touched, so holes stay holes.
+bool WriteInPlace(const char* target, const uint8_t* bytes, int32_t count, FileError& error) {
+  int file = OpenWithoutWaiting(target, O_WRONLY, error);
+  if (file < 0) return false;
+  bool ok = WriteAll(file, bytes, static_cast<size_t>(count), 0) && ::fsync(file) == 0;
+  if (!ok) SetFromErrno(error, errno);
+  if (::close(file) != 0 && ok) {
+    SetFromErrno(error, errno);
+    ok = false;
+  }
+  return ok;
+}
+
+// Makes the temporary file afresh under its fixed name: one left by an
+// interrupted save is removed first, and the name is never followed if it is
+// a link. -1 when it cannot be made.
+int CreateTemporary(const char* temporary, FileError& error) {
+  if (::unlink(temporary) != 0 && errno != ENOENT) {
+    SetFromErrno(error, errno);
+    return -1;
+  }
+  int file;
+  do file = ::open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  while (file < 0 && errno == EINTR);
+  if (file < 0) SetFromErrno(error, errno);
+  return file;
+}
+
+enum class RenameOutcome {
+  Done,
+  NotStarted,  // the temporary file could not be made as it must be: nothing was written
+  Failed,      // writing, flushing or renaming failed: the target is untouched
+};
+
+// The complete new file beside the target, flushed and renamed over it. The new
+// file gets the old one's permissions and group (a group this user may not give
+// stops the rename before anything is written).
+RenameOutcome WriteAndRename(const char* target, const char* temporary, const struct stat* old,
+                             const uint8_t* bytes, int32_t count, FileError& error) {
+  int fresh = CreateTemporary(temporary, error);
+  if (fresh < 0) return RenameOutcome::NotStarted;
+  mode_t mode;
+  if (old) {
+    mode = old->st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  bool ready = ::fchmod(fresh, mode) == 0;
+  if (ready && old) {
+    struct stat made {};
+    ready = ::fstat(fresh, &made) == 0 &&
+            (made.st_gid == old->st_gid ||
+             ::fchown(fresh, static_cast<uid_t>(-1), old->st_gid) == 0);
+  }
+  if (!ready) {
+    SetFromErrno(error, errno);
+    ::close(fresh);
+    ::unlink(temporary);
+    return RenameOutcome::NotStarted;
+  }
+  bool ok = WriteAll(fresh, bytes, static_cast<size_t>(count), 0);
+  if (ok && old && old->st_size > count) {
+    int source = OpenWithoutWaiting(target, O_RDONLY, error);
+    ok = source >= 0 && CopyTail(source, count, fresh);
+    if (source >= 0) ::close(source);
+  }
+  ok = ok && ::fsync(fresh) == 0;
+  if (!ok && error.text[0] == '\0') SetFromErrno(error, errno);
+  if (::close(fresh) != 0 && ok) {
+    SetFromErrno(error, errno);
+    ok = false;
+  }
+  if (ok && ::rename(temporary, target) != 0) {
+    SetFromErrno(error, errno);
+    ok = false;
+  }
+  if (!ok) {
+    ::unlink(temporary);
+    return RenameOutcome::Failed;
+  }
+  SyncDirectoryOf(target);
+  return RenameOutcome::Done;
+}
+
+// Earlier versions named their temporary files NAME.save-XXXXXX; a save that
+// was killed left one behind. A later save of the same file removes them.
+void RemoveOldTemporaries(const char* target) {
+  char directory[PATH_MAX];
+  DirectoryOf(target, directory, sizeof directory);
+  const char* slash = std::strrchr(target, '/');
+  const char* name = slash ? slash + 1 : target;
+  const size_t nameLength = std::strlen(name);
+  static constexpr char kOldSuffix[] = ".save-";
+  constexpr size_t kOldSuffixLength = sizeof kOldSuffix - 1;
+  constexpr size_t kRandomLength = 6;
+  DIR* search = ::opendir(directory);
+  if (search == nullptr) return;
+  static char path[PATH_MAX];
+  while (const dirent* entry = ::readdir(search)) {
+    const char* candidate = entry->d_name;
+    if (std::strlen(candidate) != nameLength + kOldSuffixLength + kRandomLength) continue;
+    if (std::strncmp(candidate, name, nameLength) != 0) continue;
+    if (std::strncmp(candidate + nameLength, kOldSuffix, kOldSuffixLength) != 0) continue;
+    const int length = std::snprintf(path, sizeof path, "%s/%s", directory, candidate);
+    if (length <= 0 || static_cast<size_t>(length) >= sizeof path) continue;
+    struct stat info {};
+    if (::lstat(path, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid())
+      ::unlink(path);
+  }
+  ::closedir(search);
+}
+
 }  // namespace
 
 bool OpenRegularFile(const char* path, FileHandle& file, FileError& error) {
   file = kNoFile;
-  if (path == nullptr || path[0] == '\0') {
-    error.Set("no file name");
-    return false;
-  }
-  int opened = OpenPlain(path);
-  if (opened < 0) {
-    SetFromErrno(error, errno);
-    return false;
-  }
+  if (NoName(path, error) || !RefuseIfSpecial(path, error)) return false;
+  const int opened = OpenWithoutWaiting(path, O_RDONLY, error);
+  if (opened < 0) return false;
   file = opened;
   return true;
 }
 
 bool OpenOrCreateRegularFile(const char* path, FileHandle& file, FileError& error) {
   file = kNoFile;
-  if (path == nullptr || path[0] == '\0') {
-    error.Set("no file name");
-    return false;
-  }
-  int opened = OpenPlain(path);
-  if (opened < 0 && errno == ENOENT) {
-    int created = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  if (NoName(path, error) || !RefuseIfSpecial(path, error)) return false;
+  bool missing = false;
+  int opened = OpenWithoutWaiting(path, O_RDONLY, error, &missing);
+  if (opened < 0 && missing) {
+    int created = ::open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (created < 0) {
       SetFromErrno(error, errno);
       return false;
     }
     ::close(created);
-    opened = OpenPlain(path);
+    error.Clear();
+    opened = OpenWithoutWaiting(path, O_RDONLY, error);
   }
-  if (opened < 0) {
-    SetFromErrno(error, errno);
-    return false;
-  }
-  struct stat info {};
-  if (::fstat(opened, &info) != 0 || S_ISDIR(info.st_mode)) {
-    ::close(opened);
-    error.Set("is a directory");
-    return false;
-  }
+  if (opened < 0) return false;
   file = opened;
   return true;
 }
@@ -151,12 +330,9 @@ bool ReadFromStart(FileHandle file, uint8_t* buffer, int32_t capacity, int32_t& 
     error.Set("no file");
     return false;
   }
-  if (::lseek(Descriptor(file), 0, SEEK_SET) < 0 && errno != ESPIPE) {
-    SetFromErrno(error, errno);
-    return false;
-  }
   while (count < capacity) {
-    ssize_t got = ::read(Descriptor(file), buffer + count, static_cast<size_t>(capacity - count));
+    ssize_t got = ::pread(Descriptor(file), buffer + count, static_cast<size_t>(capacity - count),
+                          count);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       SetFromErrno(error, errno);
@@ -182,7 +358,7 @@ bool ReadWholeFile(const char* path, uint8_t* buffer, int32_t capacity, int32_t&
   if (ok && count == capacity) {
     uint8_t probe;
     ssize_t got;
-    do got = ::read(Descriptor(file), &probe, 1);
+    do got = ::pread(Descriptor(file), &probe, 1, capacity);
     while (got < 0 && errno == EINTR);
     more = got > 0;
   }
@@ -228,80 +404,46 @@ bool ChangeDirectory(const char* path, FileError& error) {
 }
 
 SaveMethod ChooseSaveMethod(const char* path, FileError& error) {
-  if (path == nullptr || path[0] == '\0') {
-    error.Set("no file name");
-    return SaveMethod::None;
-  }
+  if (NoName(path, error)) return SaveMethod::None;
+  static char target[PATH_MAX];
+  if (!ResolveTarget(path, target, error)) return SaveMethod::None;
   struct stat info {};
-  if (::stat(path, &info) != 0) return SaveMethod::NewFile;
-  if (!S_ISREG(info.st_mode)) {
-    error.Set("not a regular file");
-    return SaveMethod::None;
-  }
-  return SaveMethod::Rename;
+  bool exists;
+  return MethodFor(target, info, exists, error);
 }
 
-bool SaveFileHead(const char* target, const uint8_t* bytes, int32_t count, SaveMethod& used,
+bool SaveFileHead(const char* path, const uint8_t* bytes, int32_t count, SaveMethod& used,
                   FileError& error) {
   used = SaveMethod::None;
-  if (target == nullptr || target[0] == '\0' || count < 0) {
-    error.Set("no file name");
-    return false;
-  }
-  static char finalPath[PATH_MAX];
-  bool exists = false;
-  if (!ResolveTarget(target, finalPath, exists)) {
-    SetFromErrno(error, errno);
-    return false;
-  }
+  if (NoName(path, error) || count < 0) return false;
+  static char target[PATH_MAX];
+  if (!ResolveTarget(path, target, error)) return false;
+  struct stat info {};
+  bool exists;
+  SaveMethod method = MethodFor(target, info, exists, error);
+  if (method == SaveMethod::None) return false;
 
-  // The old file, when there is one, gives its tail and its permissions; one
-  // that exists but cannot be read would lose its tail, so it is not replaced.
-  int old = -1;
-  struct stat info;
-  mode_t mode;
-  if (exists) {
-    old = OpenPlain(finalPath);
-    if (old < 0 || ::fstat(old, &info) != 0 || !S_ISREG(info.st_mode)) {
-      error.Set(old < 0 ? std::strerror(errno) : "not a regular file");
-      if (old >= 0) ::close(old);
-      return false;
+  static char temporary[PATH_MAX];
+  const bool named = TemporaryNameFor(target, temporary, sizeof temporary);
+  if (method != SaveMethod::InPlace) {
+    RenameOutcome outcome = RenameOutcome::NotStarted;
+    if (!named) error.Set("File name too long");
+    else outcome = WriteAndRename(target, temporary, exists ? &info : nullptr, bytes, count, error);
+    if (outcome == RenameOutcome::Done) {
+      used = method;
+      RemoveOldTemporaries(target);
+      return true;
     }
-    mode = info.st_mode & 07777;
-    // A file its owner made read-only stays as it is, as it would if it were
-    // written in place; the rename alone would not notice.
-    if (::access(finalPath, W_OK) != 0) {
-      SetFromErrno(error, errno);
-      ::close(old);
-      return false;
-    }
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
+    // A failure half-way (a full disk, an I/O error) is reported with the old file
+    // whole. Where no temporary file could be made, a new file has nothing to
+    // write into, but an existing one can still be written in place.
+    if (outcome == RenameOutcome::Failed || !exists) return false;
+    error.Clear();
   }
-
-  static char temporary[kNameCapacity];
-  std::snprintf(temporary, sizeof temporary, "%s%s", finalPath, kTemporarySuffix);
-  int fresh = ::mkstemp(temporary);
-  if (fresh < 0) {
-    SetFromErrno(error, errno);
-    if (old >= 0) ::close(old);
-    return false;
-  }
-  bool ok = ::fchmod(fresh, mode) == 0 && WriteAll(fresh, bytes, static_cast<size_t>(count));
-  if (ok && old >= 0 && info.st_size > count) ok = CopyTail(old, count, fresh);
-  if (old >= 0) ::close(old);
-  ok = ok && ::fsync(fresh) == 0;
-  ok = (::close(fresh) == 0) && ok;
-  ok = ok && ::rename(temporary, finalPath) == 0;
-  if (!ok) {
-    SetFromErrno(error, errno);
-    ::unlink(temporary);
-    return false;
-  }
-  SyncDirectoryOf(finalPath);
-  used = exists ? SaveMethod::Rename : SaveMethod::NewFile;
+  if (!WriteInPlace(target, bytes, count, error)) return false;
+  if (named) ::unlink(temporary);  // one left by an interrupted save
+  RemoveOldTemporaries(target);
+  used = SaveMethod::InPlace;
   return true;
 }
 

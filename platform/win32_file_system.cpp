@@ -280,16 +280,23 @@ bool WriteInPlace(const std::wstring& wide, const uint8_t* bytes, int32_t count,
   return ok;
 }
 
+enum class TemporaryOutcome {
+  Written,
+  NotStarted,  // the temporary file could not be made: nothing was written
+  Failed,      // writing or flushing it failed: it is removed, the target untouched
+};
+
 // Writes the complete new file beside the target: the head, then the old
 // file's tail; flushed before it is closed. The name is reused, so a file left
 // by an interrupted save is simply written over.
-bool WriteTemporary(const std::wstring& temporary, const std::wstring& target, bool copyTail,
-                    const uint8_t* bytes, int32_t count, FileError& error) {
+TemporaryOutcome WriteTemporary(const std::wstring& temporary, const std::wstring& target,
+                                bool copyTail, const uint8_t* bytes, int32_t count,
+                                FileError& error) {
   HANDLE fresh = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
   if (fresh == INVALID_HANDLE_VALUE) {
     SetFromLastError(error);
-    return false;
+    return TemporaryOutcome::NotStarted;
   }
   bool ok = WriteAll(fresh, bytes, count);
   if (ok && copyTail) {
@@ -300,8 +307,9 @@ bool WriteTemporary(const std::wstring& temporary, const std::wstring& target, b
   ok = ok && FlushFileBuffers(fresh);
   if (!ok) SetFromLastError(error);
   CloseHandle(fresh);
-  if (!ok) DeleteFileW(temporary.c_str());
-  return ok;
+  if (ok) return TemporaryOutcome::Written;
+  DeleteFileW(temporary.c_str());
+  return TemporaryOutcome::Failed;
 }
 
 bool MoveIntoPlace(const std::wstring& temporary, const std::wstring& target, bool exists) {
@@ -459,17 +467,22 @@ bool SaveFileHead(const char* path, const uint8_t* bytes, int32_t count, SaveMet
   }
 
   if (method != SaveMethod::InPlace) {
-    if (WriteTemporary(temporary, target, facts.exists && facts.size > count, bytes, count, error)) {
+    const TemporaryOutcome written =
+        WriteTemporary(temporary, target, facts.exists && facts.size > count, bytes, count, error);
+    // A failure half-way (a full disk, an I/O error) is reported with the old file whole.
+    if (written == TemporaryOutcome::Failed) return false;
+    if (written == TemporaryOutcome::Written) {
       if (MoveIntoPlace(temporary, target, facts.exists)) {
         used = method;
         return true;
       }
+      // Another program holding the file without delete sharing stops a rename,
+      // not a write: the file is then written in place.
       SetFromLastError(error);
       DeleteFileW(temporary.c_str());
     }
     // A new file has nothing to write into; an existing one can still be written in place.
     if (!facts.exists) return false;
-    method = SaveMethod::InPlace;
     error.Clear();
   }
   if (!WriteInPlace(target, bytes, count, error)) return false;

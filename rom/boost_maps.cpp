@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "rom/number_text.h"
+#include "script/number_text.h"
 #include "rom/rom_image.h"
 #include "rom/script_questions.h"
 #include "script/script_engine.h"

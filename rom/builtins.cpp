@@ -10,7 +10,7 @@
 #include "rom/assembler.h"
 #include "rom/boost_maps.h"
 #include "rom/map_import.h"
-#include "rom/number_text.h"
+#include "script/number_text.h"
 #include "rom/rom_image.h"
 #include "script/script_engine.h"
 #include "table/hex_table.h"
@@ -151,7 +151,7 @@ double NativeAssemble(const char* const* args) {
   if (!Assemble(source, address, output, capacity, written, error)) {
     char text[192];
     std::snprintf(text, sizeof text, "Assembly failed at line %d: %s", error.line, error.message);
-    TheDesktop().ShowMessage(text, "");
+    ReportFailure(text, nullptr);
     return 0;
   }
   if (written > capacity) written = capacity;  // never trust a count past the room given

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "rom/number_text.h"
+#include "script/number_text.h"
 #include "rom/rom_image.h"
 #include "rom/script_questions.h"
 #include "rom/session.h"

@@ -5,7 +5,7 @@
 
 #include "host/desktop.h"
 #include "platform/file_system.h"
-#include "rom/number_text.h"
+#include "script/number_text.h"
 #include "rom/rom_image.h"
 #include "rom/session.h"
 
@@ -39,7 +39,9 @@ double NativeOpenFile(const char* const*) {
   std::snprintf(importPath, kImportPathCapacity, "*.bin");
   // On a cancel the path keeps reading "*.bin", which names no file, so a
   // following "ImportTable" gives 0.
-  return TheDesktop().ChooseOpenFile(importPath, kImportPathCapacity) ? 1 : 0;
+  Session& session = TheSession();
+  session.importChosen = TheDesktop().ChooseOpenFile(importPath, kImportPathCapacity);
+  return session.importChosen ? 1 : 0;
 }
 
 double NativeImportTable(const char* const* args) {
@@ -56,7 +58,11 @@ double NativeImportTable(const char* const* args) {
   int32_t count = 0;
   bool more = false;
   FileError error;
-  if (!ReadWholeFile(TheSession().importPath, buffer, kImageSize, count, more, error)) return 0;
+  Session& session = TheSession();
+  if (!ReadWholeFile(session.importPath, buffer, kImageSize, count, more, error)) {
+    if (session.importChosen) ReportFileFailure(nullptr, session.importPath, error.text);
+    return 0;
+  }
   CopyRectangle(buffer, kImageSize, sourceOffset, destination, width, height, stride);
   return 1;
 }

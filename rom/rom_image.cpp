@@ -7,7 +7,7 @@
 
 #include "host/desktop.h"
 #include "platform/file_system.h"
-#include "rom/number_text.h"
+#include "script/number_text.h"
 #include "rom/script_questions.h"
 #include "rom/undo_history.h"
 #include "script/script_engine.h"
@@ -31,12 +31,19 @@ void CopyPath(char* to, const char* from) { std::snprintf(to, kPathCapacity, "%s
 }  // namespace
 
 bool RomImage::Open() {
+  ScriptAction action;  // the open step and all the populating share one work budget
   if (held) Close();
   History().Clear();  // a new image starts a new history, even if no file is chosen
 
   char chosen[kDialogCapacity];
   std::snprintf(chosen, sizeof chosen, "%s", kInitialName);
   if (!TheDesktop().ChooseOpenFile(chosen, sizeof chosen)) return false;
+  return OpenPath(chosen);
+}
+
+bool RomImage::OpenPath(const char* chosen) {
+  if (held) Close();
+  History().Clear();
   CopyPath(path, chosen);
 
   // From here the image counts as open, even when the file cannot be opened:
@@ -46,7 +53,7 @@ bool RomImage::Open() {
   held = true;
   int32_t count = 0;
   if (!opened || !ReadFromStart(file, data, kImageSize, count, error)) {
-    TheDesktop().ShowMessage("Failed to open", "");
+    ReportFileFailure("Failed to open", path, error.text);
     return false;
   }
 
@@ -74,31 +81,25 @@ bool RomImage::Open() {
 }
 
 bool RomImage::WriteImageTo(const char* target) {
-  SaveMethod used;
   FileError error;
-  if (SaveFileHead(target, data, kImageSize, used, error)) return true;
-  TheDesktop().ShowMessage("Failed to save", "");
+  if (SaveFileHead(target, data, kImageSize, lastSave, error)) return true;
   // Which file and why, beside the message that names neither.
-  char detail[kPathCapacity + 128];
-  if (target == nullptr || target[0] == '\0') {
-    std::snprintf(detail, sizeof detail, "no file to write to; the image is still unsaved");
-  } else {
-    char why[FileError::kCapacity];
-    std::snprintf(why, sizeof why, "%s", error.text[0] ? error.text : "the write failed");
-    if (why[0] >= 'A' && why[0] <= 'Z') why[0] = static_cast<char>(why[0] - 'A' + 'a');
-    std::snprintf(detail, sizeof detail, "%s: %s; the image is still unsaved", target, why);
-  }
-  TheDesktop().ShowStatusDetail(detail);
+  if (target == nullptr || target[0] == '\0')
+    ReportFailure("Failed to save", "no file to write to; the image is still unsaved");
+  else
+    ReportFileFailure("Failed to save", target, error.text, "; the image is still unsaved");
   return false;
 }
 
 bool RomImage::Save() {
+  ScriptAction action;
   HostCall("save");
   WriteBackTables();
   return WriteImageTo(path);
 }
 
 bool RomImage::SaveAs() {
+  ScriptAction action;
   HostCall("save");
   WriteBackTables();
   char chosen[kDialogCapacity];
@@ -110,6 +111,7 @@ bool RomImage::SaveAs() {
 }
 
 void RomImage::Close() {
+  ScriptAction action;
   HostCall("close");  // the image is still intact for the scripts here
   CloseFile(file);
   file = kNoFile;

@@ -32,6 +32,9 @@ class RomImage {
   // 32,768 bytes, runs "open", points the four tables at their maps and
   // decodes them. True when an image was loaded.
   bool Open();
+  // Open with `chosen` as the file chosen in the dialog, which is not shown
+  // (reopening after a reload of the scripts, a file named at start-up).
+  bool OpenPath(const char* chosen);
   // File > Save: runs "save", encodes the tables and writes the image to `path`.
   // True when the image was written.
   bool Save();
@@ -43,6 +46,8 @@ class RomImage {
   void Close();
 
   bool IsOpen() const { return held; }
+  // How the last save that wrote a file did it (None before any, and after a failure).
+  SaveMethod LastSaveMethod() const { return lastSave; }
   const char* Path() const { return path; }
 
   // The location of a byte of the area; nullptr outside 0 to 1,048,575.
@@ -93,6 +98,7 @@ class RomImage {
 
  private:
   bool WriteImageTo(const char* target);
+  SaveMethod lastSave = SaveMethod::None;
 };
 
 // The current session's image (see rom/session.h).

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "rom/number_text.h"
+#include "script/number_text.h"
 #include "script/script_engine.h"
 
 namespace korvanel {

@@ -32,6 +32,7 @@ void Session::Reset() {
   std::memset(image.data, 0, sizeof image.data);
   tables.Clear();
   importPath[0] = '\0';
+  importChosen = false;
   labelText[0] = '\0';
 }
 

@@ -39,6 +39,9 @@ class Session {
   TableSet& tables;
   // The path the last "OpenFile" left; read by every "ImportTable".
   char importPath[kImportPathCapacity] = "";
+  // Whether `importPath` names a file the user chose, rather than the "*.bin" a
+  // cancelled dialog leaves: only a chosen file that cannot be read is a failure.
+  bool importChosen = false;
   char labelText[kLabelCapacity] = {};
 };
 

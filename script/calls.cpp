@@ -1,7 +1,10 @@
 // Calls: script calls with their argument block, host calls by name, parameter binding.
 #include "script/calls.h"
 
+#include <cstdio>
 #include <cstring>
+
+#include "host/desktop.h"
 
 #include "script/expressions.h"
 #include "script/script_engine.h"
@@ -99,12 +102,23 @@ double ScriptEngine::CallExpression(int32_t leftParen, int32_t count, int32_t fr
   return result;
 }
 
+// Outside an action every host call from outside the scripts starts a
+// budget of its own; inside one they all share the action's.
 double ScriptEngine::CallFunction(const char* name, ArgumentBlock* arguments) {
   if (name == nullptr) return 0;
-  if (depth == 0) workLeft = workLimit == 0 ? kDefaultWorkLimit : workLimit;
+  if (depth == 0) {
+    if (actionNesting == 0) {
+      workLeft = StartingBudget();
+    } else if (OutOfWork()) {
+      return 0;  // the action's budget is used up: the rest of its calls yield 0
+    }
+  }
   const int32_t first = FindHostSymbol(name);
   if (first < 0) return 0;
-  if (depth == 0) return CallSymbols(first, arguments);
+  if (depth == 0) {
+    hostFunction = first;
+    return CallSymbols(first, arguments);
+  }
   if (evaluationNesting + kCallBackNestingCost > kEvaluationNesting) return 0;
   evaluationNesting += kCallBackNestingCost;
   const double result = CallSymbols(first, arguments);
@@ -128,7 +142,10 @@ double ScriptEngine::CallSymbols(int32_t firstSymbol, const ArgumentBlock* argum
         texts[i] = arguments != nullptr ? arguments->Text(i) : "";
       result = native(texts);
     } else if (body > 0) {
+      const int32_t caller = runningFunction;
+      runningFunction = s;
       result = RunScriptFunction(body, symbols[s].plainBrace, arguments);
+      runningFunction = caller;
     }
   }
   return result;
@@ -211,6 +228,27 @@ double ScriptEngine::RunScriptFunction(int32_t body, int32_t plainBrace,
   const double value = ExecuteBlock(index, valueKind);
   evaluationNesting -= kCallNestingCost;
   return value;
+}
+
+void ScriptEngine::BeginAction() {
+  if (actionNesting++ > 0) return;
+  workLeft = StartingBudget();
+  stoppedFunction = -1;
+  hostFunction = -1;
+  if (depth == 0) runningFunction = -1;
+}
+
+void ScriptEngine::EndAction() {
+  if (actionNesting <= 0) return;  // an end without a beginning changes nothing
+  if (--actionNesting > 0 || !OutOfWork()) return;
+  char text[kNameLength + 64];
+  if (stoppedFunction >= 0 && stoppedFunction < symbols.Count()) {
+    std::snprintf(text, sizeof text, "Script function '%s' stopped: it ran past the work limit",
+                  symbols[stoppedFunction].name);
+  } else {
+    std::snprintf(text, sizeof text, "A script stopped: it ran past the work limit");
+  }
+  TheDesktop().ShowMessage(text, "");
 }
 
 double HostCall(const char* name) { return Engine().CallFunction(name, nullptr); }

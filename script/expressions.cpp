@@ -217,6 +217,9 @@ double ScriptEngine::Evaluate(int32_t first, int32_t count, int32_t frame, int32
           acc = CallExpression(t, count - pos, frame, close);
           pos = close - first + (Kind(close) == TokenKind::RightParen ? 1 : 0);
         } else {
+          if (Kind(t - 1) == TokenKind::Name && tokens.info[t - 1].keyword == Keyword::None)
+            ReportAt(t - 1, true, "'%s' is not declared here: its parentheses only group, nothing is called",
+                     Text(t - 1));
           acc = Evaluate(t + 1, count - pos - 1, frame, valueKind, sub);
           const int32_t stopped = ClampToken(t + 1 + sub);
           pos = stopped - first + (stopped < end ? 1 : 0);
@@ -225,7 +228,8 @@ double ScriptEngine::Evaluate(int32_t first, int32_t count, int32_t frame, int32
       case TokenKind::Assign: {
         const double v = Evaluate(t + 1, count - pos - 1, frame, valueKind, sub);
         acc = v;
-        AssignVariable(t - 1, v, valueKind);
+        if (!AssignVariable(t - 1, v, valueKind) && Kind(t - 1) == TokenKind::Name)
+          ReportAt(t - 1, true, "'%s' is assigned but not declared: the value is lost", Text(t - 1));
         pos = ClampToken(t + 1 + sub) - first;
         break;
       }

@@ -29,6 +29,13 @@ void ScriptEngine::Reset() {
   evaluationNesting = 0;
   workLimit = 0;
   workLeft = 0;
+  actionNesting = 0;
+  runningFunction = -1;
+  hostFunction = -1;
+  stoppedFunction = -1;
+  files.Clear();
+  problems.Clear();
+  std::memset(reportedAt, 0, sizeof reportedAt);
 }
 
 void ScriptEngine::Teardown() {

@@ -13,6 +13,7 @@
 #include "script/calls.h"
 #include "script/script_engine_types.h"
 #include "script/script_loading.h"
+#include "script/script_problems.h"
 #include "script/symbol_table.h"
 #include "script/tokenizer.h"
 
@@ -46,6 +47,17 @@ class ScriptEngine {
   // Tokenizes the whole text and runs it once; false while a block executes.
   bool RunScript();
 
+  // Runs one line of script text that a user typed (the console, korvanel-cli's
+  // eval and call): its statements run as top-level statements do at start-up,
+  // against the loaded scripts and the open image, and `value` is the last
+  // statement's value (`valueKind` says whether it is a string). The line's
+  // tokens stay after the script's until the next Reset, so a string or a
+  // function it makes stays valid. False, running nothing, while a run is in
+  // progress or when the token store has no room left for the line.
+  bool RunLine(const char* text, double& value, int32_t& valueKind);
+  // The text of a string value, or nullptr when `value` is a plain number.
+  const char* StringValueText(double value) const { return StringText(value); }
+
   // Calls every function symbol of `name` in definition order; the last
   // result counts, 0 when the name names nothing. The host passes no arguments.
   double CallFunction(const char* name, ArgumentBlock* arguments = nullptr);
@@ -61,8 +73,33 @@ class ScriptEngine {
   // every single loop, but nested loops, blocks and calls can still multiply
   // work without end; this ends such runs. A limit of 0 means none.
   static constexpr int64_t kDefaultWorkLimit = int64_t{1} << 25;  // about half a second
-  // Reset brings back the default.
+  // Reset brings back the default. A limit set here applies to host calls
+  // and to actions alike.
   void SetWorkLimit(int64_t units) { workLimit = units > 0 ? units : -1; }
+
+  // One user action (an Open with all its populating, a Save, a repaint, a
+  // control's handler, a menu command, a command-line step) shares one budget
+  // over all the host calls it makes, however many: an action that calls a
+  // layout function per cell ends as soon as the whole action has done this
+  // much work. Actions nest; only the outermost one starts a budget, inner
+  // ones share it. When the budget runs out, the rest of the action's script
+  // calls yield 0 at once, and when the outermost action ends one message
+  // ("Script function 'NAME' stopped: it ran past the work limit") names the
+  // script function that was running. An ordinary 3000 x 3000 nested loop
+  // needs 18 to 45 million units; the default ends a runaway action within
+  // about two seconds.
+  static constexpr int64_t kDefaultActionWorkLimit = int64_t{1} << 26;
+  void BeginAction();
+  void EndAction();
+  bool InAction() const { return actionNesting > 0; }
+  // What is almost certainly a mistake in the scripts, found while loading
+  // (braces and parentheses never closed or never opened, strings never
+  // closed, names the table refused, text past the limits) and while running
+  // (a call of an undeclared name, an assignment to one; once per place).
+  // Finding them changes nothing of how the scripts run.
+  const ScriptProblems& Problems() const { return problems; }
+  // Whether any symbol (variable, function or built-in) has this name.
+  bool Declares(const char* name) const { return name != nullptr && symbols.Find(name) >= 0; }
 
   // Read-only views for tests and tools.
   int32_t TextLength() const { return textLength; }
@@ -133,15 +170,36 @@ class ScriptEngine {
   // Takes one unit of work; false when the run has none left.
   bool Spend() {
     if (workLimit < 0) return true;
-    if (workLeft <= 0) return false;
-    --workLeft;
-    return true;
+    if (workLeft > 0) {
+      --workLeft;
+      return true;
+    }
+    NoteOutOfWork();
+    return false;
   }
   // Takes the units of `tokensPassed` tokens.
   void ChargeTokens(int32_t tokensPassed) {
-    if (workLimit >= 0) workLeft -= tokensPassed >> 6;
+    if (workLimit >= 0 && (workLeft -= tokensPassed >> 6) <= 0) NoteOutOfWork();
   }
-  void BeginRunIfOutermost();
+  // Remembers, the first time an action's budget is found used up, which
+  // script function was running.
+  void NoteOutOfWork() {
+    if (actionNesting > 0 && stoppedFunction < 0)
+      stoppedFunction = runningFunction >= 0 ? runningFunction : hostFunction;
+  }
+  int64_t StartingBudget() const {
+    if (workLimit != 0) return workLimit;
+    return actionNesting > 0 ? kDefaultActionWorkLimit : kDefaultWorkLimit;
+  }
+
+  // Problems (script_problems.cpp): a line "FILE:LINE: text" for the place of
+  // `token`, once per token with `oncePerPlace`.
+  void ReportAt(int32_t token, bool oncePerPlace, const char* format, ...);
+  void CheckTokens();
+  void ReportRefusedName(int32_t nameToken) {
+    ReportAt(nameToken, true, "'%s' is not declared: the table of %d names is full", Text(nameToken),
+             static_cast<int>(kSymbolCapacity));
+  }
 
   const char* Text(int32_t token) const { return tokens.slots[token].text; }
   TokenKind Kind(int32_t token) const { return tokens.info[token].kind; }
@@ -173,10 +231,30 @@ class ScriptEngine {
   // stays all zero at static initialisation (and in .bss, not in the binary).
   int64_t workLimit;
   int64_t workLeft;
+  int32_t actionNesting;
+  // The script function whose body runs now, the one the host called last
+  // from outside the scripts, and the one running when the action's budget
+  // ran out; -1 for none (the outermost action sets them).
+  int32_t runningFunction;
+  int32_t hostFunction;
+  int32_t stoppedFunction;
+  ScriptFileTable files;
+  ScriptProblems problems;
+  // One flag per token slot: a problem at this place was reported already.
+  bool reportedAt[TokenStore::kSlotCount];
 };
 
 // The one engine of the program.
 ScriptEngine& Engine();
+
+// Opens an action for as long as it lives (see ScriptEngine::BeginAction).
+class ScriptAction {
+ public:
+  ScriptAction() { Engine().BeginAction(); }
+  ~ScriptAction() { Engine().EndAction(); }
+  ScriptAction(const ScriptAction&) = delete;
+  ScriptAction& operator=(const ScriptAction&) = delete;
+};
 
 // Shorthand for a host call: Engine().CallFunction(name).
 double HostCall(const char* name);

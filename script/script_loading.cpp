@@ -63,6 +63,7 @@ bool ScriptEngine::LoadStartupScripts(const char* path) {
   FileError error;
   if (!OpenOrCreateRegularFile(path, input, error)) return false;
   inputHeld = true;
+  files.Add(path, 0);
   textLength = AppendFileText(input, scriptText, 0);
   LoadScriptDirectory();
   RegisterNative("loadscript", NativeLoadScript);
@@ -86,12 +87,14 @@ bool ScriptEngine::AppendScriptFile(const char* path) {
   FileHandle file;
   FileError error;
   if (!OpenOrCreateRegularFile(path, file, error)) return false;
+  files.Add(path, textLength);
   textLength += AppendFileText(file, scriptText, textLength);
   CloseFile(file);
   return true;
 }
 bool ScriptEngine::AppendScriptText(const char* text, int32_t length) {
   const int32_t n = textLength;
+  files.Add("(text)", n);
   const int32_t read = ReadScriptMemory(text, length, scriptText + n, kScriptTextCapacity - 1 - n);
   scriptText[n + read] = 0;
   textLength += read;
@@ -100,12 +103,39 @@ bool ScriptEngine::AppendScriptText(const char* text, int32_t length) {
 
 bool ScriptEngine::RunScript() {
   if (depth != 0) return false;
-  workLeft = workLimit == 0 ? kDefaultWorkLimit : workLimit;
+  if (actionNesting == 0) workLeft = StartingBudget();
   Tokenize(scriptText, textLength, tokens);
+  CheckTokens();
   frames[0].tokens = TokenStore::kFirst;
   frames[0].tokenCount = tokens.count;
   int32_t valueKind = 0;
   ExecuteBlock(0, valueKind);
+  return true;
+}
+
+bool ScriptEngine::RunLine(const char* text, double& value, int32_t& valueKind) {
+  value = 0;
+  valueKind = 0;
+  if (depth != 0 || text == nullptr) return false;
+  const int32_t kept = tokens.count;
+  AppendTokens(text, static_cast<int32_t>(std::strlen(text)), tokens);
+  // A statement left open at the end of the text never runs; a typed line
+  // need not end with ";" (an empty statement after a complete one does nothing).
+  AppendTokens(";", 1, tokens);
+  if (tokens.count >= kTokenCapacity) {
+    // The line may have been cut short: run none of it, and give the slots back.
+    TokenizeAfter("", 0, tokens, kept, false);
+    return false;
+  }
+  workLeft = workLimit == 0 ? kDefaultWorkLimit : workLimit;
+  // Functions run with the top frame's token count from their body on, so it
+  // covers every token, the line's included.
+  frames[0].tokens = TokenStore::kFirst + kept;
+  frames[0].tokenCount = tokens.count;
+  frames[0].result = 0;
+  ExecuteBlock(0, valueKind);
+  value = frames[0].result;
+  frames[0].tokens = TokenStore::kFirst;
   return true;
 }
 

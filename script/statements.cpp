@@ -206,15 +206,16 @@ double ScriptEngine::ExecuteStatement(int32_t first, int32_t count, double previ
     case Keyword::Num:
     case Keyword::String:
       if (IsDeclaration(first, count)) {
-        DeclareSymbol(Text(first + 1), tokens.info[first].keyword == Keyword::String
-                                           ? SymbolType::String
-                                           : SymbolType::Number);
+        if (DeclareSymbol(Text(first + 1), tokens.info[first].keyword == Keyword::String
+                                               ? SymbolType::String
+                                               : SymbolType::Number) < 0)
+          ReportRefusedName(first + 1);
         // The initialiser assigns through the ordinary "=" of the expression.
         Evaluate(first + 1, count - 1, frame, valueKind, stop);
         return frames[frame].result;
       }
       if (IsFunctionDefinition(first, count)) {
-        DefineFunction(first + 1, first);
+        if (!DefineFunction(first + 1, first)) ReportRefusedName(first + 1);
         return static_cast<double>(SymbolType::Function);
       }
       return frames[frame].result;

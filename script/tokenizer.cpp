@@ -141,6 +141,7 @@ inline void Describe(const char* text, int32_t length, TokenInfo& out) {
 
 void MakeGuard(TokenStore& store, int32_t index) {
   store.slots[index].text[0] = 0;
+  store.textOffset[index] = TokenStore::kNoTextOffset;
   TokenInfo& info = store.info[index];
   info = TokenInfo{};
   info.kind = TokenKind::End;
@@ -162,12 +163,23 @@ void TokenStore::Clear() {
 // goes on to its natural end but keeps only its first 1,023 characters. When
 // the store is full the rest of the text is not tokenized.
 int32_t Tokenize(const char* text, int32_t length, TokenStore& store) {
+  return TokenizeAfter(text, length, store, 0, true);
+}
+
+int32_t AppendTokens(const char* text, int32_t length, TokenStore& store) {
+  return TokenizeAfter(text, length, store, store.count, false) - store.count;
+}
+
+int32_t TokenizeAfter(const char* text, int32_t length, TokenStore& store, int32_t kept,
+                      bool recordOffsets) {
   if (length < 0) length = 0;
+  if (kept < 0) kept = 0;
+  if (kept > kTokenCapacity) kept = kTokenCapacity;
   const char* p = text;
   const char* const end = text + length;
-  int32_t count = 0;
+  int32_t count = kept;
   int32_t tokenLength = 0;
-  char* slot = store.slots[TokenStore::kFirst].text;
+  char* slot = store.slots[TokenStore::kFirst + count].text;
   bool inComment = false;
   bool inString = false;
 
@@ -187,6 +199,11 @@ int32_t Tokenize(const char* text, int32_t length, TokenStore& store) {
     if (tokenLength < kTokenLength) slot[tokenLength++] = c;
   };
   auto slashes = [&](const char* at) { return at[0] == '/' && at + 1 < end && at[1] == '/'; };
+  // A token starts at `at`.
+  auto mark = [&](const char* at) {
+    store.textOffset[TokenStore::kFirst + count] =
+        recordOffsets ? static_cast<int32_t>(at - text) : TokenStore::kNoTextOffset;
+  };
 
   while (p < end && count < kTokenCapacity) {
     if (inComment) {
@@ -219,6 +236,7 @@ int32_t Tokenize(const char* text, int32_t length, TokenStore& store) {
         break;
       case kQuote:
         // A quote joins a word in progress; the string ends the token at its close.
+        if (tokenLength == 0) mark(p);
         append(c);
         inString = true;
         ++p;
@@ -229,6 +247,7 @@ int32_t Tokenize(const char* text, int32_t length, TokenStore& store) {
           endToken();
           if (count == kTokenCapacity) break;
         }
+        mark(p);
         slot[0] = c;
         tokenLength = 1;
         ++p;
@@ -239,6 +258,7 @@ int32_t Tokenize(const char* text, int32_t length, TokenStore& store) {
         endToken();
         break;
       default:
+        if (tokenLength == 0) mark(p);
         do {
           append(*p++);
         } while (p < end && ClassOf(*p) == kWord);

@@ -89,6 +89,10 @@ struct TokenStore {
 
   Token slots[kSlotCount];
   TokenInfo info[kSlotCount];
+  // Where each token starts in the text it was read from, for placing
+  // problems at their file and line; kNoTextOffset for tokens of no text.
+  static constexpr int32_t kNoTextOffset = -1;
+  int32_t textOffset[kSlotCount];
   int32_t count;  // tokens in use, in slots kFirst .. kFirst + count - 1
 
   // Index of the first End guard after the tokens.
@@ -101,6 +105,15 @@ struct TokenStore {
 // `store` from its first slot on; returns the number of tokens. The character
 // after the last one scanned reads as a zero byte.
 int32_t Tokenize(const char* text, int32_t length, TokenStore& store);
+// Scans `text` into the slots after the first `kept` tokens, which stay as they
+// are; the store then holds kept + the new tokens (the rest of the text is not
+// tokenized once the store is full). Returns the store's new count. Offsets are
+// recorded only with `recordOffsets`.
+int32_t TokenizeAfter(const char* text, int32_t length, TokenStore& store, int32_t kept,
+                      bool recordOffsets);
+// Appends the tokens of a text that is not the script text (a console line):
+// they have no text offset. Returns the number of tokens added.
+int32_t AppendTokens(const char* text, int32_t length, TokenStore& store);
 
 TokenClass ClassifyToken(const char* token);
 bool IsTypeKeyword(const char* token);

@@ -11,6 +11,7 @@
 #include "app/status_text.h"
 
 #include "app/main_menu.h"
+#include "script/script_engine.h"
 #include "app/main_window_setup.h"
 #include "app/page_table.h"
 #include "shell/about_box.h"
@@ -26,6 +27,7 @@ MainWindow::MainWindow(QtDesktop& desktop) : desktop(desktop) {
   setWindowIcon(ProgramIcon());
   BuildMenu();
   BuildStatusBar();
+  BuildScriptDocks();
   clientArea = new ClientArea(this);
   clientArea->setObjectName(QStringLiteral("client"));
   // The window itself holds the keyboard focus at first, no toolbar control.
@@ -74,6 +76,8 @@ MainWindow::~MainWindow() {
   qApp->removeEventFilter(this);
   desktop.SetRepaintListener(nullptr);
   desktop.SetStatusDetailSink(nullptr);
+  desktop.SetScriptProblemSink(nullptr);
+  desktop.SetMessageSink(nullptr);
   // The tables outlive their windows: they must not point at widgets that are gone.
   for (int number = 0; number < kTableCount; ++number) {
     HexTable& table = Table(static_cast<TableNumber>(number));
@@ -134,7 +138,30 @@ void MainWindow::BuildStatusBar() {
   cellLabel = label("statusCell", 1);
   selectionLabel = label("statusSelection", 0);
   sizeLabel = label("statusSize", 0);
+  problemsLabel = label("statusProblems", 0);
   desktop.SetStatusDetailSink([this](const QString& text) { detailLabel->setText(text); });
+}
+
+void MainWindow::BuildScriptDocks() {
+  // Both start hidden; the panel shows itself when the scripts hold problems,
+  // so a layout author sees them without looking for them.
+  console = new ScriptConsoleDock(this);
+  problemsPanel = new ScriptProblemsDock(this);
+  addDockWidget(Qt::RightDockWidgetArea, problemsPanel);
+  addDockWidget(Qt::RightDockWidgetArea, console);
+  console->hide();
+  problemsPanel->Refresh();
+  problemsPanel->setVisible(Engine().Problems().Total() > 0);
+  desktop.SetScriptProblemSink([this](const QString& line) {
+    console->Append(line);
+    problemsPanel->show();
+    ScheduleRefresh();
+  });
+  desktop.SetMessageSink([this](const QString& line) { console->Append(line); });
+  connect(console, &ScriptConsoleDock::lineRun, this, [this] {
+    desktop.Invalidate(desktop.MainWindow(), true);
+    ScheduleRefresh();
+  });
 }
 
 QAction* MainWindow::commandAction(int id) const {
@@ -168,6 +195,16 @@ void MainWindow::RunMenuCommand(int id) {
     case CommandOutcome::DestroyWindow:
       // The image is closed already; the window goes once this command is over.
       deleteLater();
+      break;
+    case CommandOutcome::ShowScriptProblems:
+      problemsPanel->Refresh();
+      problemsPanel->show();
+      problemsPanel->raise();
+      break;
+    case CommandOutcome::ShowScriptConsole:
+      console->show();
+      console->raise();
+      console->input()->setFocus();
       break;
     case CommandOutcome::Done:
       break;
@@ -216,6 +253,11 @@ void MainWindow::RefreshState() {
   cellLabel->setText(cell);
   selectionLabel->setText(selection);
   sizeLabel->setText(size);
+  problemsPanel->Refresh();
+  const int32_t problemCount = Engine().Problems().Total();
+  problemsLabel->setText(problemCount == 0 ? QString()
+                         : problemCount == 1 ? QStringLiteral("1 script problem")
+                                             : QStringLiteral("%1 script problems").arg(problemCount));
   refreshing = false;
 }
 

@@ -9,6 +9,7 @@
 #include "shell/adjust_toolbar_widget.h"
 #include "shell/main_tab_bar.h"
 #include "shell/qt_desktop.h"
+#include "shell/script_docks.h"
 #include "shell/table_widget.h"
 #include "table/hex_table.h"
 
@@ -49,6 +50,9 @@ class MainWindow : public QMainWindow {
   QLabel* statusCell() const { return cellLabel; }
   QLabel* statusSelection() const { return selectionLabel; }
   QLabel* statusSize() const { return sizeLabel; }
+  QLabel* statusProblems() const { return problemsLabel; }
+  ScriptConsoleDock* scriptConsole() const { return console; }
+  ScriptProblemsDock* scriptProblems() const { return problemsPanel; }
 
   // Brings the title, the enabled menu items and the map pages' hint up to
   // date with the document. Cheap; runs after every command and, once per
@@ -68,6 +72,7 @@ class MainWindow : public QMainWindow {
  private:
   void BuildMenu();
   void BuildStatusBar();
+  void BuildScriptDocks();
   static void UpdateMenuItems(QMenu* popup);
   void LayOut();
   // Queues one RefreshState for when the current event is done.
@@ -83,6 +88,9 @@ class MainWindow : public QMainWindow {
   QLabel* cellLabel = nullptr;
   QLabel* selectionLabel = nullptr;
   QLabel* sizeLabel = nullptr;
+  QLabel* problemsLabel = nullptr;
+  ScriptConsoleDock* console = nullptr;
+  ScriptProblemsDock* problemsPanel = nullptr;
   bool refreshQueued = false;
   bool refreshing = false;
 };

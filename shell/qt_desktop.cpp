@@ -108,6 +108,7 @@ QMessageBox::StandardButton QtDesktop::RunBox(QMessageBox& box) {
 }
 
 void QtDesktop::ShowMessage(const char* text, const char* caption) {
+  if (messageSink) messageSink(QStringLiteral("message: ") + FromScript(text));
   QMessageBox box(QMessageBox::NoIcon, FromScript(caption), FromScript(text), QMessageBox::Ok);
   box.setObjectName(QStringLiteral("messageBox"));
   PrepareBox(box);
@@ -133,6 +134,10 @@ void QtDesktop::ShowStatusDetail(const char* text) {
   if (detailSink) detailSink(FromScript(text));
 }
 
+void QtDesktop::ShowScriptProblem(const char* line) {
+  if (problemSink) problemSink(FromScript(line));
+}
+
 QString QtDesktop::RunFileDialog(bool save, const QString& initialName) {
   QFileDialog dialog(nullptr, QString(), QDir::currentPath(),
                      QStringLiteral("Rom Files *.bin (*.bin)"));
@@ -145,11 +150,16 @@ QString QtDesktop::RunFileDialog(bool save, const QString& initialName) {
 
 bool QtDesktop::ChooseFile(bool save, char* path, int capacity) {
   if (!path || capacity <= 0) return false;
-  QString initial = path[0] ? QString::fromLocal8Bit(path) : QStringLiteral("*.bin");
+  // The core takes paths as UTF-8 on every system; its file layer converts them.
+  QString initial = path[0] ? QString::fromUtf8(path) : QStringLiteral("*.bin");
   QString chosen = RunFileDialog(save, initial);
   if (chosen.isEmpty()) return false;
-  // A path cut to fit would name another file: a path too long counts as cancelled.
-  return CopyOut(QFile::encodeName(chosen), path, capacity);
+  const QByteArray name = chosen.toUtf8();
+  // A path cut to fit would name another file: a path too long is refused and
+  // counts as cancelled.
+  if (CopyOut(name, path, capacity)) return true;
+  ReportNameTooLong(static_cast<std::size_t>(name.size()), capacity);
+  return false;
 }
 
 bool QtDesktop::ChooseOpenFile(char* path, int capacity) { return ChooseFile(false, path, capacity); }

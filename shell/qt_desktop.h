@@ -58,6 +58,11 @@ class QtDesktop : public Desktop {
   // main window, which then brings its title and status bar up to date).
   void SetStatusDetailSink(std::function<void(const QString&)> sink) { detailSink = std::move(sink); }
   void SetRepaintListener(std::function<void()> listener) { repaintListener = std::move(listener); }
+  // Script problems as they are found, and every message box's text as it is
+  // shown (the script console shows both).
+  void ShowScriptProblem(const char* line) override;
+  void SetScriptProblemSink(std::function<void(const QString&)> sink) { problemSink = std::move(sink); }
+  void SetMessageSink(std::function<void(const QString&)> sink) { messageSink = std::move(sink); }
 
   // A message box as the program shows them: titled "Korvanel" when no other
   // caption is given, wide enough for its title, without minimise and
@@ -81,6 +86,8 @@ class QtDesktop : public Desktop {
   QPointer<QWidget> client;
   std::function<void(const QString&)> detailSink;
   std::function<void()> repaintListener;
+  std::function<void(const QString&)> problemSink;
+  std::function<void(const QString&)> messageSink;
   QObject guard;  // context of the widgets' destroyed connections; goes first
 };
 

@@ -7,6 +7,7 @@
 
 #include "app/page_table.h"
 #include "host/desktop.h"
+#include "shell/script_docks.h"
 
 namespace korvanel {
 
@@ -69,9 +70,16 @@ ShellApplication::ShellApplication(int& argc, char** argv) : QApplication(argc, 
   std::setlocale(LC_NUMERIC, "C");
 }
 
+// Whether the widget or one of its parents keeps its keys to itself.
+static bool KeepsKeys(QObject* receiver) {
+  for (QObject* object = receiver; object != nullptr; object = object->parent())
+    if (object->property(kKeepsKeysProperty).toBool()) return true;
+  return false;
+}
+
 bool ShellApplication::notify(QObject* receiver, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return QApplication::notify(receiver, event);
-  if (keyDepth == 0) ForwardKeyToCurrentPage(*static_cast<QKeyEvent*>(event));
+  if (keyDepth == 0 && !KeepsKeys(receiver)) ForwardKeyToCurrentPage(*static_cast<QKeyEvent*>(event));
   ++keyDepth;
   bool result = QApplication::notify(receiver, event);
   --keyDepth;

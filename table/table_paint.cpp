@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "script/number_text.h"
+#include "script/script_engine.h"
 #include "table/number_print.h"
 #include "table/surface_view.h"
 
@@ -112,26 +114,6 @@ void PaintColumnLabels(const HexTable& table, Canvas& canvas) {
   }
 }
 
-// The leading whole number of a row label as engine speed: blanks and a sign
-// may lead, reading stops at the first other character. Below 500 rpm, or
-// negative, or without digits, a row stands at 500 rpm; very long numbers
-// saturate instead of overflowing.
-uint32_t RowSpeed(const char* label) {
-  constexpr uint32_t kLowestSpeed = 500;
-  if (label == nullptr) return kLowestSpeed;
-  const char* p = label;
-  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v') ++p;
-  bool negative = false;
-  if (*p == '+' || *p == '-') negative = *p++ == '-';
-  uint64_t speed = 0;
-  for (; *p >= '0' && *p <= '9'; ++p) {
-    speed = speed * 10 + static_cast<uint64_t>(*p - '0');
-    if (speed > UINT32_MAX) speed = UINT32_MAX;
-  }
-  if (negative || speed < kLowestSpeed) return kLowestSpeed;
-  return static_cast<uint32_t>(speed);
-}
-
 void PaintSpeedLines(Canvas& canvas, int32_t width, int32_t height, float speedScale) {
   constexpr ColourValue kBlack = MakeColour(0, 0, 0);
   // Pixels per 1000 rpm; a plot too narrow for one pixel draws no lines.
@@ -173,7 +155,7 @@ void PaintCurves(const HexTable& table, Canvas& canvas, int32_t height, float va
   if (rows <= 0) return;
   for (int32_t k = 0; k < table.columns; ++k) {
     for (int32_t r = 0; r < rows; ++r) {
-      uint32_t rpm = table.codec.RowLabel ? RowSpeed(table.codec.RowLabel(r)) : 500;
+      uint32_t rpm = table.codec.RowLabel ? RowSpeed(table.codec.RowLabel(r)) : kLowestRowSpeed;
       int32_t x = TruncatePixels(static_cast<float>(rpm) * speedScale);
       // A value that is no number lies on the lowest value line.
       float above = Quotient(table.cellValues[k][r] - table.rangeMin, valueScale);
@@ -197,6 +179,7 @@ void PaintCurves(const HexTable& table, Canvas& canvas, int32_t height, float va
 }  // namespace
 
 void Paint(const HexTable& table, Canvas& canvas) {
+  ScriptAction action;  // a repaint's script calls share one work budget
   if (table.viewMode == kGridView) PaintGrid(table, canvas);
   else if (table.viewMode == kGraphView) PaintGraph(table, canvas);
   else if (table.viewMode == k3DView) PaintSurface(table, canvas);
@@ -266,6 +249,16 @@ int32_t RoundToMultiple(int32_t a, int32_t b) {
   if (result > INT32_MAX) return INT32_MAX;
   if (result < INT32_MIN) return INT32_MIN;
   return static_cast<int32_t>(result);
+}
+
+// The leading whole number of a row label as engine speed (LeadingWhole: blanks
+// and a sign may lead, reading stops at the first other character). Below 500
+// rpm, or negative, or without digits, a row stands at 500 rpm; very long
+// numbers saturate instead of overflowing.
+uint32_t RowSpeed(const char* label) {
+  int64_t speed = LeadingWhole(label);
+  if (speed < kLowestRowSpeed) return kLowestRowSpeed;
+  return speed > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(speed);
 }
 
 int32_t CentringOffset(int32_t length) {

@@ -40,6 +40,12 @@ ColourValue CurveColour(int32_t i, int32_t n);
 // A b of 0 returns a unchanged.
 int32_t RoundToMultiple(int32_t a, int32_t b);
 
+// The engine speed a row label stands for in the graph: its leading whole
+// number, at least kLowestRowSpeed, at most the largest 32-bit unsigned number.
+// Rows of a table without row labels stand at kLowestRowSpeed too.
+constexpr uint32_t kLowestRowSpeed = 500;
+uint32_t RowSpeed(const char* label);
+
 // Pixels a text of `length` characters is moved right to stand centred in a cell.
 int32_t CentringOffset(int32_t length);
 

@@ -57,6 +57,41 @@ TEST_F(CliTest, OpenDumpsTheMapsWithTheirLabels) {
             "message [\"Bye\"]: \"closing\"\n");
 }
 
+TEST_F(CliTest, ScriptProblemsNameTheirFileAndLineAndCheckFailsOnThem) {
+  Write("broken.als", "num f() {\n  return 1;\n\nnum g() { return 2; }\n");
+  Write("another.als", "num h() {\n  undeclared = 4;\n  return 0;\n}\n");
+  Result r = Run({"call", "h", "call", "h", "check", "call", "f"});
+  EXPECT_EQ(r.status, 1);
+  const std::string open = "broken.als:1: '{' is never closed: everything after it belongs to it\n";
+  const std::string assigned = "another.als:2: 'undeclared' is assigned but not declared: the value is lost\n";
+  // As found on standard error, each once; all of them again from check, which ends the steps.
+  EXPECT_EQ(r.err, open + assigned);
+  EXPECT_EQ(r.out, "message [\"\"]: \"started\"\nh = 0\nh = 0\n" + open + assigned +
+                       "message [\"Bye\"]: \"closing\"\n");
+}
+
+TEST_F(CliTest, LinesAndCallsWithArgumentsRunAgainstTheScripts) {
+  Write("sum.als", "num sum(num a, num b) { return a + b; }\nnum count = 0;\nvoid open() { count = count + 1; }\n");
+  Result r = Run({"open", "rom.bin", "call", "sum", "40", "2", "eval", "readbyte(8) + count", "eval",
+                  "count = 7", "reload", "eval", "count", "call", "nosuch"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "korvanel-cli: call: no script declares 'nosuch'\n");
+  // The reload closes through the scripts' close, runs the start-up message and
+  // opens the image again: the fresh scripts count one open.
+  EXPECT_EQ(r.out,
+            "message [\"\"]: \"started\"\n"
+            "message [\"\"]: \"opened\"\n"
+            "sum = 42\n"
+            "readbyte(8) + count = 256\n"
+            "count = 7 = 7\n"
+            "message [\"Bye\"]: \"closing\"\n"
+            "message [\"\"]: \"started\"\n"
+            "message [\"\"]: \"opened\"\n"
+            "count = 1\n"
+            "nosuch = 0\n"
+            "message [\"Bye\"]: \"closing\"\n");
+}
+
 TEST_F(CliTest, RawDumpsAndBytesShowTheImage) {
   Result r = Run({"open", "rom.bin", "dump", "Ign Lo", "raw", "bytes", "0x200", "6", "bytes",
                   "0xFFFFD", "16", "bytes", "0", "0"});
@@ -208,10 +243,29 @@ TEST_F(CliTest, ChosenFilesAnswerTheScriptsDialogsInTurn) {
 
 TEST_F(CliTest, AFailedOpenIsReportedAndTheStepsGoOn) {
   Result r = Run({"open", "missing.bin", "call", "fraction"});
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1) << "the program reported a failure";
+  EXPECT_EQ(r.err, "korvanel-cli: open: missing.bin: no such file or directory\n");
   EXPECT_EQ(r.out,
             "message [\"\"]: \"started\"\n"
             "message: Failed to open\n"
+            "fraction = 0.10000000000000001\n"
+            "message [\"Bye\"]: \"closing\"\n");
+}
+
+// A layout function that never ends, called for every cell of an Open: the
+// whole Open shares one work budget, so it ends after that budget (about two
+// seconds) with one message, and the next step has a budget of its own.
+TEST_F(CliTest, AnOpenWhoseLayoutFunctionRunsAwayEndsWithOneMessage) {
+  Write("autoexec.txt", kScripts + "num spins; num getlofuel() { spins = spins + 1;"
+                                   " while (1) { while (1) { while (1) { } } } }"
+                                   "num getspins() { return spins; }\n");
+  Result r = Run({"open", "rom.bin", "call", "getspins", "call", "fraction"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "message [\"\"]: \"started\"\n"
+            "message [\"\"]: \"opened\"\n"
+            "message: Script function 'getlofuel' stopped: it ran past the work limit\n"
+            "getspins = 1\n"
             "fraction = 0.10000000000000001\n"
             "message [\"Bye\"]: \"closing\"\n");
 }

@@ -124,7 +124,8 @@ TEST(EditMenuTable, UndoAndRedoFollowTheFileMenuWithTheirShortcuts) {
   std::string rows;
   for (const MenuEntry& entry : kMainMenu) {
     if (entry.kind == MenuEntryKind::Popup) rows += std::string("[") + entry.text + "]";
-    if (entry.kind == MenuEntryKind::Item && entry.command >= kUndoCommand)
+    if (entry.kind == MenuEntryKind::Item && entry.command >= kUndoCommand &&
+        entry.command <= kExportMapCommand)
       rows += std::string("|") + entry.text;
   }
   EXPECT_EQ(rows.find("[&File][&Edit]|&Undo|&Redo"), 0u) << rows;

@@ -1,4 +1,6 @@
 // Tests of importing maps from another image file with "OpenFile" and "ImportTable".
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -81,8 +83,20 @@ TEST_F(MapImport, WithoutAChosenFileOrAfterACancelNothingIsImported) {
   EXPECT_STREQ(TheSession().importPath, "*.bin");
   EXPECT_EQ(Call("strided"), 0);
   EXPECT_EQ(At(100), 0);
+  EXPECT_TRUE(desktop.details.empty()) << "a cancel is no failure";
   ASSERT_TRUE(Choose("missing.bin"));  // a dialog may answer with a file that is gone
   EXPECT_EQ(Call("strided"), 0);
+  EXPECT_EQ(desktop.details,
+            std::vector<std::string>{"missing.bin: no such file or directory"});
+  EXPECT_TRUE(desktop.messages.empty()) << "the script learns it from the result";
+}
+
+TEST_F(MapImport, AFifoIsRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo("donor.fifo", 0600), 0);
+  ASSERT_TRUE(Choose("donor.fifo"));
+  EXPECT_EQ(Call("strided"), 0);
+  EXPECT_EQ(desktop.details, std::vector<std::string>{"donor.fifo: not a regular file"});
+  EXPECT_EQ(FailuresReported(), 1);
 }
 
 TEST_F(MapImport, EveryImportReadsTheFileAfresh) {

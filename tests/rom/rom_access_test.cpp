@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "rom/number_text.h"
+#include "script/number_text.h"
 #include "rom/rom_image.h"
 
 namespace korvanel {

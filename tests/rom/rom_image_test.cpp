@@ -1,6 +1,8 @@
 // Tests of the image's File commands: Open, Save, Save As and Close, with the
 // script hooks they call and the tables they point at the maps.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -133,6 +135,63 @@ TEST_F(RomImageCommands, AFileThatCannotBeReadFailsToOpenButCountsAsOpen) {
   EXPECT_EQ(Call("getcloses"), 2);
 }
 
+// Only regular files are read or replaced: a FIFO (which would make the read
+// wait for a writer) and a directory fail at once, with the reason beside the
+// message box, and the FIFO is still a FIFO afterwards.
+TEST_F(RomImageCommands, FifosAndDirectoriesAreRefusedAtOnceWithTheReason) {
+  ASSERT_EQ(::mkfifo("demo.fifo", 0600), 0);
+  ASSERT_TRUE(std::filesystem::create_directory("folder.bin"));
+  struct Case {
+    const char* path;
+    const char* reason;
+  };
+  for (Case c : {Case{"demo.fifo", "not a regular file"}, Case{"folder.bin", "is a directory"}}) {
+    desktop.messages.clear();
+    desktop.details.clear();
+    desktop.openAnswers.push_back(c.path);
+    EXPECT_FALSE(Image().Open());
+    ASSERT_EQ(desktop.messages.size(), 1u) << c.path;
+    EXPECT_EQ(desktop.messages[0].text, "Failed to open");
+    EXPECT_EQ(desktop.details, std::vector<std::string>{std::string(c.path) + ": " + c.reason});
+    EXPECT_EQ(Call("gettrail"), 0) << "\"open\" is not called";
+    Image().Close();
+  }
+
+  ASSERT_TRUE(OpenImage(ImageBytes(32768, 0, 0, 0, 0)));
+  for (Case c : {Case{"demo.fifo", "not a regular file"}, Case{"folder.bin", "is a directory"}}) {
+    desktop.messages.clear();
+    desktop.details.clear();
+    desktop.saveAnswers.push_back(c.path);
+    Image().SaveAs();
+    ASSERT_EQ(desktop.messages.size(), 1u) << c.path;
+    EXPECT_EQ(desktop.messages[0].text, "Failed to save");
+    EXPECT_EQ(desktop.details, std::vector<std::string>{std::string(c.path) + ": " + c.reason +
+                                                        "; the image is still unsaved"});
+    EXPECT_EQ(Image().LastSaveMethod(), SaveMethod::None);
+  }
+  struct stat info {};
+  ASSERT_EQ(::stat("demo.fifo", &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  EXPECT_EQ(FailuresReported(), 4);
+}
+
+// Which way a save goes, seen from the image: rename for a plain file, in place
+// for one with a second link, which stays one file with the new bytes.
+TEST_F(RomImageCommands, SaveRenamesAPlainFileAndWritesAHardLinkedOneInPlace) {
+  ASSERT_TRUE(OpenImage(ImageBytes(40000, 0, 0, 0, 0)));
+  Image().WriteByte(9, 201);
+  Image().Save();
+  EXPECT_EQ(Image().LastSaveMethod(), SaveMethod::Rename);
+  ASSERT_EQ(::link("image.bin", "second.bin"), 0);
+  Image().WriteByte(9, 202);
+  Image().Save();
+  EXPECT_EQ(Image().LastSaveMethod(), SaveMethod::InPlace);
+  EXPECT_EQ(ReadBytes("second.bin")[9], 202);
+  EXPECT_EQ(ReadBytes("second.bin").size(), 40000u);
+  EXPECT_TRUE(desktop.messages.empty());
+  EXPECT_EQ(FailuresReported(), 0);
+}
+
 TEST_F(RomImageCommands, SaveEncodesTheTablesAndRewritesOnlyTheImageOfALongerFile) {
   std::vector<uint8_t> original = ImageBytes(40000, 1, 1, 0, 0);
   ASSERT_TRUE(OpenImage(original));
@@ -163,6 +222,10 @@ TEST_F(RomImageCommands, SavingWithoutAPathOrToAnUnwritablePlaceFails) {
   ASSERT_EQ(desktop.messages.size(), 2u);
   EXPECT_EQ(desktop.messages[1].text, "Failed to save");
   EXPECT_FALSE(std::filesystem::exists("no-such-folder"));
+  EXPECT_EQ(desktop.details,
+            (std::vector<std::string>{
+                "no file to write to; the image is still unsaved",
+                "no-such-folder/new.bin: no such file or directory; the image is still unsaved"}));
 }
 
 TEST_F(RomImageCommands, SaveAsCancelledHasEncodedTheTablesButWritesNoFile) {
@@ -191,8 +254,8 @@ TEST_F(RomImageCommands, SaveAsWritesTheNewPathAndLaterSavesGoThere) {
 }
 
 // The dialogs edit a 512-character name: an answer that does not fit must not
-// be cut into the name of some other file.
-TEST_F(RomImageCommands, AChosenPathTooLongForTheDialogCountsAsCancelled) {
+// be cut into the name of some other file; it is refused with a message.
+TEST_F(RomImageCommands, AChosenPathTooLongForTheDialogIsRefusedAndCountsAsCancelled) {
   std::string folders;
   while (folders.size() < 500) folders += "./";
   const std::string cut = folders + "victim.binx";  // the first 511 characters
@@ -210,7 +273,10 @@ TEST_F(RomImageCommands, AChosenPathTooLongForTheDialogCountsAsCancelled) {
   EXPECT_FALSE(Image().Open());
   EXPECT_FALSE(Image().IsOpen());
   EXPECT_EQ(Image().data[0], 0) << "the cut name's file was not read";
-  EXPECT_TRUE(desktop.messages.empty());
+  ASSERT_EQ(desktop.messages.size(), 2u);
+  for (const auto& message : desktop.messages)
+    EXPECT_EQ(message.text, "File name too long (517 characters; the limit is 511)");
+  EXPECT_EQ(FailuresReported(), 2);
 }
 
 TEST_F(RomImageCommands, CloseRunsCloseOnTheIntactImageThenClearsItButNotTheTables) {

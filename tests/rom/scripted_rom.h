@@ -96,6 +96,8 @@ class ScriptedRom : public ::testing::Test {
     started = true;
     desktop.invalidated.clear();
     desktop.messages.clear();
+    desktop.details.clear();
+    ResetFailures();
   }
 
   static void WriteText(const std::string& path, const std::string& text) {

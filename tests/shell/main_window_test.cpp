@@ -37,9 +37,10 @@ TEST_F(MainWindowTest, TitleMenuAndTabsAreThoseOfTheProgram) {
   }
   const QStringList expected = {
       "popup &File", "&Save 32778", "Save As 32779", "-", "&Open 32772", "&Close 32780", "-",
-      "E&xit 105", "popup &Edit", "&Undo 32900", "&Redo 32901", "popup Import", "Import < 1.6 32786", "Import > 1.6 32781",
-      "Import P30 32783", "Import P28 32784", "Import P75/72 32785", "popup &Help",
-      "&About ... 104"};
+      "Reload Scripts 32960", "-", "E&xit 105", "popup &Edit", "&Undo 32900", "&Redo 32901",
+      "popup Import", "Import < 1.6 32786", "Import > 1.6 32781", "Import P30 32783",
+      "Import P28 32784", "Import P75/72 32785", "popup &Tools", "Script &Problems 32961",
+      "Script &Console 32962", "popup &Help", "&About ... 104"};
   EXPECT_EQ(rows, expected);
   // Shortcuts stand beside their items; the mnemonics stay as they are.
   QStringList shortcuts;
@@ -51,7 +52,7 @@ TEST_F(MainWindowTest, TitleMenuAndTabsAreThoseOfTheProgram) {
         shortcuts << item->text() + " " + keys.join(",");
       }
   EXPECT_EQ(shortcuts, QStringList({"&Save Ctrl+S", "Save As Ctrl+Shift+S", "&Open Ctrl+O",
-                                    "&Close Ctrl+W", "E&xit Ctrl+Q", "&Undo Ctrl+Z",
+                                    "&Close Ctrl+W", "Reload Scripts F5", "E&xit Ctrl+Q", "&Undo Ctrl+Z",
                                     "&Redo Ctrl+Y,Ctrl+Shift+Z"}));
   EXPECT_EQ(TabTexts(window->mainTabBar()->tabs()),
             QStringList({"Fuel Lo", "Fuel Hi", "Ign Lo", "Ign Hi", "Boost", "Rev Limits", "Misc",

@@ -1,0 +1,58 @@
+// The console's line runner and its history of typed lines.
+#include "app/script_console.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "script/script_engine.h"
+
+namespace korvanel {
+
+bool RunConsoleLine(const char* shown, const char* line, char* result, int32_t capacity) {
+  if (capacity <= 0) return false;
+  double value = 0;
+  int32_t kind = 0;
+  if (!Engine().RunLine(line, value, kind)) {
+    std::snprintf(result, static_cast<size_t>(capacity),
+                  "cannot run '%s': no room is left for more script text (reload the scripts)", line);
+    return false;
+  }
+  const char* text =
+      kind == static_cast<int32_t>(SymbolType::String) ? Engine().StringValueText(value) : nullptr;
+  if (text)
+    std::snprintf(result, static_cast<size_t>(capacity), "%s = %s", shown, text);
+  else
+    std::snprintf(result, static_cast<size_t>(capacity), "%s = %.17g", shown, value);
+  return true;
+}
+
+void ConsoleHistory::Add(const char* line) {
+  position = 0;
+  if (line == nullptr || line[0] == '\0') return;
+  if (count > 0 && std::strcmp(At(0), line) == 0) return;
+  int32_t slot;
+  if (count < kCapacity) {
+    slot = (first + count++) % kCapacity;
+  } else {
+    slot = first;
+    first = (first + 1) % kCapacity;
+  }
+  std::snprintf(lines[slot], kConsoleLineCapacity, "%s", line);
+}
+
+const char* ConsoleHistory::At(int32_t age) const {
+  return lines[(first + count - 1 - age) % kCapacity];
+}
+
+const char* ConsoleHistory::Older() {
+  if (position >= count) return nullptr;
+  return At(position++);
+}
+
+const char* ConsoleHistory::Newer() {
+  if (position == 0) return nullptr;
+  --position;
+  return position == 0 ? "" : At(position - 1);
+}
+
+}  // namespace korvanel

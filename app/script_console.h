@@ -1,0 +1,43 @@
+// The script console's logic, shared by the desktop's console and korvanel-cli's
+// eval and call steps: one typed line run against the loaded scripts, its result
+// as "LINE = VALUE", and the history of lines typed.
+#pragma once
+
+#include <cstdint>
+
+namespace korvanel {
+
+// A console line keeps this many characters; the result line holds the line,
+// " = " and the value.
+constexpr int32_t kConsoleLineCapacity = 512;
+constexpr int32_t kConsoleResultCapacity = kConsoleLineCapacity + 64;
+
+// Runs `line` as script text (Engine().RunLine) and writes "SHOWN = VALUE"
+// into `result`: the value with "%.17g", a string value as its text. False,
+// with the reason in `result`, when the engine had no room for the line.
+bool RunConsoleLine(const char* shown, const char* line, char* result, int32_t capacity);
+
+// The lines typed, newest last, for the Up and Down keys: Older steps back
+// from the line being typed, Newer forward again, and past the newest gives
+// the empty line. A line equal to the newest is not kept twice; the oldest
+// goes when the history is full.
+class ConsoleHistory {
+ public:
+  static constexpr int32_t kCapacity = 100;
+
+  void Add(const char* line);
+  // The line to show after Up / Down; nullptr when there is none further.
+  const char* Older();
+  const char* Newer();
+  int32_t Count() const { return count; }
+  void Clear() { count = 0, position = 0; }
+
+ private:
+  const char* At(int32_t age) const;  // 0 the newest
+  char lines[kCapacity][kConsoleLineCapacity];
+  int32_t first = 0;     // slot of the oldest line
+  int32_t count = 0;
+  int32_t position = 0;  // how far back Up has stepped: 0 is the line being typed
+};
+
+}  // namespace korvanel

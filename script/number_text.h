@@ -1,0 +1,139 @@
+// How the program reads numbers from texts (the engine hands numbers to its
+// built-ins as texts) and turns one number type into another: one family of
+// text readers, each stating its rule, and truncation toward zero, without
+// undefined behaviour for numbers no type can hold.
+#pragma once
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+
+namespace korvanel {
+
+// Which characters may stand before a number in a text.
+enum class Blanks {
+  WhiteSpace,     // space, tab, line feed, vertical tab, form feed, carriage return
+  SpacesAndTabs,  // what a one-line box of the toolbar lets a user type before it
+};
+
+inline bool IsBlankOf(char c, Blanks blanks) {
+  if (c == ' ' || c == '\t') return true;
+  return blanks == Blanks::WhiteSpace && c >= '\n' && c <= '\r';
+}
+
+inline bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The length of the decimal number at the start of `text`, blanks included:
+// [blanks] [sign] digits [. digits] [e [sign] digits], with at least one digit
+// before the exponent; an exponent without digits is not part of it. 0 when
+// there is none. Hexadecimal, "inf" and "nan" are no decimal numbers ("0x10"
+// is the number 0 followed by "x10").
+inline int DecimalLength(const char* text, Blanks blanks = Blanks::WhiteSpace) {
+  if (!text) return 0;
+  int i = 0;
+  while (IsBlankOf(text[i], blanks)) ++i;
+  if (text[i] == '+' || text[i] == '-') ++i;
+  int digits = 0;
+  while (IsDecimalDigit(text[i])) ++i, ++digits;
+  if (text[i] == '.') {
+    ++i;
+    while (IsDecimalDigit(text[i])) ++i, ++digits;
+  }
+  if (digits == 0) return 0;
+  if (text[i] == 'e' || text[i] == 'E') {
+    int j = i + 1;
+    if (text[j] == '+' || text[j] == '-') ++j;
+    if (IsDecimalDigit(text[j])) {
+      while (IsDecimalDigit(text[j])) ++j;
+      i = j;
+    }
+  }
+  return i;
+}
+
+// The whole number at the start of `text`: [blanks] [sign] digits, reading
+// stops at the first other character; 0 when there are no digits. Digits beyond
+// the range of 64 bits saturate at its ends. `length`, when given, receives the
+// length read, blanks included (0 when there is no number).
+inline int64_t LeadingWhole(const char* text, Blanks blanks = Blanks::WhiteSpace,
+                            int* length = nullptr) {
+  if (length) *length = 0;
+  if (!text) return 0;
+  int i = 0;
+  while (IsBlankOf(text[i], blanks)) ++i;
+  bool negative = text[i] == '-';
+  if (text[i] == '+' || text[i] == '-') ++i;
+  if (!IsDecimalDigit(text[i])) return 0;
+  // Gathered as a negative number, whose range reaches one further.
+  int64_t value = 0;
+  bool saturated = false;
+  for (; IsDecimalDigit(text[i]); ++i) {
+    int digit = text[i] - '0';
+    if (value < (INT64_MIN + digit) / 10) saturated = true;
+    if (!saturated) value = value * 10 - digit;
+  }
+  if (length) *length = i;
+  if (saturated) return negative ? INT64_MIN : INT64_MAX;
+  if (negative) return value;
+  return value == INT64_MIN ? INT64_MAX : -value;
+}
+
+// A number as `atof` reads it in its decimal form (see DecimalLength); text
+// without digits reads as 0, and so does "0x..." (also "-0x...": plain 0). A
+// script's hexadecimal literals have become numbers before they arrive.
+inline double TextToNumber(const char* text) {
+  int length = DecimalLength(text);
+  if (length == 0) return 0.0;
+  // The decimal reading stops at the x, where strtod would read on in hexadecimal.
+  const char* p = text;
+  while (IsBlankOf(*p, Blanks::WhiteSpace)) ++p;
+  if (*p == '+' || *p == '-') ++p;
+  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) return 0.0;
+  return std::strtod(text, nullptr);
+}
+
+// A whole number as `atoi`/`atol` read it (white space, sign and digits, the
+// rest ignored). Digits beyond the range of a 32-bit integer saturate.
+inline int32_t TextToWhole(const char* text) {
+  int64_t value = LeadingWhole(text);
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}
+
+// Truncates toward zero to a signed 32-bit integer. NaN gives 0; numbers beyond
+// the range saturate at its ends (a script answering 1e12 for an address gets
+// an address outside the byte area, not undefined behaviour).
+inline int32_t TruncateToInt32(long double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 2147483647.0L) return INT32_MAX;
+  if (value <= -2147483648.0L) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}
+
+// Rounds to single precision the way the hardware does, with numbers beyond
+// the float range becoming infinities (the plain conversion is undefined there).
+inline float ToSingle(long double value) {
+  // The largest magnitude that still rounds to FLT_MAX: FLT_MAX plus half an ulp.
+  constexpr long double kOverflow = static_cast<long double>(FLT_MAX) + 0x1p103L;
+  if (value >= kOverflow) return std::numeric_limits<float>::infinity();
+  if (value <= -kOverflow) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(value);
+}
+
+// The low `bits` bits of the integer part of `value` (two's complement, as a
+// store of that many bits keeps them): -1 gives all ones, 300 gives 44 for 8 bits.
+// fmod is exact for every double, so even 1e20 keeps its true low bits; NaN and
+// infinities have no integer part and give 0.
+inline uint32_t LowBitsOfIntegerPart(double value, int bits) {
+  if (!std::isfinite(value)) return 0;
+  double modulus = std::ldexp(1.0, bits);
+  double rest = std::fmod(std::trunc(value), modulus);
+  if (rest < 0) rest += modulus;
+  return static_cast<uint32_t>(rest);
+}
+
+}  // namespace korvanel

@@ -1,0 +1,113 @@
+// End-to-end tests of how korvanel-cli reports failures: files that are no regular files, saves
+// that fail, names too long, assembler faults and output that cannot be written, each seen in
+// the exit status and a line on standard error; a script's own message boxes do not count.
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "cli_fixture.h"
+
+namespace korvanel {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kScripts = kSmallLayout + R"(num own() { MsgBox("Failed to save", ""); return 1; }
+num faulty() { return assemble("db 1 | db 300", 6000); }
+void ImportNew() { if (OpenFile()) { ImportTable(512, 512, 3, 2, 3); } }
+)";
+
+class CliFailureTest : public CliFolderTest {
+ protected:
+  void SetUp() override {
+    CliFolderTest::SetUp();
+    Write("autoexec.txt", kScripts);
+    Write("rom.bin", std::string(32768, '\x11'));
+    ASSERT_EQ(::mkfifo((dir / "demo.fifo").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder.bin");
+  }
+  // The tool under a time limit: a step that waited on the FIFO would end the
+  // run with timeout's status 124 instead of hanging the test.
+  CliResult RunGuarded(const std::vector<std::string>& args) {
+    std::string command = "timeout 20 " + Quoted(ToolPath()) + " -C " + Quoted(dir.string());
+    for (const std::string& arg : args) command += " " + Quoted(arg);
+    return RunShell(command);
+  }
+};
+
+TEST_F(CliFailureTest, EachFailureGivesExitStatusOneAndSaysWhyOnStandardError) {
+  const std::string tooLong(600, 'x');
+  struct Case {
+    std::vector<std::string> args;
+    std::string err, out;
+  };
+  const Case cases[] = {
+      {{"open", "demo.fifo"},
+       "korvanel-cli: open: demo.fifo: not a regular file\n",
+       "message: Failed to open\n"},
+      {{"open", "folder.bin"},
+       "korvanel-cli: open: folder.bin: is a directory\n",
+       "message: Failed to open\n"},
+      {{"open", "missing.bin"},
+       "korvanel-cli: open: missing.bin: no such file or directory\n",
+       "message: Failed to open\n"},
+      {{"open", "rom.bin", "save-as", "demo.fifo"},
+       "korvanel-cli: save-as: demo.fifo: not a regular file; the image is still unsaved\n",
+       "message: Failed to save\n"},
+      {{"open", "rom.bin", "save-as", "no/such/folder.bin"},
+       "korvanel-cli: save-as: no/such/folder.bin: no such file or directory; the image is "
+       "still unsaved\n",
+       "message: Failed to save\n"},
+      {{"save"},
+       "korvanel-cli: save: no file to write to; the image is still unsaved\n",
+       "message: Failed to save\n"},
+      {{"open", tooLong},
+       "",
+       "message: File name too long (600 characters; the limit is 511)\n"},
+      {{"open", "rom.bin", "save-as", tooLong},
+       "",
+       "message: File name too long (600 characters; the limit is 511)\n"},
+      {{"open", "rom.bin", "choose", "demo.fifo", "menu", "Import > 1.6"},
+       "korvanel-cli: menu: demo.fifo: not a regular file\n",
+       ""},
+      {{"call", "faulty"},
+       "",
+       "message: Assembly failed at line 2: value 300 out of range for db\nfaulty = 0\n"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& arg : c.args) shown += (arg.size() > 40 ? "<600 x>" : arg) + " ";
+    SCOPED_TRACE(shown);
+    CliResult r = RunGuarded(c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, c.out);
+  }
+  struct stat info {};
+  ASSERT_EQ(::stat((dir / "demo.fifo").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the FIFO is still a FIFO";
+  EXPECT_EQ(Read("rom.bin"), std::string(32768, '\x11'));
+}
+
+TEST_F(CliFailureTest, AScriptsOwnFailureMessageAndACancelledImportAreNoFailure) {
+  CliResult r = RunGuarded({"call", "own", "open", "rom.bin", "menu", "Import > 1.6"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, "message [\"\"]: \"Failed to save\"\nown = 1\n");
+}
+
+TEST_F(CliFailureTest, OutputThatCannotBeWrittenFailsTheRun) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "this system has no /dev/full";
+  // The inner redirection sends the tool's output to the full device.
+  CliResult r = RunShell("( " + Quoted(ToolPath()) + " -C " + Quoted(dir.string()) +
+                         " open rom.bin dump 0 >/dev/full )");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "korvanel-cli: cannot write the output: No space left on device\n");
+  r = RunShell("( " + Quoted(ToolPath()) + " -C " + Quoted(dir.string()) +
+               " open rom.bin >/dev/full )");
+  EXPECT_EQ(r.status, 0) << "a run that prints nothing has nothing to lose";
+}
+
+}  // namespace
+}  // namespace korvanel

@@ -1,0 +1,165 @@
+// The docks for layout authors on a real window: the "Script Problems" panel and
+// its count in the status bar, the script console with its history, and
+// File > Reload Scripts.
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+#include "app/document.h"
+#include "app/main_menu.h"
+#include "app/program.h"
+#include "rom/rom_image.h"
+#include "rom/string_pool.h"
+#include "script/script_engine.h"
+#include "shell_fixture.h"
+
+namespace korvanel::testing {
+namespace {
+
+constexpr const char* kLayout = R"(num getmapscl() { return 0x6000; }
+num getmapsen() { return 1.75; }
+num getlorpm() { return 0x6010; }
+num gethirpm() { return 0x6030; }
+num getlofuelx() { return 4; }
+num getlofuely() { return 3; }
+num gethifuelx() { return 4; }
+num gethifuely() { return 3; }
+num getlofuel() { return 0x6100; }
+num gethifuel() { return 0x6300; }
+num getloign() { return 0x6500; }
+num gethiign() { return 0x6700; }
+num opens = 0;
+void open() { opens = opens + 1; }
+num getopens() { return opens; }
+)";
+
+class ScriptDocksTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder.isValid());
+    previous = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    Write("autoexec.txt", kLayout);
+    Write("broken.als", "num late() {\n  return 1;\n");
+    QByteArray image(32768, '\0');
+    for (int i = 0; i < 0x1000; ++i) image[0x6000 + i] = static_cast<char>(20 + i % 200);
+    Write("map.bin", image);
+    Engine().Reset();
+    Strings().Reset();
+    StartProgram();
+    ShellTest::SetUp();
+  }
+  void TearDown() override {
+    ShellTest::TearDown();
+    Image().Close();
+    Engine().Reset();
+    QDir::setCurrent(previous);
+  }
+  void Write(const char* name, const QByteArray& text) {
+    QFile file(folder.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+  }
+  QStringList Problems() const {
+    QStringList lines;
+    QListWidget* list = window->scriptProblems()->list();
+    for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
+    return lines;
+  }
+  void Type(const QString& line) {
+    QLineEdit* input = window->scriptConsole()->input();
+    input->setFocus();
+    QTest::keyClicks(input, line);
+    QTest::keyClick(input, Qt::Key_Return);
+  }
+  QString LastOutput() const {
+    QStringList lines = window->scriptConsole()->output()->toPlainText().split('\n');
+    return lines.isEmpty() ? QString() : lines.last();
+  }
+
+  QTemporaryDir folder;
+  QString previous;
+};
+
+TEST_F(ScriptDocksTest, ProblemsFoundAtStartAreListedAndCounted) {
+  EXPECT_FALSE(window->scriptProblems()->isHidden());  // shown without being asked for
+  EXPECT_TRUE(window->scriptConsole()->isHidden());
+  EXPECT_EQ(Problems(), QStringList{"broken.als:1: '{' is never closed: everything after it belongs to it"});
+  window->RefreshState();
+  EXPECT_EQ(window->statusProblems()->text(), "1 script problem");
+}
+
+TEST_F(ScriptDocksTest, TheConsoleRunsLinesKeepsItsHistoryAndItsKeys) {
+  desktop.fileAnswers.push_back(folder.filePath("map.bin"));
+  window->RunMenuCommand(kOpenCommand);
+  ASSERT_TRUE(TheDocument().Loaded());
+  window->RunMenuCommand(kScriptConsoleCommand);
+  EXPECT_FALSE(window->scriptConsole()->isHidden());
+  HexTable& fuel = Table(kFuelLo);
+  fuel.SetSelected(0, 0, true);
+  const float before = fuel.GetValue(0, 0);
+
+  // Keypad plus would add to the selected cells anywhere else; typed into the
+  // console it is text.
+  Type("readbyte(0x6000) + 1");
+  EXPECT_EQ(fuel.GetValue(0, 0), before);
+  EXPECT_EQ(LastOutput(), "readbyte(0x6000) + 1 = 21");
+  Type("opens = opens + 5");
+  EXPECT_EQ(LastOutput(), "opens = opens + 5 = 6");
+  Type("nosuch = 1");
+  EXPECT_EQ(LastOutput(), "nosuch = 1 = 1");
+  EXPECT_TRUE(window->scriptConsole()->output()->toPlainText().contains(
+      "(console):1: 'nosuch' is assigned but not declared: the value is lost"));
+
+  QLineEdit* input = window->scriptConsole()->input();
+  QTest::keyClick(input, Qt::Key_Up);
+  EXPECT_EQ(input->text(), "nosuch = 1");
+  QTest::keyClick(input, Qt::Key_Up);
+  QTest::keyClick(input, Qt::Key_Up);
+  EXPECT_EQ(input->text(), "readbyte(0x6000) + 1");
+  QTest::keyClick(input, Qt::Key_Down);
+  EXPECT_EQ(input->text(), "opens = opens + 5");
+  QTest::keyClick(input, Qt::Key_Down);
+  QTest::keyClick(input, Qt::Key_Down);
+  EXPECT_EQ(input->text(), "");
+}
+
+TEST_F(ScriptDocksTest, ReloadRunsTheStartUpAgainWithTheSameImage) {
+  desktop.fileAnswers.push_back(folder.filePath("map.bin"));
+  window->RunMenuCommand(kOpenCommand);
+  ASSERT_TRUE(TheDocument().Loaded());
+  Type("opens = 40");
+  Write("broken.als", "num late() {\n  return 1;\n}\n");  // the author mends the file
+
+  QAction* reload = window->commandAction(kReloadScriptsCommand);
+  ASSERT_NE(reload, nullptr);
+  EXPECT_EQ(reload->shortcut().toString(), "F5");
+  reload->trigger();
+  EXPECT_TRUE(TheDocument().Loaded());
+  EXPECT_EQ(HostCall("getopens"), 1);  // fresh scripts, which saw one open
+  EXPECT_EQ(HostCall("late"), 1);
+  window->RefreshState();
+  EXPECT_TRUE(Problems().isEmpty());
+  EXPECT_EQ(window->statusProblems()->text(), "");
+}
+
+TEST_F(ScriptDocksTest, ReloadAsksAboutUnsavedChangesFirst) {
+  desktop.fileAnswers.push_back(folder.filePath("map.bin"));
+  window->RunMenuCommand(kOpenCommand);
+  ASSERT_TRUE(TheDocument().Loaded());
+  Table(kFuelLo).SetValue(0, 0, 123.0f);
+  ASSERT_TRUE(TheDocument().HasUnsavedChanges());
+  desktop.saveAnswers.push_back(SaveQuestionAnswer::Cancel);
+  window->RunMenuCommand(kReloadScriptsCommand);
+  EXPECT_EQ(desktop.questions.size(), 1u);
+  EXPECT_EQ(Table(kFuelLo).GetValue(0, 0), 123.0f);  // cancelled: nothing ran
+  EXPECT_EQ(HostCall("getopens"), 1);
+}
+
+}  // namespace
+}  // namespace korvanel::testing
