@@ -91,6 +91,7 @@ TEST_F(MapImport, WithoutAChosenFileOrAfterACancelNothingIsImported) {
   EXPECT_TRUE(desktop.messages.empty()) << "the script learns it from the result";
 }
 
+#ifndef _WIN32  // Windows has no FIFOs in its file system
 TEST_F(MapImport, AFifoIsRefusedAtOnce) {
   ASSERT_EQ(::mkfifo("donor.fifo", 0600), 0);
   ASSERT_TRUE(Choose("donor.fifo"));
@@ -98,6 +99,7 @@ TEST_F(MapImport, AFifoIsRefusedAtOnce) {
   EXPECT_EQ(desktop.details, std::vector<std::string>{"donor.fifo: not a regular file"});
   EXPECT_EQ(FailuresReported(), 1);
 }
+#endif
 
 TEST_F(MapImport, EveryImportReadsTheFileAfresh) {
   ASSERT_TRUE(Choose("other.bin"));

@@ -2,7 +2,6 @@
 // script hooks they call and the tables they point at the maps.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -135,6 +134,7 @@ TEST_F(RomImageCommands, AFileThatCannotBeReadFailsToOpenButCountsAsOpen) {
   EXPECT_EQ(Call("getcloses"), 2);
 }
 
+#ifndef _WIN32  // Windows has no FIFOs in its file system
 // Only regular files are read or replaced: a FIFO (which would make the read
 // wait for a writer) and a directory fail at once, with the reason beside the
 // message box, and the FIFO is still a FIFO afterwards.
@@ -174,6 +174,7 @@ TEST_F(RomImageCommands, FifosAndDirectoriesAreRefusedAtOnceWithTheReason) {
   EXPECT_TRUE(S_ISFIFO(info.st_mode));
   EXPECT_EQ(FailuresReported(), 4);
 }
+#endif
 
 // Which way a save goes, seen from the image: rename for a plain file, in place
 // for one with a second link, which stays one file with the new bytes.
@@ -182,7 +183,7 @@ TEST_F(RomImageCommands, SaveRenamesAPlainFileAndWritesAHardLinkedOneInPlace) {
   Image().WriteByte(9, 201);
   Image().Save();
   EXPECT_EQ(Image().LastSaveMethod(), SaveMethod::Rename);
-  ASSERT_EQ(::link("image.bin", "second.bin"), 0);
+  std::filesystem::create_hard_link("image.bin", "second.bin");
   Image().WriteByte(9, 202);
   Image().Save();
   EXPECT_EQ(Image().LastSaveMethod(), SaveMethod::InPlace);

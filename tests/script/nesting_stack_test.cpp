@@ -159,7 +159,9 @@ TEST_P(DeepNesting, FitsAOneMegabyteStack) {
   EXPECT_EQ(Engine().Depth(), 0);
   RecordProperty("stack_bytes", static_cast<int>(used));
   std::printf("%-28s %7zu bytes of stack\n", c.name, used);
-  if (kFramesAsShipped) EXPECT_LT(used, kEngineShare);
+  if (kFramesAsShipped) {
+    EXPECT_LT(used, kEngineShare);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DeepNesting, ::testing::ValuesIn(DeepCases()),
