@@ -61,10 +61,12 @@ void ResetFailures() { failures = 0; }
 
 void HeadlessDesktop::ShowStatusDetail(const char* text) {
   details.emplace_back(text ? text : "");
+  if (details.size() > kLoggedDetails) details.erase(details.begin());
 }
 
 void HeadlessDesktop::ShowMessage(const char* text, const char* caption) {
   messages.push_back(Message{text ? text : "", caption ? caption : ""});
+  if (messages.size() > kLoggedMessages) messages.pop_front();
   OnMessage(messages.back());
 }
 
@@ -86,26 +88,45 @@ void HeadlessDesktop::ShowWindow(WindowHandle, bool) {}
 
 HeadlessDesktop::Control* HeadlessDesktop::FindControl(WindowHandle control) {
   auto n = static_cast<std::uintptr_t>(control);
-  if (n < kFirstControl || n - kFirstControl >= controls.size()) return nullptr;
-  Control& record = controls[n - kFirstControl];
-  return record.alive ? &record : nullptr;
+  if (n < kFirstControl) return nullptr;
+  n -= kFirstControl;
+  std::uintptr_t slot = n & kSlotMask, generation = n >> kSlotBits;
+  if (slot >= controls.size()) return nullptr;
+  Control& record = controls[slot];
+  return record.alive && record.generation == generation ? &record : nullptr;
 }
 
 WindowHandle HeadlessDesktop::CreateControl(ControlKind kind, WindowHandle parent, int x, int y,
                                             int width, int height, int id, const char* text) {
   if (parent == WindowHandle::None) return WindowHandle::None;  // a child needs a parent
-  Control record;
+  std::uintptr_t slot;
+  if (!freeSlots.empty()) {
+    slot = freeSlots.back();
+    freeSlots.pop_back();
+  } else if (controls.size() <= kSlotMask) {
+    slot = controls.size();
+    controls.emplace_back();
+  } else {
+    return WindowHandle::None;  // every slot is alive: the desktop refuses
+  }
+  Control& record = controls[slot];
   record.kind = kind;
   record.parent = parent;
   record.x = x, record.y = y, record.width = width, record.height = height, record.id = id;
   record.text = text ? text : "";
   record.alive = true;
-  controls.push_back(std::move(record));
-  return static_cast<WindowHandle>(kFirstControl + controls.size() - 1);
+  return static_cast<WindowHandle>(kFirstControl + slot + (record.generation << kSlotBits));
 }
 
 void HeadlessDesktop::DestroyControl(WindowHandle control) {
-  if (Control* record = FindControl(control)) record->alive = false;
+  Control* record = FindControl(control);
+  if (!record) return;
+  // The record is emptied and its slot given back; the next generation makes
+  // every handle of this control dead.
+  std::uintptr_t next = (record->generation + 1) & kGenerationMask;
+  *record = Control{};
+  record->generation = next;
+  freeSlots.push_back(static_cast<std::uint32_t>(record - controls.data()));
 }
 
 bool HeadlessDesktop::SetControlText(WindowHandle control, const char* text) {

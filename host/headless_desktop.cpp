@@ -18,6 +18,7 @@ bool HeadlessDesktop::InsertTab(WindowHandle tabControl, const char* caption) {
 void HeadlessDesktop::MoveWindow(WindowHandle window, int x, int y, int width, int height) {
   if (window == WindowHandle::None) return;
   placements.push_back(Placement{window, x, y, width, height});
+  if (placements.size() > kLoggedPlacements) placements.pop_front();
 }
 
 const HeadlessDesktop::Placement* HeadlessDesktop::LastPlacement(WindowHandle window) const {

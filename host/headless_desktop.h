@@ -3,6 +3,7 @@
 // answers from a queue, controls are plain records.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ class HeadlessDesktop : public Desktop {
     std::vector<std::string> items;
     int selection = -1;
     bool alive = false;
+    // Bumped when the record is freed, so that a handle of the destroyed
+    // control never reaches the control that reuses its slot.
+    std::uintptr_t generation = 0;
   };
 
   void ShowMessage(const char* text, const char* caption) override;
@@ -70,21 +74,34 @@ class HeadlessDesktop : public Desktop {
     WindowHandle window = WindowHandle::None;
     int x = 0, y = 0, width = 0, height = 0;
   };
+  // Nothing here grows with use: destroyed controls give their slots back, and
+  // the logs of moves and messages keep only their latest entries.
   std::vector<Page> pages;  // handle kFirstPage + n is pages[n]
   std::vector<Tab> tabs;
-  std::vector<Placement> placements;
+  std::deque<Placement> placements;  // the latest kLoggedPlacements moves, oldest first
   // The last placement of `window`, or nullptr when it was never moved.
   const Placement* LastPlacement(WindowHandle window) const;
 
   // Answers for the next dialogs; an empty queue means the user cancels.
   std::deque<std::string> openAnswers, saveAnswers;
-  std::vector<Message> messages;
-  std::vector<std::string> details;  // the detail lines, in order
-  std::vector<Control> controls;  // handle n (from kFirstControl) is controls[n - kFirstControl]
+  std::deque<Message> messages;  // the latest kLoggedMessages message boxes, oldest first
+  std::vector<std::string> details;  // the latest kLoggedDetails detail lines, in order
+  // Slot s of a control handle is controls[s]; dead records wait in freeSlots
+  // for reuse. Iterate over `controls` checking `alive`.
+  std::vector<Control> controls;
+  std::vector<std::uint32_t> freeSlots;
   int invalidations = 0, erasingInvalidations = 0, mainWindowGrowths = 0;
 
+  static constexpr std::size_t kLoggedPlacements = 256;
+  static constexpr std::size_t kLoggedMessages = 256;
+  static constexpr std::size_t kLoggedDetails = 256;
+
   static constexpr WindowHandle kMainWindow = static_cast<WindowHandle>(1);
+  // A control handle is kFirstControl + slot + (generation << kSlotBits).
   static constexpr std::uintptr_t kFirstControl = 0x10000;
+  static constexpr int kSlotBits = 20;
+  static constexpr std::uintptr_t kSlotMask = (std::uintptr_t{1} << kSlotBits) - 1;
+  static constexpr std::uintptr_t kGenerationMask = ~std::uintptr_t{0} >> (kSlotBits + 1);
   static constexpr std::uintptr_t kFirstPage = 0x8000;
   // The windows of the headless main window (see CreateHeadlessMainWindow).
   static constexpr WindowHandle kMainTabBar = static_cast<WindowHandle>(2);

@@ -36,6 +36,7 @@ void ScriptEngine::Reset() {
   files.Clear();
   problems.Clear();
   std::memset(reportedAt, 0, sizeof reportedAt);
+  std::memset(&dropped, 0, sizeof dropped);
 }
 
 void ScriptEngine::Teardown() {

@@ -192,11 +192,21 @@ class ScriptEngine {
     return actionNesting > 0 ? kDefaultActionWorkLimit : kDefaultWorkLimit;
   }
 
+  // Loading (script_loading.cpp).
+  int32_t AppendFileText(const char* name, FileHandle file);
+  void NoteCut(const char* name, int32_t start, int32_t read);
+  void TellWhatWasCut();
+  void TellUnreadable(const char* name, const FileError& error, const char* what);
+  void TellOfTokensLeftOut();
+  void TellOfNamesLeftOut(int32_t nameToken);
+  void PlaceOf(int32_t token, char* out, size_t capacity) const;
+
   // Problems (script_problems.cpp): a line "FILE:LINE: text" for the place of
   // `token`, once per token with `oncePerPlace`.
   void ReportAt(int32_t token, bool oncePerPlace, const char* format, ...);
   void CheckTokens();
   void ReportRefusedName(int32_t nameToken) {
+    TellOfNamesLeftOut(nameToken);
     ReportAt(nameToken, true, "'%s' is not declared: the table of %d names is full", Text(nameToken),
              static_cast<int>(kSymbolCapacity));
   }
@@ -242,6 +252,7 @@ class ScriptEngine {
   ScriptProblems problems;
   // One flag per token slot: a problem at this place was reported already.
   bool reportedAt[TokenStore::kSlotCount];
+  DroppedText dropped;
 };
 
 // The one engine of the program.

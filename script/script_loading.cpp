@@ -2,10 +2,12 @@
 #include "script/script_loading.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "host/desktop.h"
 #include "platform/file_system.h"
 #include "script/script_engine.h"
 
@@ -22,19 +24,6 @@ uint8_t fileBytes[kFileBytesCapacity];
 // compares them.
 constexpr char kScriptExtension[] = ".als";
 
-// Reads an open file's text into the script text at `textLength`, never past
-// its capacity; returns how many characters came.
-int32_t AppendFileText(FileHandle file, char* scriptText, int32_t textLength) {
-  int32_t count = 0;
-  FileError error;
-  if (!ReadFromStart(file, fileBytes, kFileBytesCapacity, count, error)) count = 0;
-  const int32_t room = kScriptTextCapacity - 1 - textLength;
-  const int32_t read = ReadScriptMemory(reinterpret_cast<const char*>(fileBytes), count,
-                                        scriptText + textLength, room);
-  scriptText[textLength + read] = 0;
-  return read;
-}
-
 // Collects the names that the directory search yields for script files:
 // names starting with "." and directories are skipped, and so is an entry
 // whose kind cannot be found out (a dangling link, which opening would create).
@@ -46,26 +35,166 @@ void CollectScriptName(const DirectoryEntry& entry, void* context) {
 
 }  // namespace
 
-int32_t ReadScriptMemory(const char* text, int32_t length, char* out, int32_t room) {
+int32_t ReadScriptMemory(const char* text, int32_t length, char* out, int32_t room,
+                         int32_t* consumed) {
   int32_t n = 0;
-  for (int32_t i = 0; i < length && n < room; ++i) {
+  int32_t i = 0;
+  for (; i < length && n < room; ++i) {
     char c = text[i];
     if (c == 0x1A || c == 0) break;
     if (c == '\r' && i + 1 < length && text[i + 1] == '\n') c = text[++i];
     out[n++] = c;
   }
+  if (consumed) *consumed = i;
   return n;
+}
+
+TextStart TextStartOf(const uint8_t* bytes, int32_t count) {
+  if (count >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) return TextStart::Utf8Mark;
+  if (count >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF)))
+    return TextStart::Utf16;
+  // UTF-16 without a mark: one byte of the first character is zero.
+  if (count >= 2 && (bytes[0] == 0) != (bytes[1] == 0)) return TextStart::Utf16;
+  return TextStart::Plain;
+}
+
+// Reads an open file's text into the script text at its end, never past its
+// capacity: a UTF-8 byte-order mark is skipped, UTF-16 text is left out with a
+// message. Text the capacity leaves out is noted for one message (see
+// TellWhatWasCut). Returns how many characters came.
+int32_t ScriptEngine::AppendFileText(const char* name, FileHandle file) {
+  int32_t count = 0;
+  FileError error;
+  if (!ReadFromStart(file, fileBytes, kFileBytesCapacity, count, error)) {
+    ReportFileFailure(nullptr, name, error.text);
+    return 0;
+  }
+  int32_t from = 0;
+  switch (TextStartOf(fileBytes, count)) {
+    case TextStart::Utf16: {
+      char message[DroppedText::kNameLength + 128];
+      std::snprintf(message, sizeof message,
+                    "%s is UTF-16 text: none of it was loaded (scripts are read as UTF-8 or ANSI "
+                    "text)", name);
+      TheDesktop().ShowMessage(message, "");
+      return 0;
+    }
+    case TextStart::Utf8Mark: from = 3; break;
+    case TextStart::Plain: break;
+  }
+  const int32_t room = kScriptTextCapacity - 1 - textLength;
+  int32_t consumed = 0;
+  const int32_t read = ReadScriptMemory(reinterpret_cast<const char*>(fileBytes) + from,
+                                        count - from, scriptText + textLength, room, &consumed);
+  const int32_t next = from + consumed;
+  const bool droppedSome = next < count && fileBytes[next] != 0 && fileBytes[next] != 0x1A;
+  if (droppedSome) NoteCut(name, textLength, read);
+  scriptText[textLength + read] = 0;
+  return read;
+}
+
+// Remembers the first file the capacity cut, and counts the later ones.
+void ScriptEngine::NoteCut(const char* name, int32_t start, int32_t read) {
+  if (dropped.textFullShown) return;
+  if (dropped.cut) {
+    ++dropped.laterFiles;
+    return;
+  }
+  dropped.cut = true;
+  std::snprintf(dropped.cutFile, sizeof dropped.cutFile, "%s", name);
+  dropped.cutLine = 1;
+  for (int32_t i = start; i < start + read; ++i)
+    if (scriptText[i] == '\n') ++dropped.cutLine;
+}
+
+// "NAME could not be read (REASON): WHAT" as a message, counted as a failure.
+void ScriptEngine::TellUnreadable(const char* name, const FileError& error, const char* what) {
+  char why[FileError::kCapacity];
+  std::snprintf(why, sizeof why, "%s", error.text);
+  if (why[0] >= 'A' && why[0] <= 'Z') why[0] = static_cast<char>(why[0] - 'A' + 'a');
+  char message[DroppedText::kNameLength + FileError::kCapacity + 64];
+  std::snprintf(message, sizeof message, "%s could not be read (%s): %s", name, why, what);
+  ReportFailure(message, nullptr);
+}
+
+// The place of a token as "FILE, line N".
+void ScriptEngine::PlaceOf(int32_t token, char* out, size_t capacity) const {
+  const char* file = "(text)";
+  int32_t line = 1;
+  const int32_t offset = tokens.textOffset[token];
+  if (offset != TokenStore::kNoTextOffset) files.Place(scriptText, offset, file, line);
+  std::snprintf(out, capacity, "%s, line %d", file, static_cast<int>(line));
+}
+
+// Text beyond the last token the store could take: one message naming where
+// the kept tokens end.
+void ScriptEngine::TellOfTokensLeftOut() {
+  if (dropped.tokensFullShown || tokens.count < kTokenCapacity) return;
+  const int32_t last = TokenStore::kFirst + tokens.count - 1;
+  const int32_t offset = tokens.textOffset[last];
+  if (offset == TokenStore::kNoTextOffset) return;
+  bool more = false;
+  for (int32_t i = offset + static_cast<int32_t>(std::strlen(Text(last))); i < textLength && !more; ++i)
+    more = scriptText[i] != ' ' && scriptText[i] != '\t' && scriptText[i] != '\n' && scriptText[i] != '\r';
+  if (!more) return;
+  dropped.tokensFullShown = true;
+  char place[DroppedText::kNameLength + 32];
+  PlaceOf(last, place, sizeof place);
+  char message[sizeof place + 128];
+  std::snprintf(message, sizeof message,
+                "The scripts hold more than %d tokens: everything after %s was dropped",
+                static_cast<int>(kTokenCapacity), place);
+  TheDesktop().ShowMessage(message, "");
+}
+
+// The first name the full symbol table refuses: one message naming it and its place.
+void ScriptEngine::TellOfNamesLeftOut(int32_t nameToken) {
+  if (dropped.namesFullShown) return;
+  dropped.namesFullShown = true;
+  char place[DroppedText::kNameLength + 32];
+  PlaceOf(nameToken, place, sizeof place);
+  char message[sizeof place + kTokenLength + 128];
+  std::snprintf(message, sizeof message,
+                "The scripts declare more than %d names: '%s' (%s) and every new name after it "
+                "were dropped",
+                static_cast<int>(kSymbolCapacity), Text(nameToken), place);
+  TheDesktop().ShowMessage(message, "");
+}
+
+// One message for all the text the capacity left out, once in a run.
+void ScriptEngine::TellWhatWasCut() {
+  if (!dropped.cut || dropped.textFullShown) return;
+  dropped.textFullShown = true;
+  char message[DroppedText::kNameLength + 256];
+  int length = std::snprintf(message, sizeof message,
+                             "The script text is full (%d characters): the rest of %s from line %d "
+                             "was dropped",
+                             static_cast<int>(kScriptTextCapacity - 1), dropped.cutFile,
+                             static_cast<int>(dropped.cutLine));
+  if (dropped.laterFiles > 0 && length > 0 && static_cast<size_t>(length) < sizeof message)
+    std::snprintf(message + length, sizeof message - static_cast<size_t>(length),
+                  ", and %d later file%s added nothing", static_cast<int>(dropped.laterFiles),
+                  dropped.laterFiles == 1 ? "" : "s");
+  TheDesktop().ShowMessage(message, "");
 }
 
 bool ScriptEngine::LoadStartupScripts(const char* path) {
   if (inputHeld) CloseFile(input);
   inputHeld = false;
   FileError error;
-  if (!OpenOrCreateRegularFile(path, input, error)) return false;
+  if (!OpenOrCreateRegularFile(path, input, error)) {
+    // Nothing else loads without it, as ever; now it says so.
+    TellUnreadable(path, error, "no script file was loaded");
+    return false;
+  }
   inputHeld = true;
   files.Add(path, 0);
-  textLength = AppendFileText(input, scriptText, 0);
+  dropped.loadingStartup = true;
+  textLength = 0;
+  textLength = AppendFileText(path, input);
   LoadScriptDirectory();
+  dropped.loadingStartup = false;
+  TellWhatWasCut();
   RegisterNative("loadscript", NativeLoadScript);
   return true;
 }
@@ -86,15 +215,26 @@ bool ScriptEngine::LoadScriptDirectory() {
 bool ScriptEngine::AppendScriptFile(const char* path) {
   FileHandle file;
   FileError error;
-  if (!OpenOrCreateRegularFile(path, file, error)) return false;
+  if (!OpenOrCreateRegularFile(path, file, error)) {
+    // At start-up there is no status bar yet: the reason goes into a message.
+    if (dropped.loadingStartup) TellUnreadable(path, error, "it was not loaded");
+    else ReportFileFailure(nullptr, path, error.text);
+    return false;
+  }
   files.Add(path, textLength);
-  textLength += AppendFileText(file, scriptText, textLength);
+  textLength += AppendFileText(path, file);
   CloseFile(file);
+  // A file appended after start-up ("loadscript" in a run) tells of its own cut.
+  if (!dropped.loadingStartup) TellWhatWasCut();
   return true;
 }
 bool ScriptEngine::AppendScriptText(const char* text, int32_t length) {
   const int32_t n = textLength;
   files.Add("(text)", n);
+  if (length >= 3 && TextStartOf(reinterpret_cast<const uint8_t*>(text), length) == TextStart::Utf8Mark) {
+    text += 3;
+    length -= 3;
+  }
   const int32_t read = ReadScriptMemory(text, length, scriptText + n, kScriptTextCapacity - 1 - n);
   scriptText[n + read] = 0;
   textLength += read;
@@ -106,6 +246,7 @@ bool ScriptEngine::RunScript() {
   if (actionNesting == 0) workLeft = StartingBudget();
   Tokenize(scriptText, textLength, tokens);
   CheckTokens();
+  TellOfTokensLeftOut();
   frames[0].tokens = TokenStore::kFirst;
   frames[0].tokenCount = tokens.count;
   int32_t valueKind = 0;

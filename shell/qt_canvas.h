@@ -22,7 +22,8 @@ class QtCanvas : public Canvas {
   void Polyline(const Point* points, int count, ColourValue colour) override;
   void Rectangle(const Rect& rect, ColourValue fill) override;
   // In qt_canvas_polygon.cpp.
-  void Polygon(const Point* points, int count, ColourValue fill, ColourValue edge) override;
+  void Polygon(const Point* points, int count, ColourValue fill, ColourValue edge,
+               uint32_t edges) override;
 
   // The edge colours: light and highlight on the top and left, shadow and dark
   // shadow on the bottom and right.

@@ -1,5 +1,6 @@
 // QPainter drawing of the canvas' filled polygons, with brushes and pens kept per colour.
 #include <QBrush>
+#include <QLine>
 #include <QPen>
 #include <QPoint>
 
@@ -23,6 +24,14 @@ int SlotOf(ColourValue colour) {
   return static_cast<int>((colour * 2654435769u) >> (32 - kSlotBits));
 }
 
+// Solid brushes; pens one pixel wide whatever the painter's scale (cosmetic),
+// which the raster engine draws on its fast path, not through its stroker.
+inline void Prepare(QBrush&) {}
+inline void Prepare(QPen& pen) {
+  pen.setWidth(0);
+  pen.setCosmetic(true);
+}
+
 template <typename Style>
 struct DirectCache {
   ColourValue colours[kSlotCount] = {};
@@ -33,7 +42,8 @@ struct DirectCache {
     const int slot = SlotOf(colour);
     const QColor wanted(RedOf(colour), GreenOf(colour), BlueOf(colour));
     if (!made[slot]) {
-      styles[slot] = Style(wanted);  // solid, one pixel wide for a pen
+      styles[slot] = Style(wanted);
+      Prepare(styles[slot]);
       made[slot] = true;
     } else if (colours[slot] != colour) {
       styles[slot].setColor(wanted);
@@ -53,21 +63,32 @@ DirectCache<QPen>& PolygonPens() {
   return *cache;
 }
 
-// The views draw quadrilaterals; a longer polygon is cut to this many points.
-constexpr int kPolygonPoints = 16;
-
 }  // namespace
 
-void QtCanvas::Polygon(const Point* points, int count, ColourValue fill, ColourValue edge) {
+void QtCanvas::Polygon(const Point* points, int count, ColourValue fill, ColourValue edge,
+                       uint32_t edges) {
   if (!points || count < 3) return;
-  painter.setPen(PolygonPens().Get(edge));
-  painter.setBrush(PolygonBrushes().Get(fill));
-  QPoint corners[kPolygonPoints];
-  const int n = count < kPolygonPoints ? count : kPolygonPoints;
+  const int n = count < kMaxPolygonPoints ? count : kMaxPolygonPoints;
+  const uint32_t allEdges = (1u << n) - 1;
+  QPoint corners[kMaxPolygonPoints];
   for (int i = 0; i < n; ++i) corners[i] = QPoint(points[i].x, points[i].y);
+  painter.setBrush(PolygonBrushes().Get(fill));
   // The brush stays set: the other operations fill with fillRect, which does
   // not use it, and lines and polylines draw no inside.
+  if ((edges & allEdges) == allEdges) {
+    painter.setPen(PolygonPens().Get(edge));
+    painter.drawPolygon(corners, n);
+    return;
+  }
+  painter.setPen(Qt::NoPen);
   painter.drawPolygon(corners, n);
+  if ((edges & allEdges) == 0) return;
+  QLine sides[kMaxPolygonPoints];
+  int sideCount = 0;
+  for (int i = 0; i < n; ++i)
+    if (edges & (1u << i)) sides[sideCount++] = QLine(corners[i], corners[(i + 1) % n]);
+  painter.setPen(PolygonPens().Get(edge));
+  painter.drawLines(sides, sideCount);
 }
 
 }  // namespace korvanel

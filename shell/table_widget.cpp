@@ -2,6 +2,7 @@
 #include "shell/table_widget.h"
 
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QSignalBlocker>
 
@@ -138,6 +139,18 @@ void TableWidget::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !imageLoaded) return;
   QPoint at = event->position().toPoint();
   OnButtonUp(model, at.x(), at.y());
+}
+
+void TableWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  // Qt sends this in place of the second press.
+  if (event->button() != Qt::LeftButton || !imageLoaded) return;
+  QPoint at = event->position().toPoint();
+  OnButtonDoubleClick(model, at.x(), at.y(), event->modifiers().testFlag(Qt::ControlModifier));
+}
+
+void TableWidget::wheelEvent(QWheelEvent* event) {
+  // Only the 3D view takes the wheel; elsewhere it goes on to the parent.
+  event->setAccepted(imageLoaded && OnMouseWheel(model, event->angleDelta().y()));
 }
 
 }  // namespace korvanel

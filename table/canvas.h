@@ -42,16 +42,22 @@ class Canvas {
   virtual void Polyline(const Point* points, int count, ColourValue colour) = 0;
   // A rectangle outlined in black and filled with `fill`.
   virtual void Rectangle(const Rect& rect, ColourValue fill) = 0;
-  // A closed polygon through `count` points (3 at least), filled with `fill`
-  // and outlined with one-pixel lines in `edge`. A canvas that cannot fill
-  // draws the outline alone.
-  virtual void Polygon(const Point* points, int count, ColourValue fill, ColourValue edge);
+  // A closed polygon through `count` points (3 to 16; more are cut), filled with
+  // `fill`; of its sides, those whose bit is set in `edges` are drawn with
+  // one-pixel lines in `edge` (bit i: from point i to point i + 1, the last
+  // point back to the first). A canvas that cannot fill draws the sides alone.
+  virtual void Polygon(const Point* points, int count, ColourValue fill, ColourValue edge,
+                       uint32_t edges);
 };
 
-inline void Canvas::Polygon(const Point* points, int count, ColourValue, ColourValue edge) {
+constexpr int kMaxPolygonPoints = 16;
+
+inline void Canvas::Polygon(const Point* points, int count, ColourValue, ColourValue edge,
+                            uint32_t edges) {
   if (points == nullptr || count < 3) return;
-  Polyline(points, count, edge);
-  Line(points[count - 1], points[0], edge);
+  if (count > kMaxPolygonPoints) count = kMaxPolygonPoints;
+  for (int i = 0; i < count; ++i)
+    if (edges & (1u << i)) Line(points[i], points[(i + 1) % count], edge);
 }
 
 }  // namespace korvanel

@@ -32,7 +32,7 @@ constexpr double kLabelOffset = 16.0;
 constexpr double kAxisStepsWanted = 5.0;
 constexpr int kMaxAxisSteps = 24;
 // The marks of cells: selected vertices, and the one point of a 1 x 1 table.
-constexpr int kMarkHalf = 2;
+constexpr int kMarkHalf = 3;
 constexpr ColourValue kMarkRim = MakeColour(255, 255, 255);
 
 double Clamp(double value, double low, double high) {
@@ -446,6 +446,24 @@ void Mark(Canvas& canvas, const ScreenPoint& at, ColourValue fill, int32_t half)
   canvas.Rectangle(Rect{p.x - half, p.y - half, p.x + half + 1, p.y + half + 1}, fill);
 }
 
+// The sides of quadrilateral (c, r) that it draws: each side shared with a
+// neighbour is drawn by whichever of the two comes later, which is the line
+// that would show if both drew it, and the outer sides by their only owner.
+uint32_t OwnEdges(const uint16_t rank[kMaxTableSize][kMaxTableSize], int32_t c, int32_t r,
+                  int32_t quadColumns, int32_t quadRows) {
+  // Side k joins corner k to corner k + 1 of (c, r), (c + 1, r), (c + 1, r + 1),
+  // (c, r + 1): the neighbours across them are (c, r - 1), (c + 1, r),
+  // (c, r + 1) and (c - 1, r).
+  const int32_t dc[4] = {0, 1, 0, -1}, dr[4] = {-1, 0, 1, 0};
+  uint32_t edges = 0;
+  for (int32_t k = 0; k < 4; ++k) {
+    int32_t nc = c + dc[k], nr = r + dr[k];
+    bool outer = nc < 0 || nr < 0 || nc >= quadColumns || nr >= quadRows;
+    if (outer || rank[nc][nr] < rank[c][r]) edges |= 1u << k;
+  }
+  return edges;
+}
+
 // Quadrilaterals far to near. A selected cell's mark is drawn as soon as the
 // last quadrilateral that has it for a corner is, so nearer parts of the
 // surface still hide it.
@@ -456,6 +474,12 @@ void PaintQuads(const HexTable& table, const SurfaceProjection& p, Canvas& canva
     for (int32_t r = 0; r < rows; ++r)
       left[c][r] = static_cast<uint8_t>((c > 0 ? 1 : 0) + (c + 1 < columns ? 1 : 0)) *
                    static_cast<uint8_t>((r > 0 ? 1 : 0) + (r + 1 < rows ? 1 : 0));
+  uint16_t rank[kMaxTableSize][kMaxTableSize];  // each quadrilateral's place in the order
+  for (int32_t i = 0; i < p.QuadCount(); ++i) {
+    int32_t c, r;
+    p.QuadAt(i, c, r);
+    rank[c][r] = static_cast<uint16_t>(i);
+  }
   for (int32_t i = 0; i < p.QuadCount(); ++i) {
     int32_t c, r;
     p.QuadAt(i, c, r);
@@ -464,7 +488,7 @@ void PaintQuads(const HexTable& table, const SurfaceProjection& p, Canvas& canva
     ColourValue fill = Shade(RampColour(table, static_cast<float>(mean)), p.Brightness(c, r));
     Point corners[4] = {ToPoint(p.Vertex(c, r)), ToPoint(p.Vertex(c + 1, r)),
                         ToPoint(p.Vertex(c + 1, r + 1)), ToPoint(p.Vertex(c, r + 1))};
-    canvas.Polygon(corners, 4, fill, Shade(fill, 0.6));
+    canvas.Polygon(corners, 4, fill, Shade(fill, 0.6), OwnEdges(rank, c, r, columns - 1, rows - 1));
     for (int32_t k = 0; k < 4; ++k) {
       int32_t cc = c + (k == 1 || k == 2), rr = r + (k >= 2);
       if (--left[cc][rr] == 0 && table.IsSelected(cc, rr))

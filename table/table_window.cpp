@@ -98,6 +98,7 @@ int32_t TableX(const HexTable& table, int32_t x) {
 
 bool CellAtClientPoint(const HexTable& table, int32_t x, int32_t y, int32_t& column, int32_t& row) {
   column = row = 0;
+  if (table.viewMode == k3DView) return SurfaceCellAt(table, x, y, column, row);
   if (table.viewMode != kGridView || x < 0 || y < 0) return false;
   return HitTest(table, TableX(table, x), MessageCoordinate(y), column, row);
 }

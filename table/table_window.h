@@ -83,7 +83,8 @@ bool AdjustAmountOf(int32_t virtualKey, float& amount);
 
 // The data cell under a point in window client coordinates, as the grid is
 // scrolled now: true and the cell, or false outside every data cell and in
-// any view but the grid.
+// the graph. In the 3D view, the cell a click there would pick
+// (SurfaceProjection::HitTest).
 bool CellAtClientPoint(const HexTable& table, int32_t x, int32_t y, int32_t& column, int32_t& row);
 
 // Left-button handling in window client coordinates. In the grid a press
@@ -110,11 +111,14 @@ constexpr float kZoomPerNotch = 1.15f;
 // 180, the pitch held from a side view to a top view. A value that is no
 // finite number leaves that angle as it was. Repaints.
 void TurnSurface(HexTable& table, double yaw, double pitch);
+// The cell a click at a client point picks in the 3D view, as CellAtClientPoint.
+bool SurfaceCellAt(const HexTable& table, int32_t x, int32_t y, int32_t& column, int32_t& row);
 // Back to the opening turn and zoom. Repaints.
 void ResetSurfaceView(HexTable& table);
 // A press starts what becomes a turn once the pointer moves more than
-// kClickSlop pixels; while turning, a move right turns the view to the right,
-// a move down looks more from above. A release that did not turn is a click:
+// kClickSlop pixels; while turning, the surface follows the pointer as if
+// held: a move right brings its left side to the front, a move down looks
+// more from above. A release that did not turn is a click:
 // without Ctrl it makes the cell nearest the point the only selected one (or,
 // off the surface, clears the selection); with Ctrl it toggles that cell and
 // keeps the rest. A turn never changes the selection.

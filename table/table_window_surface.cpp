@@ -59,11 +59,19 @@ void OnSurfaceMouseMove(HexTable& table, int32_t x, int32_t y) {
     if (Distance(cx, camera.pressX) <= kClickSlop && Distance(cy, camera.pressY) <= kClickSlop) return;
     camera.turning = true;
   }
-  double yaw = camera.yaw - kDegreesPerPixel * static_cast<float>(cx - camera.lastX);
+  double yaw = camera.yaw + kDegreesPerPixel * static_cast<float>(cx - camera.lastX);
   double pitch = camera.pitch + kDegreesPerPixel * static_cast<float>(cy - camera.lastY);
   camera.lastX = cx;
   camera.lastY = cy;
   TurnSurface(table, yaw, pitch);
+}
+
+bool SurfaceCellAt(const HexTable& table, int32_t x, int32_t y, int32_t& column, int32_t& row) {
+  column = row = 0;
+  if (x < 0 || y < 0) return false;
+  SurfaceProjection projection;
+  projection.Setup(table, table.surface, table.clientWidth, table.clientHeight);
+  return projection.HitTest(Coordinate(x), Coordinate(y), column, row);
 }
 
 void OnSurfaceButtonUp(HexTable& table, int32_t x, int32_t y) {
@@ -75,10 +83,8 @@ void OnSurfaceButtonUp(HexTable& table, int32_t x, int32_t y) {
   camera.pressX = camera.pressY = -1;
   camera.turning = false;
   if (!click) return;
-  SurfaceProjection projection;
-  projection.Setup(table, camera, table.clientWidth, table.clientHeight);
   int32_t column, row;
-  bool hit = projection.HitTest(Coordinate(x), Coordinate(y), column, row);
+  bool hit = SurfaceCellAt(table, x, y, column, row);
   if (ctrl) {
     if (hit) table.SetSelected(column, row, !table.IsSelected(column, row));
   } else {

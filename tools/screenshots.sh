@@ -38,3 +38,10 @@ shot() {  # shot NAME ACTION...
 shot grid "xdotool mousemove 200 150 mousedown 1 mousemove 320 230 mouseup 1"
 shot graph "xdotool mousemove 68 666 click 1"
 shot boost "xdotool mousemove 287 33 click 1"
+
+# The 3D view comes from the command-line tool, which paints through the same code.
+cli=$top/build/cli/korvanel-cli
+work=$(mktemp -d)
+cp -r "$top/examples/demo/." "$work"
+"$cli" -C "$work" open demo.bin view 3D select "Fuel Lo" 4 6 8 9 png "Fuel Lo" "$out/surface.png" 1000 620
+rm -rf "$work"

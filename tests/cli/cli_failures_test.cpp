@@ -109,5 +109,25 @@ TEST_F(CliFailureTest, OutputThatCannotBeWrittenFailsTheRun) {
   EXPECT_EQ(r.status, 0) << "a run that prints nothing has nothing to lose";
 }
 
+// What loading leaves out is said as a message: a UTF-16 file, text past the
+// capacity; a script file that is no regular file is a refused path.
+TEST_F(CliFailureTest, ScriptsSayWhatWasDropped) {
+  Write("autoexec.txt", "\xEF\xBB\xBFnum seven() { return 7; }");
+  Write("wide.als", std::string("\xFF\xFEn\0u\0m\0", 8));
+  CliResult r = RunGuarded({"call", "seven"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out,
+            "message: wide.als is UTF-16 text: none of it was loaded (scripts are read as UTF-8 "
+            "or ANSI text)\n"
+            "seven = 7\n");
+  ASSERT_EQ(::mkfifo((dir / "pipe.als").c_str(), 0600), 0);
+  r = RunGuarded({"call", "seven"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out.rfind("message: pipe.als could not be read (not a regular file): it was not loaded\n", 0), 0u)
+      << r.out;
+}
+
 }  // namespace
 }  // namespace korvanel

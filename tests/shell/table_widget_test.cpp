@@ -1,9 +1,12 @@
 // The table windows driven through real mouse events, and what they paint.
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include "app/adjust_toolbar.h"
 #include "shell_fixture.h"
+#include "table/surface_view.h"
 #include "table/table_paint.h"
+#include "table/table_window.h"
 
 namespace korvanel::testing {
 namespace {
@@ -101,6 +104,62 @@ TEST_F(TableWidgetTest, AnyWindowSizePaintsSafely) {
   window->toolbar()->viewTabs()->setCurrentIndex(0);
   Drag(QPoint(0, 0), QPoint(-50, 900));
   EXPECT_EQ(Selected(), QStringList());
+}
+
+// The 3D view: the widget hands the mouse, the wheel and double clicks to the
+// table's input, and the keys reach it through the page.
+class SurfaceWidgetTest : public TableWidgetTest {
+ protected:
+  void SetUp() override {
+    TableWidgetTest::SetUp();
+    QTabBar* views = window->toolbar()->viewTabs();
+    QTest::mouseClick(views, Qt::LeftButton, Qt::NoModifier, views->tabRect(2).center());
+    ASSERT_EQ(Table(kFuelLo).viewMode, k3DView);
+  }
+  QPoint PointOf(int column, int row) {
+    HexTable& table = Table(kFuelLo);
+    SurfaceProjection p;
+    p.Setup(table, table.surface, table.clientWidth, table.clientHeight);
+    return QPoint(qRound(p.Vertex(column, row).x), qRound(p.Vertex(column, row).y));
+  }
+  void Wheel(int delta) {
+    QPointF at(FuelLo()->width() / 2.0, FuelLo()->height() / 2.0);
+    QWheelEvent event(at, FuelLo()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(FuelLo(), &event);
+  }
+};
+
+TEST_F(SurfaceWidgetTest, DragsTurnWheelsZoomAndDoubleClicksReset) {
+  QImage before = Grab(kFuelLo);
+  Drag(QPoint(300, 200), QPoint(340, 180));
+  EXPECT_FLOAT_EQ(Table(kFuelLo).surface.yaw, kDefaultYaw + 20);
+  EXPECT_FLOAT_EQ(Table(kFuelLo).surface.pitch, kDefaultPitch - 10);
+  EXPECT_EQ(Selected(), QStringList()) << "a turn selects nothing";
+  EXPECT_NE(Grab(kFuelLo), before) << "the window shows the turn";
+  Wheel(120);
+  EXPECT_FLOAT_EQ(Table(kFuelLo).surface.zoom, kZoomPerNotch);
+  QTest::mouseDClick(FuelLo(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  EXPECT_FLOAT_EQ(Table(kFuelLo).surface.yaw, kDefaultYaw);
+  EXPECT_FLOAT_EQ(Table(kFuelLo).surface.zoom, 1);
+  EXPECT_EQ(Grab(kFuelLo), before);
+}
+
+TEST_F(SurfaceWidgetTest, ClicksPickCellsAndKeysChangeThem) {
+  QTest::mouseClick(FuelLo(), Qt::LeftButton, Qt::NoModifier, PointOf(3, 4));
+  EXPECT_EQ(Selected(), QStringList({"3,4"}));
+  QTest::mouseClick(FuelLo(), Qt::LeftButton, Qt::ControlModifier, PointOf(5, 1));
+  EXPECT_EQ(Selected(), QStringList({"5,1", "3,4"}));
+  QImage before = Grab(kFuelLo);
+  QTest::keyClick(window.data(), Qt::Key_PageUp);
+  EXPECT_FLOAT_EQ(Table(kFuelLo).GetValue(3, 4), 39.0f);
+  EXPECT_NE(Grab(kFuelLo), before) << "the surface follows the change";
+  // Home puts a turned view back.
+  Drag(QPoint(300, 200), QPoint(360, 260));
+  EXPECT_NE(Table(kFuelLo).surface.yaw, kDefaultYaw);
+  QTest::keyClick(window.data(), Qt::Key_Home);
+  EXPECT_FLOAT_EQ(Table(kFuelLo).surface.yaw, kDefaultYaw);
+  EXPECT_FLOAT_EQ(Table(kFuelLo).surface.pitch, kDefaultPitch);
 }
 
 }  // namespace

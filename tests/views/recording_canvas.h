@@ -16,6 +16,7 @@ struct DrawCall {
   std::string text;
   std::vector<Point> points;  // a line's two ends, or a polyline's or polygon's points
   ColourValue edge = 0;       // a polygon's outline
+  uint32_t edges = 0;         // which of its sides are drawn
 };
 
 inline bool operator==(const Rect& a, const Rect& b) {
@@ -54,10 +55,12 @@ class RecordingCanvas : public Canvas {
   void Rectangle(const Rect& rect, ColourValue fill) override {
     calls.push_back(Shape(DrawCall::Rectangle, rect, fill));
   }
-  void Polygon(const Point* points, int count, ColourValue fill, ColourValue edge) override {
+  void Polygon(const Point* points, int count, ColourValue fill, ColourValue edge,
+               uint32_t edges) override {
     DrawCall call = Shape(DrawCall::Polygon, Rect{}, fill);
     call.points.assign(points, points + count);
     call.edge = edge;
+    call.edges = edges;
     calls.push_back(call);
   }
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "host/headless_desktop.h"
@@ -149,6 +151,38 @@ TEST_F(SurfaceViewTest, QuadrilateralsAreDrawnFarthestFirstFromEveryDirection) {
       double centre = (p[0].y + p[1].y + p[2].y + p[3].y) / 4.0;
       EXPECT_GE(centre, previous - 0.5) << "yaw " << yaw;
       previous = centre;
+    }
+  }
+}
+
+TEST_F(SurfaceViewTest, EachSideIsDrawnOnceByTheLaterOfItsTwoQuadrilaterals) {
+  Resize(5, 4);
+  FillWith(Slope);
+  for (float yaw : {-150.0f, -35.0f, 60.0f, 170.0f}) {
+    Turn(yaw, 25);
+    PaintIt();
+    // Every side by its two screen ends: how often it is drawn, by which
+    // polygon, and the last polygon that has it at all.
+    struct Side {
+      int drawn = 0, drawer = -1, last = -1;
+    };
+    std::map<std::pair<std::pair<int, int>, std::pair<int, int>>, Side> sides;
+    std::vector<int> polygons = Polygons();
+    ASSERT_EQ(polygons.size(), 12u);
+    for (size_t i = 0; i < polygons.size(); ++i) {
+      const DrawCall& call = canvas.calls[polygons[i]];
+      for (int k = 0; k < 4; ++k) {
+        std::pair<int, int> a{call.points[k].x, call.points[k].y};
+        std::pair<int, int> b{call.points[(k + 1) % 4].x, call.points[(k + 1) % 4].y};
+        Side& side = sides[a < b ? std::pair{a, b} : std::pair{b, a}];
+        side.last = static_cast<int>(i);
+        if (call.edges & (1u << k)) ++side.drawn, side.drawer = static_cast<int>(i);
+      }
+    }
+    EXPECT_EQ(sides.size(), 4u * 4 + 5u * 3) << "yaw " << yaw;
+    for (const auto& [ends, side] : sides) {
+      EXPECT_EQ(side.drawn, 1) << "yaw " << yaw;
+      EXPECT_EQ(side.drawer, side.last) << "yaw " << yaw << ": by the later quadrilateral";
     }
   }
 }

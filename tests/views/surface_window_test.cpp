@@ -65,7 +65,7 @@ TEST_F(SurfaceWindowTest, ADragTurnsTheViewAndLeavesTheSelection) {
   table.SetSelected(1, 1, true);
   int invalidations = desktop.invalidations;
   Drag(400, 300, 40, 20);
-  EXPECT_FLOAT_EQ(table.surface.yaw, kDefaultYaw - 20) << "right turns the view to the right";
+  EXPECT_FLOAT_EQ(table.surface.yaw, kDefaultYaw + 20) << "the near side follows the pointer";
   EXPECT_FLOAT_EQ(table.surface.pitch, kDefaultPitch + 10) << "down looks more from above";
   EXPECT_GT(desktop.invalidations, invalidations);
   EXPECT_EQ(Selection(), "..../.#../....");
@@ -78,7 +78,7 @@ TEST_F(SurfaceWindowTest, ADragTurnsTheViewAndLeavesTheSelection) {
   Drag(10, 300, 720, 0);  // a whole turn
   EXPECT_GE(table.surface.yaw, -180.0f);
   EXPECT_LE(table.surface.yaw, 180.0f);
-  EXPECT_NEAR(table.surface.yaw, kDefaultYaw - 20, 1e-3);
+  EXPECT_NEAR(table.surface.yaw, kDefaultYaw + 20, 1e-3);
 }
 
 TEST_F(SurfaceWindowTest, APressThatBarelyMovesIsAClickAndMovesWithoutAPressDoNothing) {
@@ -107,6 +107,13 @@ TEST_F(SurfaceWindowTest, ClicksSelectTheNearestCellAndCtrlClicksToggleIt) {
   EXPECT_EQ(Selection(), "#.../..../....") << "a Ctrl+click off the surface keeps all";
   Click(Point{3, 3});
   EXPECT_EQ(Selection(), "..../..../....") << "a plain click off the surface clears";
+  // The cell a click would pick is the one under the pointer, for the status line.
+  int32_t column = -1, row = -1;
+  Point at = PointOf(3, 1);
+  EXPECT_TRUE(CellAtClientPoint(table, at.x + 1, at.y, column, row));
+  EXPECT_EQ(column, 3);
+  EXPECT_EQ(row, 1);
+  EXPECT_FALSE(CellAtClientPoint(table, 3, 3, column, row));
   // Other views never see the 3D view's rules, nor it theirs.
   table.viewMode = kGraphView;
   Click(PointOf(1, 1));
@@ -175,7 +182,8 @@ TEST_F(SurfaceWindowTest, KeysChangeTheSelectedCellsAndTheSurfaceFollows) {
   EXPECT_LT(after.y, before.y);
   bool marked = false;
   for (const DrawCall& call : canvas.Of(DrawCall::Rectangle))
-    marked |= call.colour == kSelectedColour && call.rect.left + 2 == after.x && call.rect.top + 2 == after.y;
+    marked |= call.colour == kSelectedColour && (call.rect.left + call.rect.right - 1) / 2 == after.x &&
+              (call.rect.top + call.rect.bottom - 1) / 2 == after.y;
   EXPECT_TRUE(marked);
   EXPECT_TRUE(OnKeyDown(table, VK_SUBTRACT));
   EXPECT_FLOAT_EQ(table.cellValues[1][1], 15.75f);
