@@ -78,3 +78,16 @@ export KORVANEL_CLI_UNDER_TEST=$out/korvanel-cli-wine
 "$out/linux-reference/tests/cli/cli_end_to_end_tests" \
   --gtest_filter=-CliFailureTest.EachFailureGivesExitStatusOneAndSaysWhyOnStandardError:CliFailureTest.OutputThatCannotBeWrittenFailsTheRun
 "$out/linux-reference/tests/docs/doc_program_tests"
+
+echo "== names beyond ASCII, from korvanel-cli.exe's command line to the file =="
+names="$out/names-ü"
+rm -rf "$names"
+cp -r examples/demo "$names"
+cp "$names/demo.bin" "$names/größe.bin"
+"$out/korvanel-cli-wine" -C "$names" open größe.bin set 0 1 1 12.5 save-as überall.bin
+read_back=$("$out/linux-reference/cli/korvanel-cli" -C "$names" open überall.bin get 0 1 1)
+if [ "$read_back" != "12.5" ]; then
+  echo "überall.bin, written under Wine, reads $read_back at Fuel Lo 1,1, not 12.5"
+  exit 1
+fi
+echo "größe.bin opened and überall.bin written under Wine; Linux reads back $read_back"

@@ -1,8 +1,9 @@
 // What loading says when it leaves something out: byte-order marks, UTF-16 files, script files
 // that are no regular files, text past the capacity, tokens and names past their stores. What
 // loaded before loads the same; each kind of loss is one message naming the file.
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 
 #include "host/headless_desktop.h"
 #include "script_test_support.h"
+#include "tests/support/temporary_folder.h"
 
 namespace korvanel::testing {
 namespace {
@@ -24,9 +26,8 @@ class DroppedText : public ScriptTest {
     InstallDesktop(&desktop);
     ResetFailures();
     previous = fs::current_path();
-    char pattern[] = "/tmp/korvanel_dropped_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory = pattern;
+    directory = MakeTemporaryFolder("korvanel_dropped_");
+    ASSERT_FALSE(directory.empty());
     fs::current_path(directory);
   }
   void TearDown() override {
@@ -90,13 +91,20 @@ TEST_F(DroppedText, AnAutoexecThatCannotBeReadSaysSoAndLoadsNothing) {
     bool fifo;
     const char* reason;
   };
+#ifdef _WIN32  // Windows has no FIFOs in its file system
+  for (Case c : {Case{false, "is a directory"}}) {
+#else
   for (Case c : {Case{true, "not a regular file"}, Case{false, "is a directory"}}) {
+#endif
     Engine().Reset();
     desktop.messages.clear();
     ResetFailures();
     fs::remove_all("autoexec.txt");
+#ifndef _WIN32
     if (c.fifo) ASSERT_EQ(::mkfifo("autoexec.txt", 0600), 0);
-    else fs::create_directory("autoexec.txt");
+    else
+#endif
+      fs::create_directory("autoexec.txt");
     Write("a.als", "num a() { return 1; }");
     EXPECT_FALSE(LoadAndRun());
     EXPECT_EQ(Call("a"), 0) << "no script file loads without autoexec.txt, as before";
@@ -106,6 +114,7 @@ TEST_F(DroppedText, AnAutoexecThatCannotBeReadSaysSoAndLoadsNothing) {
   }
 }
 
+#ifndef _WIN32  // Windows has no FIFOs in its file system
 TEST_F(DroppedText, AScriptFileThatIsNoRegularFileIsSkippedWithItsReason) {
   ASSERT_EQ(::mkfifo("pipe.als", 0600), 0);
   ASSERT_EQ(::mkfifo("\"lib.fifo\"", 0600), 0);  // the argument keeps its quotes
@@ -122,6 +131,7 @@ TEST_F(DroppedText, AScriptFileThatIsNoRegularFileIsSkippedWithItsReason) {
   EXPECT_EQ(FailuresReported(), 2);
   EXPECT_EQ(desktop.messages.size(), 1u);
 }
+#endif
 
 TEST_F(DroppedText, TextPastTheCapacityIsToldOnceNamingTheFileAndLine) {
   const int32_t room = kScriptTextCapacity - 1;
