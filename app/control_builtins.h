@@ -14,4 +14,12 @@ double NativeCreateStatic(const char* const* args);
 double NativeSetItem(const char* const* args);
 double NativeGetItem(const char* const* args);
 
+// Added later, for layout authors: "SelectItem"(index, position) selects a
+// drop-down's item (its handler does not run) and gives the position, or -1;
+// "SetPageCaption"(page, caption) renames a main tab (0 to 8), 1 or 0;
+// "StatusText"(text) shows a line in the status bar, 0.
+double NativeSelectItem(const char* const* args);
+double NativeSetPageCaption(const char* const* args);
+double NativeStatusText(const char* const* args);
+
 }  // namespace korvanel

@@ -5,7 +5,11 @@
 // edit box must not reach the scripts as a NaN.
 #include "app/control_registry.h"
 
+#include <cstring>
+
 #include "app/control_builtins.h"
+#include "app/page_table.h"
+#include "script/calls.h"
 #include "rom/string_pool.h"
 #include "script/number_text.h"
 
@@ -137,5 +141,44 @@ double NativeSetItem(const char* const* args) {
 }
 
 double NativeGetItem(const char* const* args) { return Controls().GetItem(TextToWhole(args[0])); }
+
+namespace {
+
+// A text argument as it is shown: a string literal without its quotes, a
+// number as its text; cut to what `out` holds.
+void ShownText(const char* argument, char* out, size_t capacity) {
+  size_t length = std::strlen(argument);
+  if (length >= 2 && argument[0] == '"' && argument[length - 1] == '"') {
+    ++argument;
+    length -= 2;
+  }
+  if (length >= capacity) length = capacity - 1;
+  std::memcpy(out, argument, length);
+  out[length] = '\0';
+}
+
+}  // namespace
+
+double NativeSelectItem(const char* const* args) {
+  const ScriptControl* entry = Controls().Entry(TextToWhole(args[0]));
+  if (!entry || static_cast<ControlKind>(entry->kind) != ControlKind::Combo) return -1;
+  const int32_t position = TextToWhole(args[1]);
+  return TheDesktop().SetComboSelection(entry->window, position) ? position : -1;
+}
+
+double NativeSetPageCaption(const char* const* args) {
+  const int32_t page = TextToWhole(args[0]);
+  if (page < 0 || page >= Pages().mainTabCount) return 0;
+  char caption[kArgumentLength + 1];
+  ShownText(args[1], caption, sizeof caption);
+  return TheDesktop().SetTabCaption(Pages().mainTabBar, page, caption) ? 1 : 0;
+}
+
+double NativeStatusText(const char* const* args) {
+  char text[kArgumentLength + 1];
+  ShownText(args[0], text, sizeof text);
+  TheDesktop().ShowScriptStatus(text);
+  return 0;
+}
 
 }  // namespace korvanel

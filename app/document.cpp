@@ -9,6 +9,8 @@
 
 #include "host/desktop.h"
 #include "app/main_menu.h"
+#include "app/recent_files.h"
+#include "platform/file_system.h"
 
 namespace korvanel {
 
@@ -127,6 +129,8 @@ bool CommandEnabled(int command) {
     case kImportP28Command:
     case kImportP72Command:
       return TheDocument().Loaded();
+    case kRecentMenu:
+      return Recent().Count() > 0;
     default:
       return true;
   }
@@ -144,16 +148,67 @@ bool MayDiscardChanges() {
   return false;
 }
 
-bool OpenImage() {
-  bool loaded = Image().Open();
+namespace {
+
+// The document follows an Open of either kind; a loaded file is the newest recent one.
+bool AfterOpen(bool loaded) {
   TheDocument().Opened(loaded, loaded ? SizeOfFile(Image().Path()) : -1);
+  if (loaded) {
+    Recent().Add(Image().Path());
+    Recent().Store();
+  }
   return loaded;
 }
 
-bool OpenImagePath(const char* path) {
-  bool loaded = Image().OpenPath(path);
-  TheDocument().Opened(loaded, loaded ? SizeOfFile(Image().Path()) : -1);
-  return loaded;
+}  // namespace
+
+bool OpenImage() { return AfterOpen(Image().Open()); }
+
+bool OpenImagePath(const char* path) { return AfterOpen(Image().OpenPath(path)); }
+
+bool OpenNamedFile(const char* path) {
+  if (path == nullptr || path[0] == '\0') return false;
+  const char* refusal = nullptr;
+  switch (KindOf(path)) {
+    case FileKind::Regular: break;
+    case FileKind::Missing: refusal = "there is no such file"; break;
+    case FileKind::Directory: refusal = "it is a folder, not an image file"; break;
+    case FileKind::Other: refusal = "it is not a regular file"; break;
+  }
+  if (refusal) {
+    char text[kPathCapacity + 64];
+    std::snprintf(text, sizeof text, "Cannot open %s: %s.", path, refusal);
+    TheDesktop().ShowMessage(text, "");
+    return false;
+  }
+  if (!MayDiscardChanges()) return false;
+  return OpenImagePath(path);
+}
+
+bool OpenRecentFile(int index) {
+  const char* listed = Recent().At(index);
+  if (listed == nullptr) return false;
+  char path[kPathCapacity];
+  std::snprintf(path, sizeof path, "%s", listed);
+  if (KindOf(path) == FileKind::Missing) {
+    Recent().Remove(path);
+    Recent().Store();
+    char text[kPathCapacity + 96];
+    std::snprintf(text, sizeof text, "%s is no longer there; it is taken off the recent files.",
+                  path);
+    TheDesktop().ShowMessage(text, "");
+    return false;
+  }
+  return OpenNamedFile(path);
+}
+
+bool IsImageFileName(const char* path) {
+  if (path == nullptr) return false;
+  const size_t length = std::strlen(path);
+  if (length < 4) return false;
+  const char* end = path + length - 4;
+  return end[0] == '.' && (end[1] | 0x20) == 'b' && (end[2] | 0x20) == 'i' &&
+         (end[3] | 0x20) == 'n';
 }
 
 bool SaveImage() {
@@ -164,7 +219,11 @@ bool SaveImage() {
 
 bool SaveImageAs() {
   bool written = Image().SaveAs();
-  if (written) TheDocument().Saved();
+  if (written) {
+    TheDocument().Saved();
+    Recent().Add(Image().Path());
+    Recent().Store();
+  }
   return written;
 }
 

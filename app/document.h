@@ -81,11 +81,22 @@ bool MayDiscardChanges();
 
 // The image commands as the desktop and the menu run them: the image's own
 // operation, then the document follows. The scripts' hooks run exactly as the
-// image runs them.
+// image runs them. A file opened, or written by Save As, becomes the newest
+// recent file.
 bool OpenImage();
 // Open with `path` chosen, no dialog shown (a reload of the scripts, a file
 // named at start-up).
 bool OpenImagePath(const char* path);
+// Opening a named file (the command line, a dropped file, a recent file): a
+// path that names nothing, a folder or anything but a regular file is refused
+// with a message that says so; otherwise, past the guard, the file is loaded
+// as a chosen one is. True when an image was loaded.
+bool OpenNamedFile(const char* path);
+// File > Open Recent's item `index`: a file that is no longer there is taken
+// off the list, with a message; otherwise as OpenNamedFile.
+bool OpenRecentFile(int index);
+// The names a drop opens: those ending in ".bin", in any letter case.
+bool IsImageFileName(const char* path);
 bool SaveImage();
 bool SaveImageAs();
 void CloseImage();

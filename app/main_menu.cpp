@@ -3,8 +3,12 @@
 
 #include <cstdio>
 
+#include "app/cell_editing.h"
 #include "app/document.h"
+#include "app/page_table.h"
+#include "app/recent_files.h"
 #include "app/program.h"
+#include "host/desktop.h"
 #include "rom/rom_image.h"
 #include "rom/undo_history.h"
 #include "script/script_engine.h"
@@ -33,6 +37,29 @@ void ImportByScript(const char* function, int id) {
   ItemText(id, name, sizeof name);
   UndoStep step(name);
   HostCall(function);
+}
+
+// The table of the current page; nullptr on the other pages.
+HexTable* CurrentTable() { return static_cast<HexTable*>(Pages().CurrentPageData()); }
+
+bool HasSelection(const HexTable* table) {
+  if (!table) return false;
+  for (int32_t c = 0; c < table->columns; ++c)
+    for (int32_t r = 0; r < table->rows; ++r)
+      if (table->IsSelected(c, r)) return true;
+  return false;
+}
+
+// File > Import Map... and Export Map...: the file dialog with a CSV name.
+void TransferMap(HexTable* table, bool save) {
+  if (!table) return;
+  char path[kDialogCapacity];
+  std::snprintf(path, sizeof path, "*.csv");
+  if (save ? !TheDesktop().ChooseSaveFile(path, sizeof path)
+           : !TheDesktop().ChooseOpenFile(path, sizeof path))
+    return;
+  if (save) ExportMap(*table, path);
+  else ImportMap(*table, path);
 }
 
 }  // namespace
@@ -80,6 +107,23 @@ CommandOutcome RunCommand(int id) {
     case kRedoCommand:
       History().Redo();
       break;
+    case kCopyCommand:
+    case kCopyWithAxesCommand:
+      if (HexTable* table = CurrentTable()) CopySelection(*table, id == kCopyWithAxesCommand);
+      break;
+    case kPasteCommand:
+      if (HexTable* table = CurrentTable()) PasteClipboard(*table);
+      break;
+    case kImportMapCommand:
+    case kExportMapCommand:
+      TransferMap(CurrentTable(), id == kExportMapCommand);
+      break;
+    case kSetValueCommand:
+      if (HasSelection(CurrentTable())) return CommandOutcome::EditValue;
+      break;
+    case kSelectAllCommand:
+      if (HexTable* table = CurrentTable()) SelectAll(*table);
+      break;
     case kReloadScriptsCommand:
       if (MayDiscardChanges()) ReloadScripts();
       break;
@@ -88,6 +132,8 @@ CommandOutcome RunCommand(int id) {
     case kScriptConsoleCommand:
       return CommandOutcome::ShowScriptConsole;
     default:
+      if (id >= kRecentFileCommand && id < kRecentFileCommand + RecentFiles::kCapacity)
+        OpenRecentFile(id - kRecentFileCommand);
       break;  // every other id is ignored
   }
   return CommandOutcome::Done;
@@ -100,6 +146,7 @@ namespace korvanel {
 bool MenuItemState(int id, char* text, int capacity) {
   if (capacity <= 0) return false;
   UndoHistory& history = History();
+  bool enabled = true;
   switch (id) {
     case kUndoCommand:
       std::snprintf(text, static_cast<size_t>(capacity), "&Undo%s%s",
@@ -109,14 +156,34 @@ bool MenuItemState(int id, char* text, int capacity) {
       std::snprintf(text, static_cast<size_t>(capacity), "&Redo%s%s",
                     history.CanRedo() ? " " : "", history.RedoName());
       return history.CanRedo();
+    case kCopyCommand:
+    case kCopyWithAxesCommand:
+    case kSetValueCommand:
+      enabled = HasSelection(CurrentTable());
+      break;
+    case kSelectAllCommand:
+    case kPasteCommand:
+    case kImportMapCommand:
+    case kExportMapCommand:
+      enabled = CurrentTable() != nullptr;
+      break;
+    case kRecentMenu:
+      std::snprintf(text, static_cast<size_t>(capacity), "Open &Recent");
+      return Recent().Count() > 0;
     default:
       break;
+  }
+  if (id >= kRecentFileCommand && id < kRecentFileCommand + RecentFiles::kCapacity) {
+    const char* path = Recent().At(id - kRecentFileCommand);
+    std::snprintf(text, static_cast<size_t>(capacity), "&%d %s", id - kRecentFileCommand + 1,
+                  path ? path : "");
+    return path != nullptr;
   }
   text[0] = '\0';
   for (const MenuEntry& entry : kMainMenu)
     if (entry.kind == MenuEntryKind::Item && entry.command == id)
       std::snprintf(text, static_cast<size_t>(capacity), "%s", entry.text);
-  return CommandEnabled(id);
+  return enabled && CommandEnabled(id);
 }
 
 }  // namespace korvanel

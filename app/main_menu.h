@@ -30,6 +30,9 @@ enum MenuCommand : int {
   kReloadScriptsCommand = 32960,
   kScriptProblemsCommand = 32961,
   kScriptConsoleCommand = 32962,
+  // File > Open Recent: the submenu, and its items, newest file first.
+  kRecentMenu = 32790,
+  kRecentFileCommand = 32791,  // to 32798
 };
 
 enum class MenuEntryKind { Popup, Item, Separator };
@@ -48,7 +51,13 @@ constexpr MenuEntry kMainMenu[] = {
     {MenuEntryKind::Item, "Save As", kSaveAsCommand},
     {MenuEntryKind::Separator, nullptr, 0},
     {MenuEntryKind::Item, "&Open", kOpenCommand},
+    // A submenu that the desktop fills with the recent files' items.
+    {MenuEntryKind::Item, "Open &Recent", kRecentMenu},
     {MenuEntryKind::Item, "&Close", kCloseCommand},
+    {MenuEntryKind::Separator, nullptr, 0},
+    // One map as a CSV file.
+    {MenuEntryKind::Item, "&Import Map...", kImportMapCommand},
+    {MenuEntryKind::Item, "&Export Map...", kExportMapCommand},
     {MenuEntryKind::Separator, nullptr, 0},
     {MenuEntryKind::Item, "Reload Scripts", kReloadScriptsCommand},
     {MenuEntryKind::Separator, nullptr, 0},
@@ -57,6 +66,13 @@ constexpr MenuEntry kMainMenu[] = {
     {MenuEntryKind::Popup, "&Edit", 0},
     {MenuEntryKind::Item, "&Undo", kUndoCommand},
     {MenuEntryKind::Item, "&Redo", kRedoCommand},
+    {MenuEntryKind::Separator, nullptr, 0},
+    {MenuEntryKind::Item, "&Copy", kCopyCommand},
+    {MenuEntryKind::Item, "Copy with &Axes", kCopyWithAxesCommand},
+    {MenuEntryKind::Item, "&Paste", kPasteCommand},
+    {MenuEntryKind::Separator, nullptr, 0},
+    {MenuEntryKind::Item, "Set &Value...", kSetValueCommand},
+    {MenuEntryKind::Item, "Select &All", kSelectAllCommand},
     {MenuEntryKind::Popup, "Import", 0},
     {MenuEntryKind::Item, "Import < 1.6", kImportOldCommand},
     {MenuEntryKind::Item, "Import > 1.6", kImportNewCommand},
@@ -86,6 +102,10 @@ constexpr MenuShortcut kMenuShortcuts[] = {
     {kUndoCommand, "Ctrl+Z"},
     {kRedoCommand, "Ctrl+Y"},
     {kRedoCommand, "Ctrl+Shift+Z"},
+    {kCopyCommand, "Ctrl+C"},
+    {kCopyWithAxesCommand, "Ctrl+Shift+C"},
+    {kPasteCommand, "Ctrl+V"},
+    {kSelectAllCommand, "Ctrl+A"},
     {kReloadScriptsCommand, "F5"},
 };
 
@@ -94,6 +114,7 @@ enum class CommandOutcome {
   Done,           // the command ran (or was ignored)
   ShowAbout,      // the window shows the About box
   DestroyWindow,  // "E&xit": the image is closed; the window goes and the loop ends
+  EditValue,      // "Set Value...": the window opens the value editor over the current table
   ShowScriptProblems,  // the window shows its panel of script problems
   ShowScriptConsole,   // the window shows its script console
 };

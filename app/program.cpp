@@ -54,8 +54,12 @@ constexpr Builtin kBuiltins[] = {
     {"GetItem", NativeGetItem},
     {"SetBoostFuelMaps", NativeSetBoostFuelMaps},
     {"SetIgnitionRetard", NativeSetIgnitionRetard},
+    // Added for layout authors after the original 28, so that none of those moves.
+    {"SelectItem", NativeSelectItem},
+    {"SetPageCaption", NativeSetPageCaption},
+    {"StatusText", NativeStatusText},
 };
-static_assert(sizeof kBuiltins / sizeof kBuiltins[0] == 28, "the program offers 28 built-ins");
+static_assert(sizeof kBuiltins / sizeof kBuiltins[0] == 31, "the program offers 31 built-ins");
 
 // Closing the image destroys the controls its scripts made.
 void DestroyScriptControls() { Controls().DestroyAll(); }

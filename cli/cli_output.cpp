@@ -95,6 +95,14 @@ void CliDesktop::ShowScriptProblem(const char* line) {
   std::fflush(errors);
 }
 
+void CliDesktop::ShowScriptStatus(const char* text) {
+  HeadlessDesktop::ShowScriptStatus(text);
+  std::string line = "status: ";
+  AppendOneLine(line, text);
+  std::fprintf(out, "%s\n", line.c_str());
+  std::fflush(out);
+}
+
 void CliDesktop::OnMessage(const Message& message) {
   std::string line = FormatMessage(message.text.c_str(), message.caption.c_str());
   std::fprintf(out, "%s\n", line.c_str());

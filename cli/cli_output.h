@@ -32,10 +32,12 @@ std::string DumpBytes(int32_t address, int32_t count);
 // carried out (set by SetStep; none while the scripts load).
 class CliDesktop : public HeadlessDesktop {
  public:
-  explicit CliDesktop(std::FILE* output, std::FILE* problems = stderr)
-      : out(output), errors(problems) {}
+  explicit CliDesktop(std::FILE* output, std::FILE* errorOutput = stderr)
+      : out(output), errors(errorOutput) {}
   void OnMessage(const Message& message) override;
   void ShowScriptProblem(const char* line) override;
+  // A script's status line, printed as "status: TEXT".
+  void ShowScriptStatus(const char* text) override;
   void ShowStatusDetail(const char* text) override;
   void SetStep(const char* name) { step = name ? name : ""; }
 

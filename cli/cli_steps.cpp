@@ -9,6 +9,7 @@
 
 #include "app/main_menu.h"
 #include "rom/rom_image.h"
+#include "script/number_text.h"
 
 namespace korvanel {
 
@@ -55,6 +56,10 @@ constexpr StepSyntax kSteps[] = {
     // Editing: undo and redo.
     {"undo", StepKind::Undo, "", ""},
     {"redo", StepKind::Redo, "", ""},
+    {"copy", StepKind::Copy, "T", "TABLE"},
+    {"paste", StepKind::Paste, "TF", "TABLE FILE"},
+    {"export", StepKind::Export, "TF", "TABLE FILE"},
+    {"import-csv", StepKind::ImportCsv, "TF", "TABLE FILE"},
     // The 3D view's steps.
     {"turn", StepKind::Turn, "DD", "YAW PITCH"},
 };
@@ -83,14 +88,13 @@ bool SameMenuText(const char* text, const char* item) {
   }
 }
 
-// A whole number in decimal, nothing else; beyond the int range it is cut to
-// the nearest end (a cell that far out simply does not exist).
+// A whole number in decimal filling the whole text (LeadingWhole: blanks and a
+// sign may lead); beyond the int range it is cut to the nearest end (a cell that
+// far out simply does not exist).
 bool ReadWhole(const char* text, int& value) {
-  if (*text == '\0') return false;
-  char* end = nullptr;
-  errno = 0;
-  long long read = std::strtoll(text, &end, 10);
-  if (end == text || *end != '\0') return false;
+  int length = 0;
+  int64_t read = LeadingWhole(text, Blanks::WhiteSpace, &length);
+  if (length == 0 || text[length] != '\0') return false;
   value = read > INT_MAX ? INT_MAX : read < INT_MIN ? INT_MIN : static_cast<int>(read);
   return true;
 }
@@ -330,6 +334,12 @@ std::string UsageText(bool canDrawPictures) {
       "  reload                     close the image, load and run the scripts afresh,\n"
       "                             open the same image again\n"
       "  undo, redo                 Edit > Undo, Edit > Redo\n"
+      "  copy TABLE                 Edit > Copy: print the selected cells as the\n"
+      "                             clipboard gets them (tab-separated)\n"
+      "  paste TABLE FILE           Edit > Paste of FILE's text at the top-left\n"
+      "                             selected cell\n"
+      "  export TABLE FILE          File > Export Map: the whole map as CSV\n"
+      "  import-csv TABLE FILE      File > Import Map: FILE's grid from the first cell\n"
       "  turn YAW PITCH             turn the 3D view of all four tables to YAW degrees\n"
       "                             about the value axis and PITCH above the floor\n"
       "                             (0 a side view, 90 a top view; held within that)\n"

@@ -23,7 +23,7 @@ enum class StepKind {
   // For layout authors
   Bytes, Eval, Check, Reload,
   // Editing
-  Undo, Redo,
+  Undo, Redo, Copy, Paste, Export, ImportCsv,
   // The 3D view's steps.
   Turn,
 };

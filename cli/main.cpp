@@ -12,6 +12,7 @@
 #endif
 
 #include "app/adjust_toolbar.h"
+#include "app/cell_editing.h"
 #include "app/main_menu.h"
 #include "app/main_window_setup.h"
 #include "app/program.h"
@@ -193,6 +194,18 @@ StepOutcome RunStep(const Step& step, CliDesktop& desktop) {
     case StepKind::Redo:
       if (!History().Redo()) ReportMiss("redo: nothing to redo");
       break;
+    case StepKind::Copy:
+      // The clipboard of the headless desktop gets it too, as Edit > Copy does.
+      CopySelection(*table, false);
+      std::fputs(SelectionText(*table, false).c_str(), stdout);
+      break;
+    case StepKind::Paste: {
+      std::string text;
+      if (ReadTextFile(step.text.c_str(), "Paste", text)) PasteText(*table, text.data(), text.size());
+      break;
+    }
+    case StepKind::Export: ExportMap(*table, step.text.c_str()); break;
+    case StepKind::ImportCsv: ImportMap(*table, step.text.c_str()); break;
     // The 3D view
     case StepKind::Turn:
       for (int number : kProcessingOrder)

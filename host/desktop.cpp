@@ -168,4 +168,11 @@ int HeadlessDesktop::GetComboSelection(WindowHandle control) {
   return record ? record->selection : -1;
 }
 
+bool HeadlessDesktop::SetComboSelection(WindowHandle control, int position) {
+  Control* record = FindControl(control);
+  if (!record || position < 0 || position >= static_cast<int>(record->items.size())) return false;
+  record->selection = position;
+  return true;
+}
+
 }  // namespace korvanel

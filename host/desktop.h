@@ -78,6 +78,16 @@ class Desktop {
     (void)window, (void)x, (void)y, (void)width, (void)height;
   }
 
+  // The system clipboard, as text (UTF-8). A desktop without one keeps these
+  // defaults: nothing to read, and what is written goes nowhere.
+
+  // True with the clipboard's text when it holds text; false when it holds
+  // none (it is empty, or holds only a picture).
+  virtual bool ReadClipboardText(std::string& text) {
+    text.clear();
+    return false;
+  }
+  virtual void WriteClipboardText(const std::string& text) { (void)text; }
   // Knowing where the user is. A desktop without a status bar, questions or a
   // settings store keeps these defaults: nothing shown, never asked, nothing kept.
 
@@ -102,6 +112,19 @@ class Desktop {
 
   // A problem found in the scripts, one line "FILE:LINE: text", as it is found.
   virtual void ShowScriptProblem(const char* line) { (void)line; }
+  // Selects item `position` of a drop-down list as if the user had, without
+  // running its handler; false when the list has no such item.
+  virtual bool SetComboSelection(WindowHandle control, int position) {
+    (void)control, (void)position;
+    return false;
+  }
+  // Gives tab `index` of a tab control a new caption; false when there is no such tab.
+  virtual bool SetTabCaption(WindowHandle tabControl, int index, const char* caption) {
+    (void)tabControl, (void)index, (void)caption;
+    return false;
+  }
+  // A line a script shows in the status bar, in place of its previous one.
+  virtual void ShowScriptStatus(const char* text) { (void)text; }
 };
 
 // The desktop in use. Until one is installed, a headless desktop serves.

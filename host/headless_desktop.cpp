@@ -15,6 +15,18 @@ bool HeadlessDesktop::InsertTab(WindowHandle tabControl, const char* caption) {
   return true;
 }
 
+bool HeadlessDesktop::SetTabCaption(WindowHandle tabControl, int index, const char* caption) {
+  int seen = 0;
+  for (Tab& tab : tabs) {
+    if (tab.control != tabControl) continue;
+    if (seen++ == index) {
+      tab.caption = caption ? caption : "";
+      return true;
+    }
+  }
+  return false;
+}
+
 void HeadlessDesktop::MoveWindow(WindowHandle window, int x, int y, int width, int height) {
   if (window == WindowHandle::None) return;
   placements.push_back(Placement{window, x, y, width, height});

@@ -49,12 +49,28 @@ class HeadlessDesktop : public Desktop {
   int GetCheck(WindowHandle control) override;
   int AddComboItem(WindowHandle control, const char* text) override;
   int GetComboSelection(WindowHandle control) override;
+  bool SetComboSelection(WindowHandle control, int position) override;
+  // Kept in `scriptStatus` (the last one only).
+  void ShowScriptStatus(const char* text) override { scriptStatus = text ? text : ""; }
 
   // Pages are numbered records; tab controls take any caption for any non-None
   // handle; moves are recorded in order.
   WindowHandle CreatePageWindow(WindowHandle parent, int templateId) override;
   bool InsertTab(WindowHandle tabControl, const char* caption) override;
+  bool SetTabCaption(WindowHandle tabControl, int index, const char* caption) override;
   void MoveWindow(WindowHandle window, int x, int y, int width, int height) override;
+
+  // The clipboard is a text in memory, empty at first.
+  bool ReadClipboardText(std::string& text) override {
+    text = clipboard;
+    return clipboardHoldsText;
+  }
+  void WriteClipboardText(const std::string& text) override {
+    clipboard = text;
+    clipboardHoldsText = true;
+  }
+  std::string clipboard;
+  bool clipboardHoldsText = false;
 
   // Called for every message box after it is recorded; the CLI prints it.
   virtual void OnMessage(const Message&) {}
@@ -86,6 +102,7 @@ class HeadlessDesktop : public Desktop {
   std::deque<std::string> openAnswers, saveAnswers;
   std::deque<Message> messages;  // the latest kLoggedMessages message boxes, oldest first
   std::vector<std::string> details;  // the latest kLoggedDetails detail lines, in order
+  std::string scriptStatus;  // the last line a script showed
   // Slot s of a control handle is controls[s]; dead records wait in freeSlots
   // for reuse. Iterate over `controls` checking `alive`.
   std::vector<Control> controls;

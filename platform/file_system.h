@@ -95,6 +95,11 @@ SaveMethod ChooseSaveMethod(const char* path, FileError& error);
 bool SaveFileHead(const char* path, const uint8_t* bytes, int32_t count, SaveMethod& used,
                   FileError& error);
 
+// As SaveFileHead, but afterwards the file holds exactly the `count` bytes: whatever
+// it held beyond them is gone (a text file written anew, such as an exported map).
+bool SaveWholeFile(const char* path, const uint8_t* bytes, int32_t count, SaveMethod& used,
+                   FileError& error);
+
 // The temporary file a save of `target` writes before the rename: "." + the target's name
 // + "~kv", in the same directory, the name cut (at a character boundary) so that it stays
 // within 255 bytes. The same target always gets the same name. False when it does not

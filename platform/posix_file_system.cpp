@@ -178,11 +178,14 @@ SaveMethod MethodFor(const char* target, struct stat& info, bool& exists, FileEr
 }
 
 // Writes the head into the existing file at offset 0 and flushes it; nothing
-// beyond the head is touched, so holes stay holes.
-bool WriteInPlace(const char* target, const uint8_t* bytes, int32_t count, FileError& error) {
+// beyond the head is touched, so holes stay holes. Without `keepTail` the
+// file is cut after the head.
+bool WriteInPlace(const char* target, const uint8_t* bytes, int32_t count, bool keepTail,
+                  FileError& error) {
   int file = OpenWithoutWaiting(target, O_WRONLY, error);
   if (file < 0) return false;
-  bool ok = WriteAll(file, bytes, static_cast<size_t>(count), 0) && ::fsync(file) == 0;
+  bool ok = WriteAll(file, bytes, static_cast<size_t>(count), 0) &&
+            (keepTail || ::ftruncate(file, static_cast<off_t>(count)) == 0) && ::fsync(file) == 0;
   if (!ok) SetFromErrno(error, errno);
   if (::close(file) != 0 && ok) {
     SetFromErrno(error, errno);
@@ -216,7 +219,8 @@ enum class RenameOutcome {
 // file gets the old one's permissions and group (a group this user may not give
 // stops the rename before anything is written).
 RenameOutcome WriteAndRename(const char* target, const char* temporary, const struct stat* old,
-                             const uint8_t* bytes, int32_t count, FileError& error) {
+                             const uint8_t* bytes, int32_t count, bool keepTail,
+                             FileError& error) {
   int fresh = CreateTemporary(temporary, error);
   if (fresh < 0) return RenameOutcome::NotStarted;
   mode_t mode;
@@ -241,7 +245,7 @@ RenameOutcome WriteAndRename(const char* target, const char* temporary, const st
     return RenameOutcome::NotStarted;
   }
   bool ok = WriteAll(fresh, bytes, static_cast<size_t>(count), 0);
-  if (ok && old && old->st_size > count) {
+  if (ok && keepTail && old && old->st_size > count) {
     int source = OpenWithoutWaiting(target, O_RDONLY, error);
     ok = source >= 0 && CopyTail(source, count, fresh);
     if (source >= 0) ::close(source);
@@ -412,8 +416,10 @@ SaveMethod ChooseSaveMethod(const char* path, FileError& error) {
   return MethodFor(target, info, exists, error);
 }
 
-bool SaveFileHead(const char* path, const uint8_t* bytes, int32_t count, SaveMethod& used,
-                  FileError& error) {
+namespace {
+
+bool Save(const char* path, const uint8_t* bytes, int32_t count, bool keepTail, SaveMethod& used,
+          FileError& error) {
   used = SaveMethod::None;
   if (NoName(path, error) || count < 0) return false;
   static char target[PATH_MAX];
@@ -428,7 +434,9 @@ bool SaveFileHead(const char* path, const uint8_t* bytes, int32_t count, SaveMet
   if (method != SaveMethod::InPlace) {
     RenameOutcome outcome = RenameOutcome::NotStarted;
     if (!named) error.Set("File name too long");
-    else outcome = WriteAndRename(target, temporary, exists ? &info : nullptr, bytes, count, error);
+    else
+      outcome = WriteAndRename(target, temporary, exists ? &info : nullptr, bytes, count, keepTail,
+                               error);
     if (outcome == RenameOutcome::Done) {
       used = method;
       RemoveOldTemporaries(target);
@@ -440,11 +448,23 @@ bool SaveFileHead(const char* path, const uint8_t* bytes, int32_t count, SaveMet
     if (outcome == RenameOutcome::Failed || !exists) return false;
     error.Clear();
   }
-  if (!WriteInPlace(target, bytes, count, error)) return false;
+  if (!WriteInPlace(target, bytes, count, keepTail, error)) return false;
   if (named) ::unlink(temporary);  // one left by an interrupted save
   RemoveOldTemporaries(target);
   used = SaveMethod::InPlace;
   return true;
+}
+
+}  // namespace
+
+bool SaveFileHead(const char* path, const uint8_t* bytes, int32_t count, SaveMethod& used,
+                  FileError& error) {
+  return Save(path, bytes, count, true, used, error);
+}
+
+bool SaveWholeFile(const char* path, const uint8_t* bytes, int32_t count, SaveMethod& used,
+                   FileError& error) {
+  return Save(path, bytes, count, false, used, error);
 }
 
 }  // namespace korvanel

@@ -195,6 +195,17 @@ bool CopyTail(HANDLE from, int64_t offset, HANDLE to) {
   }
 }
 
+// Whether `wide` opens as something other than a file on a disk (a console, a
+// serial line, a pipe, the null device); opening asks for attributes only, so
+// it neither reads nor waits.
+bool IsDevice(const std::wstring& wide) {
+  HANDLE handle = OpenShared(wide, FILE_READ_ATTRIBUTES);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const bool device = GetFileType(handle) != FILE_TYPE_DISK;
+  CloseHandle(handle);
+  return device;
+}
+
 // Facts about an existing file that decide how it is saved.
 struct TargetFacts {
   bool exists = false;
@@ -211,6 +222,12 @@ bool GatherFacts(const std::wstring& wide, TargetFacts& facts, FileError& error)
   if (!GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)) {
     const DWORD code = GetLastError();
     if (code == ERROR_FILE_NOT_FOUND) return true;
+    // A device name ("NUL", "COM1") has no attributes, but it opens.
+    if (IsDevice(wide)) {
+      facts.exists = true;
+      error.Set("not a regular file");
+      return true;
+    }
     SetFromCode(error, code);
     return false;
   }
@@ -250,18 +267,41 @@ SaveMethod MethodFor(const TargetFacts& facts, FileError& error) {
 }
 
 // The file that a link names, so that a save through a link saves that file.
-bool ResolveTarget(const std::wstring& wide, std::wstring& resolved) {
+// A path that cannot be opened (a new file, a folder) stays as it is: what it
+// names is looked at next.
+void ResolveTarget(const std::wstring& wide, std::wstring& resolved) {
   resolved = wide;
   HANDLE handle = OpenShared(wide, FILE_READ_ATTRIBUTES);
-  if (handle == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
+  if (handle == INVALID_HANDLE_VALUE) return;
   static wchar_t buffer[32768];
   const DWORD got = GetFinalPathNameByHandleW(handle, buffer, 32768, FILE_NAME_NORMALIZED);
   CloseHandle(handle);
   if (got > 0 && got < 32768) resolved.assign(buffer, got);
-  return true;
 }
 
-bool WriteInPlace(const std::wstring& wide, const uint8_t* bytes, int32_t count, FileError& error) {
+// Earlier versions named their temporary files NAME.save-XXXXXX; a save that
+// was killed left one behind. A later save of the same file removes them.
+void RemoveOldTemporaries(const std::wstring& target) {
+  constexpr wchar_t kOldSuffix[] = L".save-";
+  constexpr size_t kRandomLength = 6;
+  const size_t slash = target.find_last_of(L"\\/");
+  const std::wstring directory = slash == std::wstring::npos ? L"." : target.substr(0, slash);
+  const std::wstring name = slash == std::wstring::npos ? target : target.substr(slash + 1);
+  const std::wstring pattern = directory + L"\\" + name + kOldSuffix + L"*";
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  const size_t wanted = name.size() + (sizeof kOldSuffix / sizeof kOldSuffix[0] - 1) + kRandomLength;
+  do {
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    if (std::wcslen(found.cFileName) != wanted) continue;
+    DeleteFileW((directory + L"\\" + found.cFileName).c_str());
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
+
+bool WriteInPlace(const std::wstring& wide, const uint8_t* bytes, int32_t count, bool keepTail,
+                  FileError& error) {
   // Others (and this program's own held image) may go on reading meanwhile.
   HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -274,6 +314,7 @@ bool WriteInPlace(const std::wstring& wide, const uint8_t* bytes, int32_t count,
   start.QuadPart = 0;
   ok = ok && SetFilePointerEx(handle, start, nullptr, FILE_BEGIN);
   ok = ok && WriteAll(handle, bytes, count);
+  ok = ok && (keepTail || SetEndOfFile(handle));  // without the tail: cut after the head
   ok = ok && FlushFileBuffers(handle);
   if (!ok && error.text[0] == '\0') SetFromLastError(error);
   CloseHandle(handle);
@@ -382,7 +423,7 @@ FileKind KindOf(const char* path) {
   FileError ignored;
   if (!WidePath(path, wide, ignored)) return FileKind::Missing;
   const DWORD attributes = GetFileAttributesW(wide.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return FileKind::Missing;
+  if (attributes == INVALID_FILE_ATTRIBUTES) return IsDevice(wide) ? FileKind::Other : FileKind::Missing;
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return FileKind::Directory;
   if (attributes & FILE_ATTRIBUTE_DEVICE) return FileKind::Other;
   return FileKind::Regular;
@@ -440,15 +481,14 @@ SaveMethod ChooseSaveMethod(const char* path, FileError& error) {
   return MethodFor(facts, error);
 }
 
-bool SaveFileHead(const char* path, const uint8_t* bytes, int32_t count, SaveMethod& used,
-                  FileError& error) {
+namespace {
+
+bool Save(const char* path, const uint8_t* bytes, int32_t count, bool keepTail, SaveMethod& used,
+          FileError& error) {
   used = SaveMethod::None;
   std::wstring given, target;
   if (count < 0 || !WidePath(path, given, error)) return false;
-  if (!ResolveTarget(given, target)) {
-    SetFromLastError(error);
-    return false;
-  }
+  ResolveTarget(given, target);
   TargetFacts facts;
   if (!GatherFacts(target, facts, error)) return false;
   SaveMethod method = MethodFor(facts, error);
@@ -468,12 +508,14 @@ bool SaveFileHead(const char* path, const uint8_t* bytes, int32_t count, SaveMet
 
   if (method != SaveMethod::InPlace) {
     const TemporaryOutcome written =
-        WriteTemporary(temporary, target, facts.exists && facts.size > count, bytes, count, error);
+        WriteTemporary(temporary, target, keepTail && facts.exists && facts.size > count, bytes,
+                       count, error);
     // A failure half-way (a full disk, an I/O error) is reported with the old file whole.
     if (written == TemporaryOutcome::Failed) return false;
     if (written == TemporaryOutcome::Written) {
       if (MoveIntoPlace(temporary, target, facts.exists)) {
         used = method;
+        RemoveOldTemporaries(target);
         return true;
       }
       // Another program holding the file without delete sharing stops a rename,
@@ -485,10 +527,23 @@ bool SaveFileHead(const char* path, const uint8_t* bytes, int32_t count, SaveMet
     if (!facts.exists) return false;
     error.Clear();
   }
-  if (!WriteInPlace(target, bytes, count, error)) return false;
+  if (!WriteInPlace(target, bytes, count, keepTail, error)) return false;
   if (named) DeleteFileW(temporary.c_str());  // one left by an interrupted save
+  RemoveOldTemporaries(target);
   used = SaveMethod::InPlace;
   return true;
+}
+
+}  // namespace
+
+bool SaveFileHead(const char* path, const uint8_t* bytes, int32_t count, SaveMethod& used,
+                  FileError& error) {
+  return Save(path, bytes, count, true, used, error);
+}
+
+bool SaveWholeFile(const char* path, const uint8_t* bytes, int32_t count, SaveMethod& used,
+                   FileError& error) {
+  return Save(path, bytes, count, false, used, error);
 }
 
 }  // namespace korvanel

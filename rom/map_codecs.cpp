@@ -17,11 +17,38 @@ namespace korvanel {
 
 namespace {
 
+// The largest byte, and the number of steps a byte holds above 0.
+constexpr int32_t kByteSteps = 255;
+
 // An axis byte; a zero anywhere but in the first position stands for 255.
 int32_t AxisByte(int32_t address, int32_t index) {
   int32_t b = Image().ReadByte(int64_t{address} + index);
-  return (b == 0 && index != 0) ? 255 : b;
+  return (b == 0 && index != 0) ? kByteSteps : b;
 }
+
+// The pressure axis. A byte b reads k = 1750 b / 255 on the sensor's scale,
+// multiplied by the scripts' scale and by 4/7 into e, the absolute pressure in
+// millibars; 1000 millibars is the atmosphere, where vacuum ends and boost begins.
+constexpr int32_t kSensorSpan = 1750;
+// The double nearest 4/7, a little below it.
+constexpr double kFourSevenths = 0.5714285714285714;
+constexpr int32_t kAtmosphereMillibars = 1000;
+// Boost in psi above the atmosphere: e * 0.0147 - 14.7; vacuum in inches of
+// mercury below it: (1000 - e) * 0.01 * 2.954. The first three are single
+// precision, 0.01 a double; they decide the second decimal at many points
+// (e = 1050 gives 0.74, not 0.73).
+constexpr float kPsiPerMillibar = 0.0147f;
+constexpr float kAtmospherePsi = 14.7f;
+constexpr double kHundredth = 0.01;
+constexpr float kInchesOfMercuryPerHundredMillibars = 2.954f;
+
+// The low cam's rpm axis: the low six bits of a byte are a mantissa with an
+// implied 64, the top two a binary exponent; a mantissa step is 7.815 rpm,
+// counted in thousandths. The high cam's axis is linear, 35.2 rpm a step.
+constexpr int32_t kMantissaSteps = 64;
+constexpr int32_t kLowCamThousandthRpmPerStep = 7815;
+constexpr int32_t kThousandths = 1000;
+constexpr double kHighCamRpmPerStep = 35.2;
 
 // The rpm axis and fuel map questions of one cam, and its fuel table.
 struct CamQuestions {
@@ -35,14 +62,23 @@ struct CamQuestions {
 constexpr CamQuestions kLowCam{kFuelLo, "getlorpm", "getloign", "getlofuel", "getlofuelx", "getlofuely"};
 constexpr CamQuestions kHighCam{kFuelHi, "gethirpm", "gethiign", "gethifuel", "gethifuelx", "gethifuely"};
 
-// Ignition cells are quarter degrees from -6: (byte - 24) / 4.
+// Ignition cells are quarter degrees, byte 24 standing for 0 degrees:
+// (byte - 24) / 4, from -6 (byte 0) to 57.75 (byte 255).
+constexpr int32_t kIgnitionZeroByte = 24;
+constexpr int32_t kIgnitionStepsPerDegree = 4;
+constexpr double kIgnitionDegreesPerStep = 0.25;
 constexpr float kIgnitionLowest = -6.0f;
-constexpr float kIgnitionHighest = 57.75f;  // byte 255
+constexpr float kIgnitionHighest = 57.75f;
+static_assert(kIgnitionLowest == -static_cast<float>(kIgnitionZeroByte) / kIgnitionStepsPerDegree);
+static_assert(kIgnitionHighest ==
+              static_cast<float>(kByteSteps - kIgnitionZeroByte) / kIgnitionStepsPerDegree);
 
-// A fuel column's multiplier byte covers 255 steps of a quarter each; the
-// multiplier 255 itself is never chosen.
+// Fuel cells are quarter units: cell * multiplier / 4. A column's multiplier
+// byte covers 255 cell steps each; the multiplier 255 itself is never chosen.
+constexpr int32_t kFuelStepsPerUnit = 4;
+constexpr double kFuelUnitsPerStep = 0.25;
 constexpr int32_t kHighestMultiplier = 254;
-constexpr int64_t kLargestScaledFuel = int64_t{kHighestMultiplier} * 255;  // 64,770
+constexpr int64_t kLargestScaledFuel = int64_t{kHighestMultiplier} * kByteSteps;  // 64,770
 
 double FuelDecode(const CamQuestions& cam, int32_t column, int32_t row) {
   // The stride and the multiplier row come from the scripts, not the table:
@@ -54,7 +90,7 @@ double FuelDecode(const CamQuestions& cam, int32_t column, int32_t row) {
   const ByteArea& area = Table(cam.fuelTable).area;
   int32_t multiplier = area.ReadByte(map + columns * rows + column);
   int32_t cell = area.ReadByte(map + columns * row + column);
-  return cell * multiplier * 0.25;
+  return cell * multiplier * kFuelUnitsPerStep;
 }
 
 void IgnitionEncode(const CamQuestions& cam, const float* values, int32_t columns, int32_t rows) {
@@ -66,7 +102,8 @@ void IgnitionEncode(const CamQuestions& cam, const float* values, int32_t column
       // rather than wrapping; a value that is no number is stored as the lowest.
       if (!(v >= kIgnitionLowest)) v = kIgnitionLowest;
       if (v > kIgnitionHighest) v = kIgnitionHighest;
-      int32_t byte = static_cast<int32_t>(static_cast<double>(v) * 4 + 24);
+      int32_t byte =
+          static_cast<int32_t>(static_cast<double>(v) * kIgnitionStepsPerDegree + kIgnitionZeroByte);
       Image().WriteByte(map + int64_t{r} * columns + c, static_cast<uint8_t>(byte));
     }
   }
@@ -75,9 +112,9 @@ void IgnitionEncode(const CamQuestions& cam, const float* values, int32_t column
 // The cell byte of a fuel value under a multiplier: rounded down to a step of
 // multiplier / 4, kept within the byte (negative values and NaN give 0).
 uint8_t FuelByte(float value, int32_t multiplier) {
-  double scaled = static_cast<double>(value) * 4 / multiplier;
+  double scaled = static_cast<double>(value) * kFuelStepsPerUnit / multiplier;
   if (!(scaled >= 0)) return 0;
-  if (scaled >= 255) return 255;
+  if (scaled >= kByteSteps) return kByteSteps;
   return static_cast<uint8_t>(scaled);
 }
 
@@ -90,7 +127,7 @@ void FuelEncode(const CamQuestions& cam, const float* values, int32_t columns, i
       if (column[r] > largest) largest = column[r];  // NaN never raises it
     // A column too large for any multiplier gets the largest one and its cells
     // are capped, instead of overflowing their bytes under multiplier 1.
-    long double scaled = static_cast<long double>(largest) * 4;
+    long double scaled = static_cast<long double>(largest) * kFuelStepsPerUnit;
     int32_t multiplier = kHighestMultiplier;
     if (scaled <= kLargestScaledFuel) {
       int32_t k = MultiplierFor(static_cast<int64_t>(scaled));
@@ -118,26 +155,24 @@ const char* FormatWhole(int32_t value) {
 }  // namespace
 
 double PressureLabelValue(int32_t b, double s, bool& psi) {
-  int32_t k = 1750 * b / 255;
-  // The constant is the double nearest 4/7, a little below it, and the product
-  // is carried in extended precision: k = 1750 with s = 1 gives 999, not 1000.
-  long double product = static_cast<long double>(k) * s * static_cast<long double>(0.5714285714285714);
+  int32_t k = kSensorSpan * b / kByteSteps;
+  // The product is carried in extended precision: with 4/7 a little low,
+  // k = 1750 with s = 1 gives 999, not 1000.
+  long double product = static_cast<long double>(k) * s * static_cast<long double>(kFourSevenths);
   int32_t e = TruncateToInt32(product);
   // Compared unsigned: a negative e counts as large, as boost.
-  psi = static_cast<uint32_t>(e) >= 1000u;
-  // 0.0147, 14.7 and 2.954 are single-precision constants, 0.01 a double; they
-  // decide the second decimal at many points (e = 1050 gives 0.74, not 0.73).
-  if (psi) return static_cast<double>(static_cast<long double>(e) * 0.0147f - 14.7f);
-  return static_cast<double>(static_cast<long double>(0.01) * (1000 - e) * 2.954f);
+  psi = static_cast<uint32_t>(e) >= static_cast<uint32_t>(kAtmosphereMillibars);
+  if (psi) return static_cast<double>(static_cast<long double>(e) * kPsiPerMillibar - kAtmospherePsi);
+  return static_cast<double>(static_cast<long double>(kHundredth) * (kAtmosphereMillibars - e) *
+                             kInchesOfMercuryPerHundredMillibars);
 }
 
 int32_t LowCamRpm(int32_t b) {
-  // Low six bits: a mantissa with an implied 64; top two bits: a binary exponent.
-  int32_t m = (64 + b % 64) << (b / 64);
-  return m * 7815 / 1000;
+  int32_t m = (kMantissaSteps + b % kMantissaSteps) << (b / kMantissaSteps);
+  return m * kLowCamThousandthRpmPerStep / kThousandths;
 }
 
-int32_t HighCamRpm(int32_t b) { return static_cast<int32_t>(b * 35.2); }
+int32_t HighCamRpm(int32_t b) { return static_cast<int32_t>(b * kHighCamRpmPerStep); }
 
 const char* PressureLabel(int32_t column) {
   if (column == -1) {
@@ -163,7 +198,7 @@ const char* HighCamRpmLabel(int32_t row) {
 }
 
 double IgnitionDecode(int32_t, int32_t, int32_t, int32_t, float raw) {
-  return (static_cast<double>(raw) - 24) * 0.25;
+  return (static_cast<double>(raw) - kIgnitionZeroByte) * kIgnitionDegreesPerStep;
 }
 
 double LowFuelDecode(int32_t column, int32_t row, int32_t, int32_t, float) {
@@ -200,7 +235,7 @@ void HighFuelEncode(const float* values, int32_t columns, int32_t rows) {
 
 int32_t MultiplierFor(int64_t n) {
   if (n <= 0 || n > kLargestScaledFuel) return 0;
-  return static_cast<int32_t>((n + 254) / 255);
+  return static_cast<int32_t>((n + kByteSteps - 1) / kByteSteps);
 }
 
 void InstallTableCodecs() {
@@ -209,17 +244,22 @@ void InstallTableCodecs() {
     TableCodec codec;
     float rangeMin, rangeMax;
   };
+  // The values the colour ramp spans: degrees of ignition, units of fuel.
+  constexpr float kIgnitionColourLow = -6, kIgnitionColourHigh = 55;
+  constexpr float kFuelColourLow = 0, kFuelColourHigh = 1000;
   const Setup setups[kTableCount] = {
-      {kIgnLo, {PressureLabel, LowCamRpmLabel, IgnitionDecode, AddValue, MultiplyValue, LowIgnitionEncode}, -6, 55},
-      {kIgnHi, {PressureLabel, HighCamRpmLabel, IgnitionDecode, AddValue, MultiplyValue, HighIgnitionEncode}, -6, 55},
-      {kFuelLo, {PressureLabel, LowCamRpmLabel, LowFuelDecode, AddValue, MultiplyValue, LowFuelEncode}, 0, 1000},
-      {kFuelHi, {PressureLabel, HighCamRpmLabel, HighFuelDecode, AddValue, MultiplyValue, HighFuelEncode}, 0, 1000},
+      {kIgnLo, {PressureLabel, LowCamRpmLabel, IgnitionDecode, AddValue, MultiplyValue, LowIgnitionEncode}, kIgnitionColourLow, kIgnitionColourHigh},
+      {kIgnHi, {PressureLabel, HighCamRpmLabel, IgnitionDecode, AddValue, MultiplyValue, HighIgnitionEncode}, kIgnitionColourLow, kIgnitionColourHigh},
+      {kFuelLo, {PressureLabel, LowCamRpmLabel, LowFuelDecode, AddValue, MultiplyValue, LowFuelEncode}, kFuelColourLow, kFuelColourHigh},
+      {kFuelHi, {PressureLabel, HighCamRpmLabel, HighFuelDecode, AddValue, MultiplyValue, HighFuelEncode}, kFuelColourLow, kFuelColourHigh},
   };
+  // Blue for low values, red for high ones.
+  constexpr Rgb kLowColour{64, 64, 255}, kHighColour{255, 64, 64};
   for (const Setup& setup : setups) {
     HexTable& table = Table(setup.table);
     table.SetCodec(setup.codec);
-    // Blue for low values, red for high ones.
-    table.SetColourRange(setup.rangeMin, setup.rangeMax, 64, 64, 255, 255, 64, 64);
+    table.SetColourRange(setup.rangeMin, setup.rangeMax, kLowColour.red, kLowColour.green,
+                         kLowColour.blue, kHighColour.red, kHighColour.green, kHighColour.blue);
     table.AttachArea(Image().Area());
   }
 }

@@ -2,6 +2,7 @@
 #include "shell/adjust_toolbar_widget.h"
 
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QRegularExpressionValidator>
 #include <QPainter>
@@ -127,6 +128,8 @@ AdjustToolbar::AdjustToolbar(QWidget* parent) : QWidget(parent) {
   addition->setObjectName(QStringLiteral("addition"));
   addition->setGeometry(du.Rect(55, 37, 25, 12));
   addition->setMaxLength(kAdditionTextLimit);
+  multiplication->installEventFilter(this);
+  addition->installEventFilter(this);
 
   for (const ButtonRow& row : kButtons) {
     auto* push = new QPushButton(QString::fromLatin1(row.text), this);
@@ -161,6 +164,23 @@ QPushButton* AdjustToolbar::button(int id) const {
 
 void AdjustToolbar::resizeEvent(QResizeEvent*) {
   viewTabStrip->setGeometry(viewTabStrip->x(), viewTabStrip->y(), width(), kViewTabHeight);
+}
+
+bool AdjustToolbar::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  switch (static_cast<QKeyEvent*>(event)->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      break;
+    default:
+      return false;
+  }
+  if (watched == multiplication) OnCommand(kMultiplicationApply);
+  else if (watched == addition) OnCommand(kAdditionApply);
+  else return false;
+  return true;
 }
 
 void AdjustToolbar::OnCommand(int id) {

@@ -24,6 +24,8 @@ class AdjustToolbar : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // Tab and Enter in the Math boxes apply them, as their Apply buttons do.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void OnCommand(int id);

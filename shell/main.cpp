@@ -20,6 +20,9 @@ int main(int argc, char** argv) {
   QObject::connect(window.data(), &QObject::destroyed, &application,
                    [] { QCoreApplication::exit(0); });
   window->show();
+  // `korvanel FILE` opens FILE once the scripts have run and the window is up.
+  const QStringList arguments = QCoreApplication::arguments();
+  if (arguments.size() > 1) window->OpenNamed(arguments.at(1));
   int code = application.exec();
 
   // The static clean-up: the engine's teardown, the image's close (after Exit

@@ -1,15 +1,29 @@
 // The main window: its creation sequence, menu, layout, tab change and ends.
 #include "shell/main_window.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QUrl>
 #include <QMenuBar>
 #include <QKeySequence>
 #include <QStatusBar>
 
 #include "app/document.h"
+#include "app/recent_files.h"
 #include "app/status_text.h"
 
+#include "app/cell_editing.h"
 #include "app/main_menu.h"
 #include "script/script_engine.h"
 #include "app/main_window_setup.h"
@@ -17,6 +31,8 @@
 #include "shell/about_box.h"
 #include "shell/artwork.h"
 #include "shell/gui_font.h"
+#include "shell/shell_application.h"
+#include "shell/value_editor.h"
 #include "table/table_window.h"
 
 namespace korvanel {
@@ -63,7 +79,12 @@ MainWindow::MainWindow(QtDesktop& desktop) : desktop(desktop) {
   ShowFirstPage();
 
   connect(clientArea, &ClientArea::resized, this, &MainWindow::LayOut);
+  if (auto* application = dynamic_cast<ShellApplication*>(QCoreApplication::instance()))
+    application->SetKeyHook(
+        [this](QObject* receiver, const QKeyEvent& key) { return OnEditingKeyPress(receiver, key); });
   desktop.SetRepaintListener([this] { ScheduleRefresh(); });
+  setAcceptDrops(true);
+  Recent().Load();
   // Input anywhere in the program (a key, a click on a control, the wheel) may
   // change the image; the title follows once the event is handled.
   qApp->installEventFilter(this);
@@ -73,11 +94,14 @@ MainWindow::MainWindow(QtDesktop& desktop) : desktop(desktop) {
 }
 
 MainWindow::~MainWindow() {
+  if (auto* application = dynamic_cast<ShellApplication*>(QCoreApplication::instance()))
+    application->SetKeyHook(nullptr);
   qApp->removeEventFilter(this);
   desktop.SetRepaintListener(nullptr);
   desktop.SetStatusDetailSink(nullptr);
   desktop.SetScriptProblemSink(nullptr);
   desktop.SetMessageSink(nullptr);
+  desktop.SetScriptStatusSink(nullptr);
   // The tables outlive their windows: they must not point at widgets that are gone.
   for (int number = 0; number < kTableCount; ++number) {
     HexTable& table = Table(static_cast<TableNumber>(number));
@@ -93,19 +117,27 @@ void MainWindow::BuildMenu() {
       case MenuEntryKind::Popup:
         popup = menuBar()->addMenu(QString::fromLatin1(entry.text));
         // Items say what they would do ("Undo Multiply") and are greyed when
-        // they can do nothing, while the menu is open. Closed, every item is
-        // enabled, so that its shortcut always reaches the core, which ignores
-        // what it cannot do.
+        // they can do nothing, while the menu is open. Closed, every item the
+        // document allows is enabled (not Save without an image), so that its
+        // shortcut reaches the core, which ignores what it cannot do.
         connect(popup, &QMenu::aboutToShow, this, [popup] { UpdateMenuItems(popup); });
         connect(popup, &QMenu::aboutToHide, this, [popup] {
-          for (QAction* action : popup->actions()) action->setEnabled(true);
+          for (QAction* action : popup->actions())
+            action->setEnabled(CommandEnabled(action->data().toInt()));
         });
         break;
       case MenuEntryKind::Separator:
         if (popup) popup->addSeparator();
         break;
       case MenuEntryKind::Item:
-        if (popup) {
+        if (popup && entry.command == kRecentMenu) {
+          // File > Open Recent is filled from the recent files as it opens.
+          recentMenu = popup->addMenu(QString::fromLatin1(entry.text));
+          recentMenu->setObjectName(QStringLiteral("recentMenu"));
+          recentMenu->menuAction()->setData(entry.command);
+          commandActions.append(recentMenu->menuAction());
+          connect(recentMenu, &QMenu::aboutToShow, this, &MainWindow::FillRecentMenu);
+        } else if (popup) {
           const int id = entry.command;
           QAction* action = popup->addAction(QString::fromLatin1(entry.text));
           action->setData(id);
@@ -139,7 +171,48 @@ void MainWindow::BuildStatusBar() {
   selectionLabel = label("statusSelection", 0);
   sizeLabel = label("statusSize", 0);
   problemsLabel = label("statusProblems", 0);
+  scriptStatusLabel = label("statusScript", 0);
+  desktop.SetScriptStatusSink([this](const QString& text) { scriptStatusLabel->setText(text); });
   desktop.SetStatusDetailSink([this](const QString& text) { detailLabel->setText(text); });
+}
+
+void MainWindow::FillRecentMenu() {
+  recentMenu->clear();
+  char text[kPathCapacity + 16];
+  for (int i = 0; i < RecentFiles::kCapacity; ++i) {
+    const int id = kRecentFileCommand + i;
+    if (!MenuItemState(id, text, sizeof text)) break;
+    QAction* action = recentMenu->addAction(QString::fromUtf8(text));
+    action->setData(id);
+    connect(action, &QAction::triggered, this, [this, id] { RunMenuCommand(id); });
+  }
+}
+
+void MainWindow::OpenNamed(const QString& path) {
+  detailLabel->clear();
+  const QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+  OpenNamedFile(name.constData());
+  RefreshState();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedImage(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const QString path = DroppedImage(event->mimeData());
+  if (path.isEmpty()) return;
+  event->acceptProposedAction();
+  OpenNamed(path);
+}
+
+QString MainWindow::DroppedImage(const QMimeData* data) {
+  // One local file whose name ends in ".bin"; anything else is no image.
+  if (!data || !data->hasUrls() || data->urls().size() != 1) return QString();
+  const QUrl url = data->urls().first();
+  if (!url.isLocalFile()) return QString();
+  const QString path = url.toLocalFile();
+  return IsImageFileName(QFile::encodeName(path).constData()) ? path : QString();
 }
 
 void MainWindow::BuildScriptDocks() {
@@ -181,6 +254,8 @@ void MainWindow::UpdateMenuItems(QMenu* popup) {
 }
 
 void MainWindow::RunMenuCommand(int id) {
+  // A command the document does not allow now (Save without an image) does nothing.
+  if (!CommandEnabled(id)) return;
   // A detail belongs to the command that caused it.
   detailLabel->clear();
   const CommandOutcome outcome = RunCommand(id);
@@ -195,6 +270,9 @@ void MainWindow::RunMenuCommand(int id) {
     case CommandOutcome::DestroyWindow:
       // The image is closed already; the window goes once this command is over.
       deleteLater();
+      break;
+    case CommandOutcome::EditValue:
+      OpenValueEditor(QString());
       break;
     case CommandOutcome::ShowScriptProblems:
       problemsPanel->Refresh();
@@ -211,20 +289,63 @@ void MainWindow::RunMenuCommand(int id) {
   }
 }
 
+void MainWindow::OpenValueEditor(const QString& text) {
+  auto* table = static_cast<HexTable*>(Pages().CurrentPageData());
+  if (!table) return;
+  QWidget* widget = desktop.WidgetOf(table->GetWindow());
+  if (widget) ValueEditor::Open(*table, widget, text);
+}
+
+namespace {
+
+// A widget that takes typed text for itself: keys there are its own.
+bool TakesText(const QWidget* widget) {
+  return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
+         qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget) ||
+         qobject_cast<const QComboBox*>(widget);
+}
+
+}  // namespace
+
+bool MainWindow::OnEditingKeyPress(QObject* receiver, const QKeyEvent& press) {
+  // Only in this window, with no modal dialog or menu open and no text box
+  // holding the keyboard or meant to get this key.
+  if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return false;
+  auto* target = qobject_cast<QWidget*>(receiver);
+  if (target && (target->window() != this || TakesText(target))) return false;
+  QWidget* focus = QApplication::focusWidget();
+  if (focus && (focus->window() != this || TakesText(focus))) return false;
+  if (!focus && QApplication::activeWindow() != this) return false;
+  auto* table = static_cast<HexTable*>(Pages().CurrentPageData());
+  if (!table) return false;
+  const QKeyEvent* key = &press;
+  const Qt::KeyboardModifiers mods = key->modifiers();
+  const QString text = key->text();
+  // Digits, "-" and "." of the main keyboard open the editor; the keypad's are keys of their own.
+  char typed = 0;
+  if (!mods.testFlag(Qt::KeypadModifier) && text.size() == 1 && text[0].unicode() < 0x80)
+    typed = static_cast<char>(text[0].unicode());
+  switch (OnEditingKey(*table, VirtualKeyOf(*key), mods.testFlag(Qt::ShiftModifier),
+                       mods.testFlag(Qt::ControlModifier), mods.testFlag(Qt::AltModifier), typed)) {
+    case EditingKey::NotMine:
+      return false;
+    case EditingKey::Done:
+      return true;
+    case EditingKey::OpenEditor:
+      OpenValueEditor(text);
+      return true;
+  }
+  return false;
+}
+
 void MainWindow::RefreshState() {
   refreshQueued = false;
   // The status texts ask the scripts; a repaint they might cause is no news.
   if (refreshing) return;
   refreshing = true;
   char text[kTitleCapacity];
-  // Items follow the document (Save needs an image) and the history (the
-  // undo item names its step), so their shortcuts do too.
-  for (QAction* action : commandActions) {
-    const bool enabled = MenuItemState(action->data().toInt(), text, sizeof text);
-    const QString itemText = QString::fromUtf8(text);
-    if (action->text() != itemText) action->setText(itemText);
-    action->setEnabled(enabled);
-  }
+  // Items follow the document: Save, Close and Import need an image.
+  for (QAction* action : commandActions) action->setEnabled(CommandEnabled(action->data().toInt()));
   FormatWindowTitle(text, sizeof text);
   const QString title = QString::fromUtf8(text);
   if (windowTitle() != title) setWindowTitle(title);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMimeData>
 
 #include "shell/adjust_toolbar_widget.h"
 #include "shell/main_tab_bar.h"
@@ -39,6 +40,8 @@ class MainWindow : public QMainWindow {
 
   // A menu command by id, as the menu runs it.
   void RunMenuCommand(int id);
+  // Opens the value editor over the current table's first selected cell.
+  void OpenValueEditor(const QString& text);
 
   MainTabBar* mainTabBar() const { return tabBar; }
   AdjustToolbar* toolbar() const { return adjustToolbar; }
@@ -51,8 +54,18 @@ class MainWindow : public QMainWindow {
   QLabel* statusSelection() const { return selectionLabel; }
   QLabel* statusSize() const { return sizeLabel; }
   QLabel* statusProblems() const { return problemsLabel; }
+  QLabel* statusScript() const { return scriptStatusLabel; }
   ScriptConsoleDock* scriptConsole() const { return console; }
   ScriptProblemsDock* scriptProblems() const { return problemsPanel; }
+
+  // Opens a file named on the command line or dropped on the window, through
+  // the unsaved-changes guard; a path that names no image file says why.
+  void OpenNamed(const QString& path);
+  // The local .bin file that a drop carries, or an empty text.
+  static QString DroppedImage(const QMimeData* data);
+  QMenu* recentFilesMenu() const { return recentMenu; }
+  // Fills File > Open Recent, as opening it does.
+  void FillRecentMenu();
 
   // Brings the title, the enabled menu items and the map pages' hint up to
   // date with the document. Cheap; runs after every command and, once per
@@ -65,7 +78,12 @@ class MainWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // The editing keys of the table pages, seen for the whole application after
+  // each key has gone to the current page; true when the key was one of them.
+  bool OnEditingKeyPress(QObject* receiver, const QKeyEvent& key);
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   // Tab moves no focus: the toolbar and the pages are not navigated like dialogs.
   bool focusNextPrevChild(bool) override { return false; }
 
@@ -84,11 +102,13 @@ class MainWindow : public QMainWindow {
   AdjustToolbar* adjustToolbar;
   TableWidget* tables[kTableCount] = {};
   QList<QAction*> commandActions;
+  QMenu* recentMenu = nullptr;
   QLabel* detailLabel = nullptr;
   QLabel* cellLabel = nullptr;
   QLabel* selectionLabel = nullptr;
   QLabel* sizeLabel = nullptr;
   QLabel* problemsLabel = nullptr;
+  QLabel* scriptStatusLabel = nullptr;
   ScriptConsoleDock* console = nullptr;
   ScriptProblemsDock* problemsPanel = nullptr;
   bool refreshQueued = false;

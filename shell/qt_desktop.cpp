@@ -2,16 +2,20 @@
 #include "shell/qt_desktop.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTabBar>
 #include <cstring>
 
@@ -134,13 +138,36 @@ void QtDesktop::ShowStatusDetail(const char* text) {
   if (detailSink) detailSink(FromScript(text));
 }
 
+namespace {
+QSettings ProgramSettings() {
+  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("korvanel"),
+                   QStringLiteral("korvanel"));
+}
+}  // namespace
+
+bool QtDesktop::ReadSetting(const char* key, std::string& value) {
+  const QVariant stored = ProgramSettings().value(QString::fromUtf8(key));
+  if (!stored.isValid()) return false;
+  value = stored.toString().toStdString();
+  return true;
+}
+
+void QtDesktop::WriteSetting(const char* key, const std::string& value) {
+  QSettings settings = ProgramSettings();
+  settings.setValue(QString::fromUtf8(key), QString::fromStdString(value));
+  settings.sync();
+}
+
 void QtDesktop::ShowScriptProblem(const char* line) {
   if (problemSink) problemSink(FromScript(line));
 }
 
 QString QtDesktop::RunFileDialog(bool save, const QString& initialName) {
+  // Maps travel as CSV files; everything else the dialogs ask for is an image.
+  const bool map = initialName.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
   QFileDialog dialog(nullptr, QString(), QDir::currentPath(),
-                     QStringLiteral("Rom Files *.bin (*.bin)"));
+                     map ? QStringLiteral("CSV Files *.csv (*.csv)")
+                         : QStringLiteral("Rom Files *.bin (*.bin)"));
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.selectFile(initialName);
@@ -160,6 +187,18 @@ bool QtDesktop::ChooseFile(bool save, char* path, int capacity) {
   if (CopyOut(name, path, capacity)) return true;
   ReportNameTooLong(static_cast<std::size_t>(name.size()), capacity);
   return false;
+}
+
+bool QtDesktop::ReadClipboardText(std::string& text) {
+  text.clear();
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  if (!data || !data->hasText()) return false;  // empty, or only a picture
+  text = data->text().toStdString();
+  return true;
+}
+
+void QtDesktop::WriteClipboardText(const std::string& text) {
+  QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }
 
 bool QtDesktop::ChooseOpenFile(char* path, int capacity) { return ChooseFile(false, path, capacity); }
@@ -375,6 +414,14 @@ int QtDesktop::GetComboSelection(WindowHandle control) {
   return combo ? combo->currentIndex() : -1;
 }
 
+bool QtDesktop::SetComboSelection(WindowHandle control, int position) {
+  auto* combo = qobject_cast<QComboBox*>(WidgetOf(control));
+  if (!combo || position < 0 || position >= combo->count()) return false;
+  // Handlers run on the user's confirmed choice (activated), which this is not.
+  combo->setCurrentIndex(position);
+  return true;
+}
+
 WindowHandle QtDesktop::CreatePageWindow(WindowHandle parentHandle, int templateId) {
   QWidget* parent = ParentFor(parentHandle);
   if (!parent) return WindowHandle::None;
@@ -403,6 +450,19 @@ bool QtDesktop::InsertTab(WindowHandle tabControl, const char* caption) {
   tabs->addTab(FromScript(caption));
   tabs->blockSignals(blocked);
   return true;
+}
+
+bool QtDesktop::SetTabCaption(WindowHandle tabControl, int index, const char* caption) {
+  QWidget* widget = WidgetOf(tabControl);
+  QTabBar* tabs = qobject_cast<QTabBar*>(widget);
+  if (auto* area = qobject_cast<MainTabBar*>(widget)) tabs = area->tabs();
+  if (!tabs || index < 0 || index >= tabs->count()) return false;
+  tabs->setTabText(index, FromScript(caption));
+  return true;
+}
+
+void QtDesktop::ShowScriptStatus(const char* text) {
+  if (scriptStatusSink) scriptStatusSink(FromScript(text));
 }
 
 void QtDesktop::MoveWindow(WindowHandle window, int x, int y, int width, int height) {

@@ -45,15 +45,25 @@ class QtDesktop : public Desktop {
   int GetCheck(WindowHandle control) override;
   int AddComboItem(WindowHandle control, const char* text) override;
   int GetComboSelection(WindowHandle control) override;
+  bool SetComboSelection(WindowHandle control, int position) override;
   WindowHandle CreatePageWindow(WindowHandle parent, int templateId) override;
   bool InsertTab(WindowHandle tabControl, const char* caption) override;
+  bool SetTabCaption(WindowHandle tabControl, int index, const char* caption) override;
+  // A script's status line goes where the main window puts it.
+  void ShowScriptStatus(const char* text) override;
+  void SetScriptStatusSink(std::function<void(const QString&)> sink) { scriptStatusSink = std::move(sink); }
   void MoveWindow(WindowHandle window, int x, int y, int width, int height) override;
+  bool ReadClipboardText(std::string& text) override;
+  void WriteClipboardText(const std::string& text) override;
 
   bool IsPage(const QWidget* widget) const;
 
   // Unsaved changes, status detail and settings (see the Desktop interface).
   SaveQuestionAnswer AskSaveChanges(const char* question) override;
   void ShowStatusDetail(const char* text) override;
+  // Settings live in the user's "korvanel" INI file (QSettings).
+  bool ReadSetting(const char* key, std::string& value) override;
+  void WriteSetting(const char* key, const std::string& value) override;
   // Where status details go, and who hears that something was repainted (the
   // main window, which then brings its title and status bar up to date).
   void SetStatusDetailSink(std::function<void(const QString&)> sink) { detailSink = std::move(sink); }
@@ -88,6 +98,7 @@ class QtDesktop : public Desktop {
   std::function<void()> repaintListener;
   std::function<void(const QString&)> problemSink;
   std::function<void(const QString&)> messageSink;
+  std::function<void(const QString&)> scriptStatusSink;
   QObject guard;  // context of the widgets' destroyed connections; goes first
 };
 

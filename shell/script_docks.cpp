@@ -61,6 +61,7 @@ ScriptProblemsDock::ScriptProblemsDock(QWidget* parent) : QDockWidget(QStringLit
   setProperty(kKeepsKeysProperty, true);
   problems = new QListWidget(this);
   problems->setObjectName(QStringLiteral("problemList"));
+  problems->setWordWrap(true);  // a problem line is read whole, not scrolled to
   setWidget(problems);
 }
 

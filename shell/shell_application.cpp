@@ -79,7 +79,11 @@ static bool KeepsKeys(QObject* receiver) {
 
 bool ShellApplication::notify(QObject* receiver, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return QApplication::notify(receiver, event);
-  if (keyDepth == 0 && !KeepsKeys(receiver)) ForwardKeyToCurrentPage(*static_cast<QKeyEvent*>(event));
+  if (keyDepth == 0 && !KeepsKeys(receiver)) {
+    auto& key = *static_cast<QKeyEvent*>(event);
+    ForwardKeyToCurrentPage(key);
+    if (keyHook && keyHook(receiver, key)) return true;
+  }
   ++keyDepth;
   bool result = QApplication::notify(receiver, event);
   --keyDepth;

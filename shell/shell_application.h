@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <functional>
 
 namespace korvanel {
 
@@ -18,10 +19,18 @@ class ShellApplication : public QApplication {
   ShellApplication(int& argc, char** argv);
   bool notify(QObject* receiver, QEvent* event) override;
 
+  // Called for each key press once, with the object it is meant for, right
+  // after it went to the current page and before that object sees it; true
+  // keeps it from the object. The main window's editing keys (the cell
+  // cursor, typed values) come in here.
+  using KeyHook = std::function<bool(QObject* receiver, const QKeyEvent&)>;
+  void SetKeyHook(KeyHook hook) { keyHook = std::move(hook); }
+
  private:
   // A key press travels from the window to its focus widget and on to the
   // parents; it is forwarded once, when it first arrives.
   int keyDepth = 0;
+  KeyHook keyHook;
 };
 
 // Sends a key press to the current main page (PageMessage Key) unless a modal

@@ -16,8 +16,10 @@ namespace korvanel {
 TableWidget::TableWidget(HexTable& table, QWidget* parent)
     : QWidget(parent), model(table), bar(new QScrollBar(Qt::Horizontal, this)) {
   setObjectName(QStringLiteral("table"));
-  // Keys reach the table through its page, from wherever the focus is.
-  setFocusPolicy(Qt::NoFocus);
+  // Keys reach the table through its page, from wherever the focus is; a
+  // click takes the keyboard away from the text boxes, so that the arrows
+  // and typed values go to the grid.
+  setFocusPolicy(Qt::ClickFocus);
   // Moves are seen without a button too, as a drag outlives a release elsewhere.
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -86,6 +88,12 @@ void TableWidget::SetImageLoaded(bool loaded) {
 void TableWidget::resizeEvent(QResizeEvent*) { UpdateRange(); }
 
 void TableWidget::paintEvent(QPaintEvent*) {
+  // The keyboard's cursor may have scrolled the grid: the bar follows.
+  if (-model.scrollX != position) {
+    position = -model.scrollX;
+    const QSignalBlocker quiet(bar);
+    bar->setSliderPosition(position);
+  }
   QPainter painter(this);
   QSize client = clientSize();
   // The window's background is the header colour; the views draw over it.

@@ -19,6 +19,7 @@ void HexTable::Clear() {
   clientWidth = clientHeight = -1;
   columns = rows = 0;
   std::memset(selected, 0, sizeof selected);
+  cursor = CellCursor{};
   surface = SurfaceCamera{};
 }
 

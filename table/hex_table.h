@@ -33,6 +33,12 @@ struct Rgb {
 
 enum ViewMode : int32_t { kGridView = 0, kGraphView = 1, k3DView = 2 };
 
+// The keyboard's cell cursor and the corner its Shift+arrow rectangles start
+// from; -1 when there is none (see cell_cursor.h).
+struct CellCursor {
+  int32_t column = -1, row = -1, anchorColumn = -1, anchorRow = -1;
+};
+
 class HexTable {
  public:
   HexTable() { Clear(); }
@@ -86,6 +92,7 @@ class HexTable {
   int32_t columns = 0, rows = 0;
   uint8_t selected[kSelectionStride][kSelectionStride];  // [column][row]
   ByteArea area;
+  CellCursor cursor;
   SurfaceCamera surface;  // the 3D view's turn, zoom and pointer
 };
 

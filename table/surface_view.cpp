@@ -374,7 +374,10 @@ void PaintValueAxis(const SurfaceProjection& p, const Floor& floor, Canvas& canv
     Point tick = ToPoint(p.FromBox(x, y, p.BoxZ(v)));
     canvas.Line(Point{tick.x - 4, tick.y}, tick, kAxisColour);
     AxisNumber(axis, v, text, kTextCapacity);
-    canvas.Text(tick.x - 7 - TextWidth(text), tick.y - kLineHeight / 2, text);
+    // The floor's number stands just above its tick, clear of the floor
+    // axes' labels that start at the same corner.
+    int32_t top = k == 0 ? tick.y - kLineHeight + 2 : tick.y - kLineHeight / 2;
+    canvas.Text(tick.x - 7 - TextWidth(text), top, text);
   }
 }
 

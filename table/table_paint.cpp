@@ -20,6 +20,36 @@ constexpr int kLegendCapacity = 288;
 // Graph coordinates beyond this many pixels are drawn at this distance: far
 // outside any window, yet safe to hand to a painter.
 constexpr double kCoordinateLimit = 1000000.0;
+// A cell's text stands this far below the cell's top edge.
+constexpr int32_t kTextDrop = 2;
+// Texts are centred as if each character were kGlyphWidth pixels wide, within
+// the cell less one glyph: a text of more characters than fit starts at the left.
+constexpr int32_t kGlyphWidth = 6;
+constexpr int32_t kCentringRoom = kCellWidth - kGlyphWidth;
+constexpr int32_t kMostCentredGlyphs = kCentringRoom / kGlyphWidth;
+
+// The graph in client pixels. The plot leaves room at the right for the
+// curves' legends and below for the speed labels; the value range spans the
+// height less kValueSpanMargin, its lowest value on the lowest value line.
+constexpr int32_t kLegendRoom = 100;         // right of the plot
+constexpr int32_t kPlotTop = 25;             // where the speed lines start
+constexpr int32_t kPlotBottomMargin = 45;    // the lowest value line, above the bottom edge
+constexpr int32_t kSpeedLabelRaise = 25;     // the speed labels, above the bottom edge
+constexpr int32_t kValueSpanMargin = 20;
+constexpr int32_t kCurveDrop = kPlotBottomMargin - kValueSpanMargin;
+constexpr int32_t kValueLineLeft = 50;       // value lines start right of their labels
+constexpr int32_t kValueLabelX = 20;
+constexpr int32_t kValueLabelRaise = 10;     // a value label stands above its line
+constexpr int32_t kLegendOffset = 10;        // right of and above a curve's last point
+constexpr int32_t kMarkerHalfSize = 2;       // a point's marker is 4 pixels square
+constexpr float kSpeedLineRpm = 1000.0f;     // a speed line every 1000 rpm
+constexpr int32_t kSpeedLabelRounding = 100; // speed labels in whole hundreds
+constexpr double kValueLineFraction = 0.1;   // a value line every tenth of the range
+// Pixels per rpm for each pixel of plot width, so that 9000 rpm span the width
+// less the legend room: 1/9000 written to eleven places, which is what decides
+// where lines and points fall (the exact quotient moves some by a pixel).
+constexpr double kPixelsPerRpmPerWidth = 0.00011111111;
+
 // Curve points: one per row, and a table has at most 32 rows.
 constexpr int kCurvePoints = kMaxTableSize;
 static_assert(kCurvePoints >= 22, "the graph draws every row of the largest table");
@@ -79,7 +109,7 @@ void PaintDataCells(const HexTable& table, Canvas& canvas) {
       // With the cache full a new colour has no brush: the cell stays unfilled.
       if (brush != kNoBrush) canvas.FillRect(cell, brushes.ColourOf(brush));
       PrintNumber(text, sizeof text, "%2.2f", static_cast<double>(value));
-      CentredText(canvas, cell, cell.top + 2, text);
+      CentredText(canvas, cell, cell.top + kTextDrop, text);
       canvas.RaisedEdgeRightBottom(cell);
     }
   }
@@ -92,7 +122,7 @@ void PaintRowLabels(const HexTable& table, Canvas& canvas) {
     if (label == nullptr) continue;  // no text: the window background shows
     Rect cell = RowLabelCell(table, k);
     HeaderCell(canvas, cell);
-    CentredText(canvas, cell, cell.top + 2, label);
+    CentredText(canvas, cell, cell.top + kTextDrop, label);
   }
 }
 
@@ -105,11 +135,11 @@ void PaintColumnLabels(const HexTable& table, Canvas& canvas) {
     Rect upper = ColumnLabelCell(table, k, 0);
     HeaderCell(canvas, upper);
     // A label operation that gives no text leaves its cells without one.
-    if (!psi && label != nullptr) CentredText(canvas, upper, 2, label);
+    if (!psi && label != nullptr) CentredText(canvas, upper, upper.top + kTextDrop, label);
     if (k >= 0) {
       Rect lower = ColumnLabelCell(table, k, kCellHeight);
       HeaderCell(canvas, lower);
-      if (psi && label != nullptr) CentredText(canvas, lower, 22, label);
+      if (psi && label != nullptr) CentredText(canvas, lower, lower.top + kTextDrop, label);
     }
   }
 }
@@ -117,14 +147,14 @@ void PaintColumnLabels(const HexTable& table, Canvas& canvas) {
 void PaintSpeedLines(Canvas& canvas, int32_t width, int32_t height, float speedScale) {
   constexpr ColourValue kBlack = MakeColour(0, 0, 0);
   // Pixels per 1000 rpm; a plot too narrow for one pixel draws no lines.
-  int32_t step = TruncatePixels(1000.0f * speedScale);
+  int32_t step = TruncatePixels(kSpeedLineRpm * speedScale);
   if (step <= 0) return;
   char text[kTextCapacity];
-  for (int32_t x = step; x < width - 100; x += step) {
-    canvas.Line(Point{x, 25}, Point{x, height - 45}, kBlack);
+  for (int32_t x = step; x < width - kLegendRoom; x += step) {
+    canvas.Line(Point{x, kPlotTop}, Point{x, height - kPlotBottomMargin}, kBlack);
     int32_t rpm = TruncatePixels(static_cast<float>(x) / speedScale);
-    std::snprintf(text, sizeof text, "%d", RoundToMultiple(rpm, 100));
-    canvas.Text(x, height - 25, text);
+    std::snprintf(text, sizeof text, "%d", RoundToMultiple(rpm, kSpeedLabelRounding));
+    canvas.Text(x, height - kSpeedLabelRaise, text);
   }
 }
 
@@ -133,17 +163,17 @@ void PaintValueLines(const HexTable& table, Canvas& canvas, int32_t width, int32
   constexpr ColourValue kBlack = MakeColour(0, 0, 0);
   // Pixels per tenth of the range; below one pixel (or with no range at all)
   // there are no lines to draw.
-  double stepPixels = valueScale != 0 ? (table.rangeMax - table.rangeMin) * 0.1 / valueScale : NAN;
-  int32_t plotHeight = height - 20;
+  double stepPixels = valueScale != 0 ? (table.rangeMax - table.rangeMin) * kValueLineFraction / valueScale : NAN;
+  int32_t plotHeight = height - kValueSpanMargin;
   if (!(stepPixels >= 1.0) || plotHeight <= 0) return;
   int32_t step = stepPixels >= plotHeight ? plotHeight : static_cast<int32_t>(stepPixels);
   char text[kTextCapacity];
   for (int32_t e = 0; e < plotHeight; e += step) {
-    int32_t y = height - 45 - e;
-    canvas.Line(Point{50, y}, Point{width - 100, y}, kBlack);
+    int32_t y = height - kPlotBottomMargin - e;
+    canvas.Line(Point{kValueLineLeft, y}, Point{width - kLegendRoom, y}, kBlack);
     std::snprintf(text, sizeof text, "%2.0f",
                   static_cast<double>(static_cast<float>(e) * valueScale + table.rangeMin));
-    canvas.Text(20, height - 55 - e, text);
+    canvas.Text(kValueLabelX, y - kValueLabelRaise, text);
   }
 }
 
@@ -160,10 +190,12 @@ void PaintCurves(const HexTable& table, Canvas& canvas, int32_t height, float va
       // A value that is no number lies on the lowest value line.
       float above = Quotient(table.cellValues[k][r] - table.rangeMin, valueScale);
       if (std::isnan(above)) above = 0;
-      int32_t y = TruncatePixels(static_cast<float>(height - 20) - above) - 25;
+      int32_t y = TruncatePixels(static_cast<float>(height - kValueSpanMargin) - above) - kCurveDrop;
       points[r] = Point{x, y};
       ColourValue fill = table.selected[k][r] ? kSelectedMarkerColour : kPlainMarkerColour;
-      canvas.Rectangle(Rect{x - 2, y - 2, x + 2, y + 2}, fill);
+      canvas.Rectangle(Rect{x - kMarkerHalfSize, y - kMarkerHalfSize, x + kMarkerHalfSize,
+                            y + kMarkerHalfSize},
+                       fill);
     }
     const char* label = table.codec.ColumnLabel ? table.codec.ColumnLabel(k) : nullptr;
     bool psi = TheTables().psiLabelFlag;
@@ -171,7 +203,7 @@ void PaintCurves(const HexTable& table, Canvas& canvas, int32_t height, float va
     if (label != nullptr) {
       std::snprintf(legend, sizeof legend, "%s %s", label, psi ? "psi" : "In/Hg");
       const Point& last = points[rows - 1];
-      canvas.Text(last.x + 10, last.y - 10, legend);
+      canvas.Text(last.x + kLegendOffset, last.y - kLegendOffset, legend);
     }
   }
 }
@@ -196,9 +228,10 @@ void PaintGraph(const HexTable& table, Canvas& canvas) {
   int32_t width = table.clientWidth, height = table.clientHeight;
   // No size yet (-1) or a collapsed window: nothing to draw into.
   if (width <= 0 || height <= 0) return;
-  // Value units per pixel, and pixels per rpm so that 9000 rpm span W - 100.
-  float valueScale = Quotient(table.rangeMax - table.rangeMin, static_cast<float>(height - 20));
-  float speedScale = static_cast<float>((width - 100) * 0.00011111111);
+  // Value units per pixel, and pixels per rpm.
+  float valueScale =
+      Quotient(table.rangeMax - table.rangeMin, static_cast<float>(height - kValueSpanMargin));
+  float speedScale = static_cast<float>((width - kLegendRoom) * kPixelsPerRpmPerWidth);
   PaintSpeedLines(canvas, width, height, speedScale);
   PaintValueLines(table, canvas, width, height, valueScale);
   PaintCurves(table, canvas, height, valueScale, speedScale);
@@ -262,7 +295,8 @@ uint32_t RowSpeed(const char* label) {
 }
 
 int32_t CentringOffset(int32_t length) {
-  int32_t offset = (54 - 6 * (length > 9 ? 9 : length)) / 2;
+  int32_t glyphs = length > kMostCentredGlyphs ? kMostCentredGlyphs : length;
+  int32_t offset = (kCentringRoom - kGlyphWidth * glyphs) / 2;
   return offset < 0 ? 0 : offset;
 }
 

@@ -1,6 +1,7 @@
 // The table window's registry, scrolling, keys and mouse selection.
 #include "table/table_window.h"
 
+#include "table/cell_cursor.h"
 #include "table/table_paint.h"
 
 namespace korvanel {
@@ -147,6 +148,7 @@ void OnButtonUp(HexTable& table, int32_t x, int32_t y) {
       bool wasSelected = table.selected[c][r] != 0;
       table.ClearSelection();
       table.selected[c][r] = wasSelected ? 0 : 1;
+      PlaceCursor(table, c, r, c, r);
     }
   } else {
     CellRange range;
@@ -154,6 +156,12 @@ void OnButtonUp(HexTable& table, int32_t x, int32_t y) {
       for (int32_t r = range.firstRow; r <= range.lastRow; ++r)
         for (int32_t c = range.firstColumn; c <= range.lastColumn; ++c)
           table.selected[c][r] = table.selected[c][r] ? 0 : 1;
+      // The keyboard goes on from the corner where the drag ended.
+      int32_t startColumn, startRow;
+      HitTest(table, table.dragStartX, table.dragStartY, startColumn, startRow);
+      int32_t endColumn = startColumn == range.firstColumn ? range.lastColumn : range.firstColumn;
+      int32_t endRow = startRow == range.firstRow ? range.lastRow : range.firstRow;
+      PlaceCursor(table, endColumn, endRow, startColumn, startRow);
     }
   }
   table.dragStartX = table.dragStartY = table.dragX = table.dragY = -1;

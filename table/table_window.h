@@ -46,6 +46,9 @@ struct HorizontalRange {
 // and resets scrollX when the content, (n + 1) x 60 pixels, is narrower than
 // the client.
 HorizontalRange OnSize(HexTable& table, int32_t width, int32_t height);
+// That content width: the row-label column and n data columns, n from
+// "getlofuelx" (0 to 32).
+int32_t ContentWidth();
 
 // Scroll requests, with the values they have in the desktop's messages.
 enum ScrollRequest : int32_t {

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "script/script_engine.h"
+#include "table/table_paint.h"
 #include "table/table_window.h"
 
 namespace korvanel {
@@ -20,11 +21,14 @@ static int32_t SizeField(int32_t value) {
   return value > 0xFFFF ? 0xFFFF : value;
 }
 
+int32_t ContentWidth() {
+  // The row-label column and n data columns.
+  return kFirstCellX + ScriptColumnCount() * kCellWidth;
+}
+
 HorizontalRange OnSize(HexTable& table, int32_t width, int32_t height) {
-  int32_t n = ScriptColumnCount();
+  int32_t contentWidth = ContentWidth();
   table.SetClientSize(SizeField(width), SizeField(height));
-  // The row-label column and n columns of 60 pixels.
-  int32_t contentWidth = (n + 1) * 60;
   if (contentWidth < table.clientWidth) table.scrollX = 0;
   int32_t highest = contentWidth - table.clientWidth;
   return HorizontalRange{contentWidth, table.clientWidth, highest > 0 ? highest : 0};

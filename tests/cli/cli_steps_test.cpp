@@ -1,6 +1,7 @@
 // Tests of the command line of korvanel-cli: what is accepted, and what is refused and why.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "app/main_menu.h"
@@ -43,6 +44,25 @@ TEST(CliCommandLine, StepsAreReadWithTheirArgumentsAsTheyStand) {
   EXPECT_EQ(line.steps[5].command, kImportP72Command);
   EXPECT_EQ(line.steps[6].kind, StepKind::Dump);
   EXPECT_EQ(line.steps[6].table, 0);
+}
+
+// Whole numbers are read as the built-ins read theirs, but must fill the
+// argument: blanks and a sign may lead, and numbers beyond the int range are cut
+// to its nearest end.
+TEST(CliCommandLine, WholeNumberArgumentsMayHaveLeadingBlanksAndASign) {
+  CommandLine line;
+  std::string reason;
+  ASSERT_TRUE(Parse({"get", "0", " +2", "\t-3", "get", "1", "99999999999999999999", "-4294967296"},
+                    line, reason))
+      << reason;
+  ASSERT_EQ(line.steps.size(), 2u);
+  EXPECT_EQ(line.steps[0].whole[0], 2);
+  EXPECT_EQ(line.steps[0].whole[1], -3);
+  EXPECT_EQ(line.steps[1].whole[0], INT_MAX);
+  EXPECT_EQ(line.steps[1].whole[1], INT_MIN);
+  for (const char* refused : {"", "+", "2 ", "0x10", "- 2"}) {
+    EXPECT_FALSE(Parse({"get", "0", refused, "1"}, line, reason)) << '"' << refused << '"';
+  }
 }
 
 TEST(CliCommandLine, ViewPictureAndControlSteps) {

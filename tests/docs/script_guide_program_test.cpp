@@ -150,7 +150,10 @@ TEST_F(ScriptGuideProgram, ExamplesWithBuiltinsYieldWhatTheGuideSays) {
     Write("autoexec.txt", script);
     CliResult r = RunShell(Quoted(ToolPath()) + " call " + function);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, function + " = " + expected + "\n") << script;
+    // What the call printed on the way (a status line) comes before its result.
+    std::vector<std::string> printed = Lines(r.out);
+    ASSERT_FALSE(printed.empty()) << script;
+    EXPECT_EQ(printed.back(), function + " = " + expected) << script;
   }
   EXPECT_GE(found, 1) << "no example with built-ins was found";
 }

@@ -120,15 +120,19 @@ TEST_F(UndoActionTest, KeyPressesAreStepsOfTheirOwnAndANewOneDropsTheRedoSteps) 
   EXPECT_EQ(fuel.GetValue(0, 0), start + 5.0f - 0.25f);
 }
 
-TEST(EditMenuTable, UndoAndRedoFollowTheFileMenuWithTheirShortcuts) {
+TEST(EditMenuTable, TheEditMenuFollowsTheFileMenuWithTheirShortcuts) {
   std::string rows;
   for (const MenuEntry& entry : kMainMenu) {
     if (entry.kind == MenuEntryKind::Popup) rows += std::string("[") + entry.text + "]";
+    if (entry.kind == MenuEntryKind::Separator) rows += "|-";
     if (entry.kind == MenuEntryKind::Item && entry.command >= kUndoCommand &&
         entry.command <= kExportMapCommand)
       rows += std::string("|") + entry.text;
   }
-  EXPECT_EQ(rows.find("[&File][&Edit]|&Undo|&Redo"), 0u) << rows;
+  EXPECT_EQ(rows.find("[&File]|-|-|&Import Map...|&Export Map...|-|-[&Edit]|&Undo|&Redo|-|&Copy"
+                      "|Copy with &Axes|&Paste|-|Set &Value...|Select &All[Import]"),
+            0u)
+      << rows;
   std::string keys;
   for (const MenuShortcut& shortcut : kMenuShortcuts)
     keys += std::to_string(shortcut.command) + "=" + shortcut.keys + " ";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -13,7 +14,9 @@
 
 #include "platform/file_system.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -25,7 +28,7 @@
 #include <chrono>
 #include <future>
 #include <random>
-#endif
+#endif  // _WIN32
 
 namespace korvanel {
 namespace {
@@ -43,10 +46,10 @@ std::vector<uint8_t> Pattern(size_t size, uint8_t seed) {
 class FileLayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    const auto now = std::chrono::system_clock::now().time_since_epoch().count();
     directory = fs::temp_directory_path() /
-                ("korvanel-files-" + std::to_string(std::rand()) + "-" +
+                ("korvanel-files-" + std::to_string(now) + "-" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(directory);
     fs::create_directories(directory);
   }
   void TearDown() override {
@@ -213,8 +216,8 @@ TEST_F(FileLayerTest, TemporaryNamesAreShortFixedAndCutAtACharacterToFit) {
     char out[1024];
     ASSERT_TRUE(TemporaryNameFor(c.target.c_str(), out, sizeof out)) << c.target;
     EXPECT_EQ(std::string(out), c.expected) << c.target;
-    const std::string name = fs::path(out).filename().string();
-    EXPECT_LE(name.size(), 255u);
+    const std::string whole(out);
+    EXPECT_LE(whole.size() - (whole.find_last_of('/') + 1), 255u) << "bytes of the name";
   }
   char out[16];
   EXPECT_FALSE(TemporaryNameFor("dir/", out, sizeof out)) << "a path naming no file";
@@ -268,6 +271,92 @@ TEST_F(FileLayerTest, ListingGivesMatchingNamesInAnyLetterCaseWithTheirKinds) {
                              [](const DirectoryEntry&, void*) {}, nullptr, error));
   EXPECT_STREQ(error.text, "No such file or directory");
 }
+
+// Names beyond ASCII and paths beyond Windows' old 260-character limit: the
+// layer takes UTF-8 everywhere and converts it at each call.
+TEST_F(FileLayerTest, NamesBeyondAsciiAndPathsBeyond260CharactersWork) {
+  const std::string name = "k\xC3\xA4rtchen-\xE6\x97\xA5\xE6\x9C\xAC.bin";  // "kärtchen-日本.bin"
+  // Joined by hand: std::filesystem would read the name in the system's code page.
+  const std::string wide = directory.string() + "/" + name;
+  EXPECT_EQ(Save(wide, Pattern(kHead, 1)), "new file");
+  EXPECT_EQ(Save(wide, Pattern(kHead, 2)), "rename");
+  std::vector<uint8_t> bytes;
+  bool more = false;
+  ASSERT_EQ(ReadHead(wide, bytes, more), "read");
+  EXPECT_EQ(bytes, Pattern(kHead, 2));
+  std::vector<std::string> seen;
+  FileError error;
+  ASSERT_TRUE(ListDirectory(directory.string().c_str(), ".bin",
+                            [](const DirectoryEntry& entry, void* context) {
+                              static_cast<std::vector<std::string>*>(context)->emplace_back(entry.name);
+                            },
+                            &seen, error));
+  EXPECT_EQ(seen, std::vector<std::string>{name});
+
+  // Three folders of 100 characters: the file's path is well beyond 300.
+  std::string deep = directory.string();
+  for (char c : {'a', 'b', 'c'}) {
+    deep += "/" + std::string(100, c);
+#ifdef _WIN32
+    std::wstring folder = L"\\\\?\\" + fs::absolute(fs::path(deep)).wstring();
+    for (wchar_t& w : folder)
+      if (w == L'/') w = L'\\';
+    CreateDirectoryW(folder.c_str(), nullptr);
+#else
+    fs::create_directory(deep);
+#endif
+  }
+  const std::string file = deep + "/rom.bin";
+  ASSERT_GT(file.size(), 300u);
+  EXPECT_EQ(Save(file, Pattern(kHead, 3)), "new file");
+  EXPECT_EQ(Chosen(file), "rename");
+  EXPECT_EQ(Save(file, Pattern(kHead, 4)), "rename");
+  ASSERT_EQ(ReadHead(file, bytes, more), "read");
+  EXPECT_EQ(bytes, Pattern(kHead, 4));
+#ifdef _WIN32
+  // std::filesystem cannot remove what lies this deep on Windows.
+  std::wstring path = L"\\\\?\\" + fs::absolute(fs::path(file)).wstring();
+  for (wchar_t& w : path)
+    if (w == L'/') w = L'\\';
+  DeleteFileW(path.c_str());
+  for (int level = 0; level < 3; ++level) {
+    path.resize(path.find_last_of(L'\\'));
+    RemoveDirectoryW(path.c_str());
+  }
+#endif
+}
+
+// The image stays open for reading while it is edited; saving it meanwhile
+// works, and the held file reads the saved bytes.
+TEST_F(FileLayerTest, AHeldFileCanBeSavedAndReadAgain) {
+  const std::string target = At("held.bin");
+  Write(target, Pattern(40000, 1));
+  FileHandle held = kNoFile;
+  FileError error;
+  ASSERT_TRUE(OpenRegularFile(target.c_str(), held, error)) << error.text;
+  const std::string outcome = Save(target, Pattern(kHead, 2));
+  EXPECT_TRUE(outcome == "rename" || outcome == "in place") << outcome;
+  std::vector<uint8_t> bytes;
+  bool more = false;
+  ASSERT_EQ(ReadHead(target, bytes, more), "read");
+  EXPECT_EQ(bytes, Pattern(kHead, 2));
+  EXPECT_TRUE(more);
+  uint8_t buffer[16];
+  int32_t count = 0;
+  EXPECT_TRUE(ReadFromStart(held, buffer, 16, count, error)) << error.text;
+  EXPECT_EQ(count, 16);
+  CloseFile(held);
+}
+
+#ifdef _WIN32
+TEST_F(FileLayerTest, DevicesAreRefusedAtOnce) {
+  FileHandle file = kNoFile;
+  FileError error;
+  EXPECT_FALSE(OpenRegularFile("NUL", file, error));
+  EXPECT_STREQ(error.text, "not a regular file");
+  EXPECT_EQ(Chosen("NUL"), "none: not a regular file");
+}
+#endif
 
 #ifndef _WIN32
 
@@ -494,6 +583,14 @@ TEST_F(FileLayerTest, AFullFileSystemFailsTheSaveAndLeavesTheOldFileWhole) {
   fs::create_directory(mountPoint);
   const std::string target = (mountPoint / "rom.bin").string();
   const bool mounted = ::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") == 0;
+  // Unmounted on every way out, so that a failed check leaves no mount behind.
+  struct Unmount {
+    const fs::path& at;
+    bool active;
+    ~Unmount() {
+      if (active) ::umount(at.c_str());
+    }
+  } unmount{mountPoint, mounted};
   const std::vector<uint8_t> old = Pattern(40000, 1);
   Write(target, old);
   std::string outcome;
@@ -523,7 +620,7 @@ TEST_F(FileLayerTest, AFullFileSystemFailsTheSaveAndLeavesTheOldFileWhole) {
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(mountPoint)) left.push_back(entry.path().filename());
   EXPECT_EQ(left, std::vector<std::string>{"rom.bin"});
-  if (mounted) ::umount(mountPoint.c_str());
+  RecordProperty("full_file_system", mounted ? "a 64 KB tmpfs" : "a file size limit");
 }
 
 // A save killed at any moment leaves the target whole: either all of the old

@@ -80,6 +80,24 @@ TEST_F(BoostMaps, DivisionsByZeroLeaveTheBoostColumnsAsTheyWere) {
   }
 }
 
+// The high-cam map has no trim: from 10 columns on its boost columns 9 and up
+// are generated, unlike the low-cam map's, which needs more than 10.
+TEST_F(BoostMaps, TheHighCamMapGeneratesItsBoostColumnsFromTenColumnsOn) {
+  struct Case {
+    float highColumns;
+    float expected[3];
+  };
+  for (Case c : {Case{9, {1.0f, 1.0f, 1.0f}}, Case{10, {240.0f, 1.0f, 1.0f}},
+                 Case{11, {240.0f, 280.0f, 1.0f}}}) {
+    for (int column = 9; column < 12; ++column) Table(kFuelHi).SetValue(column, 0, 1.0f);
+    layout.highColumns = c.highColumns;
+    Relayout();
+    Call("boost90");
+    SCOPED_TRACE(c.highColumns);
+    ExpectColumns(kFuelHi, c.expected);
+  }
+}
+
 TEST_F(BoostMaps, IgnitionRetardGrowsTowardTheLastColumn) {
   for (TableNumber t : {kIgnLo, kIgnHi}) Table(t).SetValue(9, 0, 30.0f);
   layout.highColumns = 10;  // nothing to retard on Ign Hi

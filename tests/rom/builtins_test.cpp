@@ -77,10 +77,14 @@ TEST_F(Builtins, ScriptsGetWhatTheBuiltinsPromise) {
   for (const CallCase& c : cases) EXPECT_EQ(Call(c.function), c.expected) << c.function;
 }
 
-TEST(RegisterBuiltins, AddsExactlyTheTwentyEightBuiltins) {
+TEST(RegisterBuiltins, AddsTheOriginalTwentyEightThenTheAuthorsThree) {
   Engine().Reset();
   RegisterBuiltins();
-  EXPECT_EQ(Engine().SymbolCount(), 28);
+  EXPECT_EQ(Engine().SymbolCount(), 31);
+  EXPECT_TRUE(Engine().Declares("SetIgnitionRetard"));
+  EXPECT_TRUE(Engine().Declares("SelectItem"));
+  EXPECT_TRUE(Engine().Declares("SetPageCaption"));
+  EXPECT_TRUE(Engine().Declares("StatusText"));
   Engine().Reset();
 }
 

@@ -41,6 +41,7 @@ TEST_F(MapCodecs, PressureLabelsFollowTheAxisByteAndTheScale) {
       {1.75f, 146, 3, "0.00", true},   // k = 1001, e = 1000: the first boost step
       {1.75f, 145, 3, "0.18", false},
       {1.0502f, 255, 3, "0.74", true}, // e = 1050: 0.73 with double constants
+      {-1.0f, 255, 3, "-29.39", true}, // e = -999: compared unsigned, a boost label
   };
   for (const Case& c : cases) {
     layout.scale = c.scale;
@@ -119,6 +120,20 @@ TEST_F(MapCodecs, IgnitionEncodingRoundsDownAndHoldsEveryValueWithinAByte) {
     }
   }
   EXPECT_EQ(*At(2006), 0) << "nothing beyond the map is written";
+}
+
+// Part steps are cut toward zero, even three quarters of one: 10.2 degrees is
+// 64.8 quarter steps from byte 0, stored as 64; -0.1 is 23.6, stored as 23.
+TEST_F(MapCodecs, IgnitionEncodingCutsPartStepsEvenNearTheNextOne) {
+  HexTable& table = Table(kIgnLo);
+  table.SetSource(1000, 2, 1);
+  table.SetValue(0, 0, 10.2f);
+  table.SetValue(1, 0, -0.1f);
+  table.WriteBack();
+  EXPECT_EQ(*At(1000), 64);
+  EXPECT_EQ(*At(1001), 23);
+  EXPECT_FLOAT_EQ(table.GetValue(0, 0), 10.0f);
+  EXPECT_FLOAT_EQ(table.GetValue(1, 0), -0.25f);
 }
 
 TEST_F(MapCodecs, FuelColumnsGetTheSmallestMultiplierThatHoldsTheirLargestValue) {

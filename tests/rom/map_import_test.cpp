@@ -1,7 +1,8 @@
 // Tests of importing maps from another image file with "OpenFile" and "ImportTable".
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <cstring>
 #include <vector>
@@ -91,7 +92,7 @@ TEST_F(MapImport, WithoutAChosenFileOrAfterACancelNothingIsImported) {
   EXPECT_TRUE(desktop.messages.empty()) << "the script learns it from the result";
 }
 
-#ifndef _WIN32  // Windows has no FIFOs in its file system
+#ifndef _WIN32  // a FIFO as POSIX makes one
 TEST_F(MapImport, AFifoIsRefusedAtOnce) {
   ASSERT_EQ(::mkfifo("donor.fifo", 0600), 0);
   ASSERT_TRUE(Choose("donor.fifo"));

@@ -1,7 +1,10 @@
 // Tests of the image's File commands: Open, Save, Save As and Close, with the
 // script hooks they call and the tables they point at the maps.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -134,7 +137,7 @@ TEST_F(RomImageCommands, AFileThatCannotBeReadFailsToOpenButCountsAsOpen) {
   EXPECT_EQ(Call("getcloses"), 2);
 }
 
-#ifndef _WIN32  // Windows has no FIFOs in its file system
+#ifndef _WIN32  // FIFOs and hard links as POSIX makes them
 // Only regular files are read or replaced: a FIFO (which would make the read
 // wait for a writer) and a directory fail at once, with the reason beside the
 // message box, and the FIFO is still a FIFO afterwards.
@@ -192,6 +195,7 @@ TEST_F(RomImageCommands, SaveRenamesAPlainFileAndWritesAHardLinkedOneInPlace) {
   EXPECT_TRUE(desktop.messages.empty());
   EXPECT_EQ(FailuresReported(), 0);
 }
+#endif  // _WIN32
 
 TEST_F(RomImageCommands, SaveEncodesTheTablesAndRewritesOnlyTheImageOfALongerFile) {
   std::vector<uint8_t> original = ImageBytes(40000, 1, 1, 0, 0);

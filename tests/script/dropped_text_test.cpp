@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #endif
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,7 +13,6 @@
 
 #include "host/headless_desktop.h"
 #include "script_test_support.h"
-#include "tests/support/temporary_folder.h"
 
 namespace korvanel::testing {
 namespace {
@@ -26,8 +26,9 @@ class DroppedText : public ScriptTest {
     InstallDesktop(&desktop);
     ResetFailures();
     previous = fs::current_path();
-    directory = MakeTemporaryFolder("korvanel_dropped_");
-    ASSERT_FALSE(directory.empty());
+    directory = fs::temp_directory_path() /
+                ("korvanel_dropped_" + std::to_string(std::chrono::system_clock::now().time_since_epoch().count()));
+    fs::create_directories(directory);
     fs::current_path(directory);
   }
   void TearDown() override {
@@ -91,20 +92,20 @@ TEST_F(DroppedText, AnAutoexecThatCannotBeReadSaysSoAndLoadsNothing) {
     bool fifo;
     const char* reason;
   };
-#ifdef _WIN32  // Windows has no FIFOs in its file system
-  for (Case c : {Case{false, "is a directory"}}) {
+#ifdef _WIN32
+  const Case cases[] = {{false, "is a directory"}};
 #else
-  for (Case c : {Case{true, "not a regular file"}, Case{false, "is a directory"}}) {
+  const Case cases[] = {{true, "not a regular file"}, {false, "is a directory"}};
 #endif
+  for (Case c : cases) {
     Engine().Reset();
     desktop.messages.clear();
     ResetFailures();
     fs::remove_all("autoexec.txt");
 #ifndef _WIN32
     if (c.fifo) ASSERT_EQ(::mkfifo("autoexec.txt", 0600), 0);
-    else
 #endif
-      fs::create_directory("autoexec.txt");
+    if (!c.fifo) fs::create_directory("autoexec.txt");
     Write("a.als", "num a() { return 1; }");
     EXPECT_FALSE(LoadAndRun());
     EXPECT_EQ(Call("a"), 0) << "no script file loads without autoexec.txt, as before";
@@ -114,7 +115,7 @@ TEST_F(DroppedText, AnAutoexecThatCannotBeReadSaysSoAndLoadsNothing) {
   }
 }
 
-#ifndef _WIN32  // Windows has no FIFOs in its file system
+#ifndef _WIN32  // FIFOs as POSIX makes them
 TEST_F(DroppedText, AScriptFileThatIsNoRegularFileIsSkippedWithItsReason) {
   ASSERT_EQ(::mkfifo("pipe.als", 0600), 0);
   ASSERT_EQ(::mkfifo("\"lib.fifo\"", 0600), 0);  // the argument keeps its quotes

@@ -28,6 +28,22 @@ INSTANTIATE_TEST_SUITE_P(
                    "num c; num d; num a = 9; if (c) a = 1; else if (d) a = 2; else a = 3;"
                    "num g() { return a; }",
                    "g", 9},
+        // The skipped else yields 0, so an else after it runs: a chain of two
+        // elses after a true if runs the second.
+        // The statement an else runs sees the value 1 before it.
+        ScriptCase{"AnElsesOwnStatementFollowsAValueOfOne",
+                   "num b = 9; if (0) b = 1; else else b = 2; num g() { return b; }", "g", 9},
+        // A braced block inside an expression that stores no value yields 0,
+        // whatever its frame held from the call of seven before it.
+        ScriptCase{"ANestedBlockThatStoresNothingYieldsZero",
+                   "num seven() { return 7; } num g() { seven(); num a = { num z; }; return a; }",
+                   "g", 0},
+        // The empty statement an if runs is an empty expression: it stores 0.
+        ScriptCase{"AnIfsEmptyStatementStoresZero", "num f() { 7; if (1) ; }", "f", 0},
+        ScriptCase{"AnElseAfterASkippedElseRuns",
+                   "num a = 9; num b = 9; if (1) a = 1; else b = 2; else b = 3;"
+                   "num g() { return (a * 10) + b; }",
+                   "g", 13},
         ScriptCase{"KeywordsInAnyCase", "num x = 1; num y; IF (x) y = 1; num g() { return y; }",
                    "g", 1},
         ScriptCase{"ReturnInsideIfDoesNotEndTheBody",

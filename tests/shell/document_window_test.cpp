@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QSettings>
+#include <QUrl>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -13,6 +16,7 @@
 
 #include "app/document.h"
 #include "app/main_menu.h"
+#include "app/recent_files.h"
 #include "app/program.h"
 #include "rom/rom_image.h"
 #include "rom/string_pool.h"
@@ -353,6 +357,116 @@ TEST_F(DocumentWindowTest, TheStatusBarNotesAFileOfAnotherSize) {
   }
   window->RunMenuCommand(kCloseCommand);
   EXPECT_TRUE(window->statusSize()->text().isEmpty());
+}
+
+TEST_F(DocumentWindowTest, RecentFilesAreKeptInTheSettingsFileAndOpenFromTheMenu) {
+  // The settings file is real: an INI file in the tests' own temporary folder.
+  const QString file = QSettings(QSettings::IniFormat, QSettings::UserScope, "korvanel", "korvanel")
+                           .fileName();
+  ASSERT_TRUE(file.startsWith(QDir::tempPath())) << file.toStdString();
+  Write("second.bin", QByteArray(32768, '\2'));
+  EXPECT_FALSE(window->commandAction(kRecentMenu)->isEnabled()) << "nothing opened yet";
+  OpenDemo();
+  desktop.fileAnswers.push_back(folder.filePath("second.bin"));
+  window->RunMenuCommand(kOpenCommand);
+  ASSERT_TRUE(QFile::exists(file));
+  QSettings written(file, QSettings::IniFormat);
+  EXPECT_EQ(written.value("recentFiles").toString(),
+            folder.filePath("second.bin") + "\n" + folder.filePath("demo.bin"));
+
+  // A window made later finds them, newest first, in File > Open Recent.
+  delete window.data();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  Recent().Clear();
+  window = new MainWindow(desktop);
+  window->show();
+  EXPECT_TRUE(window->commandAction(kRecentMenu)->isEnabled());
+  window->FillRecentMenu();
+  QStringList items;
+  for (QAction* item : window->recentFilesMenu()->actions()) items << item->text();
+  EXPECT_EQ(items, QStringList({"&1 " + folder.filePath("second.bin"),
+                                "&2 " + folder.filePath("demo.bin")}));
+  window->recentFilesMenu()->actions().at(1)->trigger();
+  EXPECT_EQ(window->windowTitle(), "demo.bin " + kEmDash + " Korvanel");
+
+  // A file that has gone is taken off, with a message.
+  QFile::remove(folder.filePath("second.bin"));
+  window->FillRecentMenu();
+  window->recentFilesMenu()->actions().at(1)->trigger();
+  ASSERT_EQ(desktop.messages.size(), 1u);
+  EXPECT_EQ(desktop.messages[0], (folder.filePath("second.bin") +
+                                  " is no longer there; it is taken off the recent files.")
+                                     .toStdString());
+  QSettings after(file, QSettings::IniFormat);
+  EXPECT_EQ(after.value("recentFiles").toString(), folder.filePath("demo.bin"));
+  EXPECT_EQ(window->windowTitle(), "demo.bin " + kEmDash + " Korvanel") << "still open";
+}
+
+TEST_F(DocumentWindowTest, AFileNamedAtStartThatIsNoImageGivesAMessageAndARunningProgram) {
+  QDir(folder.path()).mkdir("maps");
+  Write("locked.bin", QByteArray(32768, '\1'));
+  QFile::setPermissions(folder.filePath("locked.bin"), QFileDevice::WriteOwner);
+  const bool locked = !QFile(folder.filePath("locked.bin")).open(QIODevice::ReadOnly);
+  struct Row {
+    QString path;
+    std::string message;
+  };
+  std::vector<Row> rows = {
+      {"missing.bin", "Cannot open " + folder.filePath("missing.bin").toStdString() +
+                          ": there is no such file."},
+      {"maps", "Cannot open " + folder.filePath("maps").toStdString() +
+                   ": it is a folder, not an image file."},
+  };
+  // Only where permissions hold (not for root) is a file unreadable.
+  if (locked) rows.push_back({"locked.bin", "Failed to open"});
+  for (const Row& row : rows) {
+    desktop.messages.clear();
+    window->OpenNamed(row.path);  // relative to the folder the program started in
+    ASSERT_EQ(desktop.messages.size(), 1u) << row.message;
+    EXPECT_EQ(desktop.messages[0], row.message);
+    EXPECT_FALSE(TheDocument().Loaded());
+    EXPECT_EQ(window->windowTitle(), "Korvanel");
+    EXPECT_TRUE(window->isVisible());
+  }
+  if (locked)
+    EXPECT_EQ(window->statusDetail()->text(),
+              folder.filePath("locked.bin") + ": permission denied");
+  // And a good one opens.
+  window->OpenNamed("demo.bin");
+  EXPECT_EQ(window->windowTitle(), "demo.bin " + kEmDash + " Korvanel");
+}
+
+// A drag carrying `urls`, entered and dropped on `target`.
+bool DragAndDrop(QWidget* target, const QList<QUrl>& urls) {
+  QMimeData data;
+  data.setUrls(urls);
+  const QPointF at(50, 50);
+  QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
+  return drop.isAccepted();
+}
+
+TEST_F(DocumentWindowTest, DroppingABinFileOpensItThroughTheGuard) {
+  Write("notes.txt", "text");
+  const QUrl demo = QUrl::fromLocalFile(folder.filePath("demo.bin"));
+  EXPECT_FALSE(DragAndDrop(window.data(), {QUrl::fromLocalFile(folder.filePath("notes.txt"))}));
+  EXPECT_FALSE(DragAndDrop(window.data(), {demo, demo})) << "one file at a time";
+  EXPECT_FALSE(DragAndDrop(window.data(), {QUrl("https://example.org/demo.bin")}));
+  EXPECT_FALSE(TheDocument().Loaded());
+  EXPECT_TRUE(DragAndDrop(window.data(), {demo}));
+  EXPECT_EQ(window->windowTitle(), "demo.bin " + kEmDash + " Korvanel");
+  // With unsaved changes the drop asks first; Cancel keeps them.
+  EditACell();
+  desktop.saveAnswers.push_back(kCancel);
+  EXPECT_TRUE(DragAndDrop(window.data(), {demo}));
+  ASSERT_EQ(desktop.questions.size(), 1u);
+  EXPECT_EQ(window->windowTitle(), "demo.bin* " + kEmDash + " Korvanel");
+  desktop.saveAnswers.push_back(kDiscard);
+  EXPECT_TRUE(DragAndDrop(window.data(), {demo}));
+  EXPECT_EQ(window->windowTitle(), "demo.bin " + kEmDash + " Korvanel");
 }
 
 }  // namespace

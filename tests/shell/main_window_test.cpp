@@ -36,8 +36,11 @@ TEST_F(MainWindowTest, TitleMenuAndTabsAreThoseOfTheProgram) {
       rows << (item->isSeparator() ? QString("-") : item->text() + " " + item->data().toString());
   }
   const QStringList expected = {
-      "popup &File", "&Save 32778", "Save As 32779", "-", "&Open 32772", "&Close 32780", "-",
-      "Reload Scripts 32960", "-", "E&xit 105", "popup &Edit", "&Undo 32900", "&Redo 32901",
+      "popup &File", "&Save 32778", "Save As 32779", "-", "&Open 32772", "Open &Recent 32790",
+      "&Close 32780", "-", "&Import Map... 32907", "&Export Map... 32908", "-",
+      "Reload Scripts 32960", "-", "E&xit 105", "popup &Edit", "&Undo 32900", "&Redo 32901", "-",
+      "&Copy 32902", "Copy with &Axes 32903", "&Paste 32904", "-", "Set &Value... 32905",
+      "Select &All 32906",
       "popup Import", "Import < 1.6 32786", "Import > 1.6 32781", "Import P30 32783",
       "Import P28 32784", "Import P75/72 32785", "popup &Tools", "Script &Problems 32961",
       "Script &Console 32962", "popup &Help", "&About ... 104"};
@@ -53,7 +56,9 @@ TEST_F(MainWindowTest, TitleMenuAndTabsAreThoseOfTheProgram) {
       }
   EXPECT_EQ(shortcuts, QStringList({"&Save Ctrl+S", "Save As Ctrl+Shift+S", "&Open Ctrl+O",
                                     "&Close Ctrl+W", "Reload Scripts F5", "E&xit Ctrl+Q", "&Undo Ctrl+Z",
-                                    "&Redo Ctrl+Y,Ctrl+Shift+Z"}));
+                                    "&Redo Ctrl+Y,Ctrl+Shift+Z", "&Copy Ctrl+C",
+                                    "Copy with &Axes Ctrl+Shift+C", "&Paste Ctrl+V",
+                                    "Select &All Ctrl+A"}));
   EXPECT_EQ(TabTexts(window->mainTabBar()->tabs()),
             QStringList({"Fuel Lo", "Fuel Hi", "Ign Lo", "Ign Hi", "Boost", "Rev Limits", "Misc",
                          "Digital Dash", "Datalogging"}));

@@ -2,6 +2,8 @@
 // its count in the status bar, the script console with its history, and
 // File > Reload Scripts.
 #include <QAction>
+#include <QComboBox>
+#include <QTabBar>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -36,6 +38,19 @@ num gethiign() { return 0x6700; }
 num opens = 0;
 void open() { opens = opens + 1; }
 num getopens() { return opens; }
+num idle = 0;
+num clicks = 0;
+void picked() { clicks = clicks + 1; }
+num getclicks() { return clicks; }
+num authorsBuiltins() {
+  idle = CreateCombo(10, 10, 120, 200, 6, "picked", "");
+  SetItem(idle, "700");
+  SetItem(idle, "800");
+  SetItem(idle, "900");
+  SetPageCaption(6, "Idle");
+  StatusText("Idle speed: 900 rpm");
+  return SelectItem(idle, 2) + SelectItem(idle, 3) + SelectItem(idle + 1, 0);
+}
 )";
 
 class ScriptDocksTest : public ShellTest {
@@ -146,6 +161,17 @@ TEST_F(ScriptDocksTest, ReloadRunsTheStartUpAgainWithTheSameImage) {
   window->RefreshState();
   EXPECT_TRUE(Problems().isEmpty());
   EXPECT_EQ(window->statusProblems()->text(), "");
+}
+
+TEST_F(ScriptDocksTest, ScriptsSelectDropDownItemsRenamePagesAndSpeakInTheStatusBar) {
+  // 2 for the item that exists, -1 for a position past the list and for a control that is none.
+  EXPECT_EQ(HostCall("authorsBuiltins"), 2 - 1 - 1);
+  auto* combo = window->findChild<QComboBox*>(QStringLiteral("control1280"));
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(combo->currentText(), "900");
+  EXPECT_EQ(HostCall("getclicks"), 0);  // selected by the script: no handler runs
+  EXPECT_EQ(window->mainTabBar()->tabs()->tabText(6), "Idle");
+  EXPECT_EQ(window->statusScript()->text(), "Idle speed: 900 rpm");
 }
 
 TEST_F(ScriptDocksTest, ReloadAsksAboutUnsavedChangesFirst) {

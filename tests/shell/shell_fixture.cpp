@@ -1,9 +1,12 @@
 // The Qt application of the shell tests and the main-window fixture.
 #include "shell_fixture.h"
 
+#include <QSettings>
+#include <QTemporaryDir>
 #include <cstdio>
 
 #include "app/document.h"
+#include "app/recent_files.h"
 #include "app/page_callbacks.h"
 #include "rom/rom_image.h"
 #include "rom/session.h"
@@ -24,12 +27,17 @@ class QtEnvironment : public ::testing::Environment {
     static char* argv[] = {name, nullptr};
     application = new ShellApplication(argc, argv);
     CreateGuiFont();
+    // The recent files go to a settings file of the tests' own, never the user's.
+    settingsFolder = new QTemporaryDir;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder->path());
   }
   void TearDown() override {
     delete application;
     application = nullptr;
+    delete settingsFolder;
   }
   ShellApplication* application = nullptr;
+  QTemporaryDir* settingsFolder = nullptr;
 };
 
 [[maybe_unused]] ::testing::Environment* const environment =
@@ -57,6 +65,8 @@ const char* TestColumnLabel(int32_t column) {
 void ShellTest::SetUp() {
   InstallDesktop(&desktop);
   TheDocument().Closed();
+  // Every test starts with no recent files.
+  desktop.WriteSetting(RecentFiles::kSettingKey, "");
   ResetShell();
   Controls().DestroyAll();
   TableWindows().Reset();

@@ -1,0 +1,210 @@
+// Copy, paste, CSV files and typed values on the tables, through the Edit and
+// File menu commands and the headless desktop's clipboard and dialogs.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/cell_editing.h"
+#include "app/main_menu.h"
+#include "rom/undo_history.h"
+#include "tests/app/shell_fixture.h"
+
+namespace korvanel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CellEditingTest : public ShellFixture {
+ protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    History().Clear();
+    dir = fs::temp_directory_path() / ("korvanel_edit_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    History().Clear();
+    fs::remove_all(dir);
+    ShellFixture::TearDown();
+  }
+  HexTable& Fuel() { return Table(kFuelLo); }
+  // Every cell of Fuel Lo (4 x 3), row by row.
+  std::string Cells() {
+    std::string out;
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 4; ++c) out += std::to_string(Fuel().GetValue(c, r)) + " ";
+    return out;
+  }
+  std::string Messages() {
+    std::string out;
+    for (const auto& m : desktop.messages) out += m.text + "|";
+    desktop.messages.clear();
+    return out;
+  }
+  void Paste(const std::string& text) {
+    desktop.WriteClipboardText(text);
+    RunCommand(kPasteCommand);
+  }
+  fs::path dir;
+};
+
+TEST_F(CellEditingTest, PasteWritesFromTheTopLeftSelectedCellAndSelectsTheBlock) {
+  Fuel().SetSelected(2, 2, true);
+  Fuel().SetSelected(1, 1, true);
+  Paste("7\t\t9\r\n8.5\t6\t\t4\r\n");
+  // (1,1) and (3,1) take 7 and 9, (2,1) keeps its value; the second line's
+  // (1,2) and (2,2) take 8.5 and 6, and its fourth value lies past the edge.
+  EXPECT_EQ(Fuel().GetValue(1, 1), 7.0f);
+  EXPECT_EQ(Fuel().GetValue(2, 1), 3.5f);
+  EXPECT_EQ(Fuel().GetValue(3, 1), 9.0f);
+  EXPECT_EQ(Fuel().GetValue(1, 2), 8.5f);
+  EXPECT_EQ(Fuel().GetValue(2, 2), 6.0f);
+  EXPECT_EQ(Messages(), "Paste: 1 value past the table's edge was left out|");
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 3; ++r)
+      EXPECT_EQ(Fuel().IsSelected(c, r), c >= 1 && r >= 1) << c << "," << r;
+  // The whole paste is one step; undo also brings the selection back.
+  EXPECT_EQ(History().UndoCount(), 1);
+  char text[64];
+  MenuItemState(kUndoCommand, text, sizeof text);
+  EXPECT_STREQ(text, "&Undo Paste");
+  RunCommand(kUndoCommand);
+  EXPECT_EQ(Fuel().GetValue(1, 1), 2.5f);
+  EXPECT_TRUE(Fuel().IsSelected(2, 2));
+  EXPECT_FALSE(Fuel().IsSelected(2, 1));
+}
+
+TEST_F(CellEditingTest, APasteThatIsNoGridChangesNothingAndSaysWhy) {
+  Fuel().SetSelected(0, 0, true);
+  const std::string before = Cells();
+  struct {
+    const char* text;
+    const char* message;
+  } rows[] = {
+      {"1\t2\n3\t4\n5\tfive\n", "Paste: line 3, field 2 is not a number|"},
+      {"1;2\n3;1e300\n", "Paste: line 2, field 2 is too large for a cell|"},
+      {"", "Paste: the clipboard holds no text|"},
+  };
+  for (const auto& row : rows) {
+    Paste(row.text);
+    EXPECT_EQ(Messages(), row.message);
+    EXPECT_EQ(Cells(), before);
+  }
+  // A clipboard that holds only a picture has no text.
+  desktop.clipboard = "1";
+  desktop.clipboardHoldsText = false;
+  RunCommand(kPasteCommand);
+  EXPECT_EQ(Messages(), "Paste: the clipboard holds no text|");
+  // With no cell selected there is nowhere to start.
+  Fuel().ClearSelection();
+  Paste("1\n");
+  EXPECT_EQ(Messages(), "Paste: select the cell where the block is to start|");
+  EXPECT_EQ(Cells(), before);
+  EXPECT_FALSE(History().CanUndo());
+}
+
+TEST_F(CellEditingTest, CopyPutsTheSelectionOnTheClipboardAndPasteReadsItBack) {
+  Fuel().SetSelected(0, 0, true);
+  Fuel().SetSelected(1, 1, true);
+  RunCommand(kCopyCommand);
+  EXPECT_EQ(desktop.clipboard, "1.00\t\n\t2.50\n");
+  bool enabled = false;
+  char text[64];
+  enabled = MenuItemState(kCopyCommand, text, sizeof text);
+  EXPECT_TRUE(enabled);
+  // Pasted at (2, 1): the empty fields leave (3, 1) and (2, 2) as they are.
+  Fuel().ClearSelection();
+  Fuel().SetSelected(2, 1, true);
+  RunCommand(kPasteCommand);
+  EXPECT_EQ(Fuel().GetValue(2, 1), 1.0f);
+  EXPECT_EQ(Fuel().GetValue(3, 2), 2.5f);
+  EXPECT_EQ(Fuel().GetValue(3, 1), 4.5f);
+  // Nothing selected: Copy is grey and leaves the clipboard alone.
+  Fuel().ClearSelection();
+  EXPECT_FALSE(MenuItemState(kCopyCommand, text, sizeof text));
+  desktop.clipboard = "kept";
+  RunCommand(kCopyCommand);
+  EXPECT_EQ(desktop.clipboard, "kept");
+}
+
+TEST_F(CellEditingTest, ExportThenImportLeavesEveryCellExactlyAsItWas) {
+  // Values no "%2.2f" could carry, a negative zero and a subnormal.
+  Fuel().SetValue(0, 0, 699.366455078125f);
+  Fuel().SetValue(1, 0, -0.0f);
+  Fuel().SetValue(2, 0, 1e-40f);
+  Fuel().SetValue(3, 2, 0.1f);
+  float saved[4][3];
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 3; ++r) saved[c][r] = Fuel().GetValue(c, r);
+  const std::string path = (dir / "fuel.csv").string();
+  // An older, longer file of that name is replaced whole.
+  std::ofstream(path) << std::string(20000, 'x');
+  desktop.saveAnswers.push_back(path);
+  RunCommand(kExportMapCommand);
+  EXPECT_EQ(Messages(), "");
+  std::ifstream in(path);
+  std::stringstream written;
+  written << in.rdbuf();
+  EXPECT_EQ(written.str().find('x'), std::string::npos);
+  // No labels: this codec has none.
+  EXPECT_EQ(written.str().substr(0, 21), "699.36646,-0,1e-40,4\n") << written.str();
+
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 3; ++r) Fuel().SetValue(c, r, 5.0f);
+  desktop.openAnswers.push_back(path);
+  RunCommand(kImportMapCommand);
+  EXPECT_EQ(Messages(), "");
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 3; ++r) {
+      float got = Fuel().GetValue(c, r);
+      EXPECT_EQ(std::memcmp(&got, &saved[c][r], sizeof got), 0) << c << "," << r;
+    }
+  char text[64];
+  MenuItemState(kUndoCommand, text, sizeof text);
+  EXPECT_STREQ(text, "&Undo Import Map");
+}
+
+TEST_F(CellEditingTest, FilesThatCannotBeUsedAreToldAndChangeNothing) {
+  const std::string before = Cells();
+  EXPECT_FALSE(ImportMap(Fuel(), (dir / "missing.csv").c_str()));
+  EXPECT_EQ(Messages(), "Import Map: cannot read '" + (dir / "missing.csv").string() +
+                            "': No such file or directory|");
+  std::ofstream(dir / "words.csv") << "a,b\nc,d\n";
+  EXPECT_FALSE(ImportMap(Fuel(), (dir / "words.csv").c_str()));
+  EXPECT_EQ(Messages(), "Import Map: line 2, field 2 is not a number|");
+  EXPECT_FALSE(ExportMap(Fuel(), (dir / "no" / "such" / "dir.csv").c_str()));
+  EXPECT_NE(Messages().find("Export Map: cannot write '"), std::string::npos);
+  // A cancelled dialog does nothing at all.
+  RunCommand(kImportMapCommand);
+  RunCommand(kExportMapCommand);
+  EXPECT_EQ(Messages(), "");
+  EXPECT_EQ(Cells(), before);
+}
+
+TEST_F(CellEditingTest, SetValueSetsEverySelectedCellAsOneStep) {
+  Fuel().SetSelected(0, 0, true);
+  Fuel().SetSelected(3, 2, true);
+  const char* reason = nullptr;
+  EXPECT_FALSE(SetSelectedValue(Fuel(), "12x", &reason));
+  EXPECT_STREQ(reason, "is not a number");
+  EXPECT_FALSE(SetSelectedValue(Fuel(), "", &reason));
+  EXPECT_STREQ(reason, "is not a number");
+  EXPECT_FALSE(History().CanUndo());
+  EXPECT_TRUE(SetSelectedValue(Fuel(), " -7.25 ", &reason));
+  EXPECT_EQ(Fuel().GetValue(0, 0), -7.25f);
+  EXPECT_EQ(Fuel().GetValue(3, 2), -7.25f);
+  EXPECT_EQ(Fuel().GetValue(1, 0), 2.0f);
+  EXPECT_STREQ(History().UndoName(), "Set Value");
+  RunCommand(kSelectAllCommand);
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 3; ++r) EXPECT_TRUE(Fuel().IsSelected(c, r));
+}
+
+}  // namespace
+}  // namespace korvanel::testing
