@@ -177,7 +177,6 @@ TEST_F(RomImageCommands, FifosAndDirectoriesAreRefusedAtOnceWithTheReason) {
   EXPECT_TRUE(S_ISFIFO(info.st_mode));
   EXPECT_EQ(FailuresReported(), 4);
 }
-#endif
 
 // Which way a save goes, seen from the image: rename for a plain file, in place
 // for one with a second link, which stays one file with the new bytes.
