@@ -7,6 +7,7 @@
 #include <QSignalBlocker>
 
 #include "app/document.h"
+#include "shell/cell_pictures.h"
 #include "shell/qt_canvas.h"
 #include "table/table_paint.h"
 #include "table/table_window.h"
@@ -107,7 +108,8 @@ void TableWidget::paintEvent(QPaintEvent*) {
                      QString::fromUtf8(kNoImageHint));
     return;
   }
-  QtCanvas canvas(painter);
+  // Grid cells are drawn from the pictures all table windows keep.
+  QtCanvas canvas(painter, &SharedCellPictures());
   Paint(model, canvas);
 }
 

@@ -48,6 +48,21 @@ class Canvas {
   // point back to the first). A canvas that cannot fill draws the sides alone.
   virtual void Polygon(const Point* points, int count, ColourValue fill, ColourValue edge,
                        uint32_t edges);
+
+  // Groups of the calls above that the views make again and again. Each does
+  // exactly what its calls do, in that order; a canvas may draw a group at
+  // once, but must leave the same pixels.
+
+  // A data cell of the grid: filled with `fill` unless `filled` is false, then
+  // `text` at (textX, textY), then the raised edge on its right and bottom.
+  virtual void DataCell(const Rect& cell, bool filled, ColourValue fill, int textX, int textY,
+                        const char* text);
+  // A header cell: filled with `fill` and raised on all four sides, then
+  // `text` at (textX, textY) unless it is nullptr.
+  virtual void HeaderCell(const Rect& cell, ColourValue fill, int textX, int textY,
+                          const char* text);
+  // Rectangle(rects[i], fills[i]) for i from 0 to count - 1.
+  virtual void Markers(const Rect* rects, const ColourValue* fills, int count);
 };
 
 constexpr int kMaxPolygonPoints = 16;
@@ -58,6 +73,24 @@ inline void Canvas::Polygon(const Point* points, int count, ColourValue, ColourV
   if (count > kMaxPolygonPoints) count = kMaxPolygonPoints;
   for (int i = 0; i < count; ++i)
     if (edges & (1u << i)) Line(points[i], points[(i + 1) % count], edge);
+}
+
+inline void Canvas::DataCell(const Rect& cell, bool filled, ColourValue fill, int textX, int textY,
+                             const char* text) {
+  if (filled) FillRect(cell, fill);
+  Text(textX, textY, text);
+  RaisedEdgeRightBottom(cell);
+}
+
+inline void Canvas::HeaderCell(const Rect& cell, ColourValue fill, int textX, int textY,
+                               const char* text) {
+  FillRect(cell, fill);
+  RaisedEdge(cell);
+  if (text != nullptr) Text(textX, textY, text);
+}
+
+inline void Canvas::Markers(const Rect* rects, const ColourValue* fills, int count) {
+  for (int i = 0; i < count; ++i) Rectangle(rects[i], fills[i]);
 }
 
 }  // namespace korvanel

@@ -1,13 +1,13 @@
 // The grid view with its colour ramp, the 2D graph view, and the cell geometry.
 #include "table/table_paint.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "script/number_text.h"
 #include "script/script_engine.h"
-#include "table/number_print.h"
 #include "table/surface_view.h"
 
 namespace korvanel {
@@ -82,14 +82,14 @@ Rect ColumnLabelCell(const HexTable& table, int32_t k, int32_t top) {
   return Rect{left, top, left + kCellWidth, top + kCellHeight};
 }
 
-void CentredText(Canvas& canvas, const Rect& cell, int32_t y, const char* text) {
-  int32_t length = static_cast<int32_t>(std::strlen(text));
-  canvas.Text(cell.left + CentringOffset(length), y, text);
+// Where a text stands centred in a cell.
+int32_t CentredX(const Rect& cell, const char* text) {
+  return cell.left + CentringOffset(static_cast<int32_t>(std::strlen(text)));
 }
 
-void HeaderCell(Canvas& canvas, const Rect& cell) {
-  canvas.FillRect(cell, kHeaderColour);
-  canvas.RaisedEdge(cell);
+// A header cell with `label` centred at height y; nullptr leaves it without text.
+void HeaderCell(Canvas& canvas, const Rect& cell, int32_t y, const char* label) {
+  canvas.HeaderCell(cell, kHeaderColour, label ? CentredX(cell, label) : cell.left, y, label);
 }
 
 void PaintDataCells(const HexTable& table, Canvas& canvas) {
@@ -107,10 +107,10 @@ void PaintDataCells(const HexTable& table, Canvas& canvas) {
                                   : ColourForValue(table, value);
       Rect cell = DataCell(table, c, r);
       // With the cache full a new colour has no brush: the cell stays unfilled.
-      if (brush != kNoBrush) canvas.FillRect(cell, brushes.ColourOf(brush));
-      PrintNumber(text, sizeof text, "%2.2f", static_cast<double>(value));
-      CentredText(canvas, cell, cell.top + kTextDrop, text);
-      canvas.RaisedEdgeRightBottom(cell);
+      bool filled = brush != kNoBrush;
+      FormatCellValue(value, text, sizeof text);
+      canvas.DataCell(cell, filled, filled ? brushes.ColourOf(brush) : 0, CentredX(cell, text),
+                      cell.top + kTextDrop, text);
     }
   }
 }
@@ -121,8 +121,7 @@ void PaintRowLabels(const HexTable& table, Canvas& canvas) {
     const char* label = table.codec.RowLabel(k);
     if (label == nullptr) continue;  // no text: the window background shows
     Rect cell = RowLabelCell(table, k);
-    HeaderCell(canvas, cell);
-    CentredText(canvas, cell, cell.top + kTextDrop, label);
+    HeaderCell(canvas, cell, cell.top + kTextDrop, label);
   }
 }
 
@@ -132,14 +131,12 @@ void PaintColumnLabels(const HexTable& table, Canvas& canvas) {
   for (int32_t k = -1; k < table.columns; ++k) {
     const char* label = table.codec.ColumnLabel(k);
     bool psi = TheTables().psiLabelFlag;
-    Rect upper = ColumnLabelCell(table, k, 0);
-    HeaderCell(canvas, upper);
     // A label operation that gives no text leaves its cells without one.
-    if (!psi && label != nullptr) CentredText(canvas, upper, upper.top + kTextDrop, label);
+    Rect upper = ColumnLabelCell(table, k, 0);
+    HeaderCell(canvas, upper, upper.top + kTextDrop, psi ? nullptr : label);
     if (k >= 0) {
       Rect lower = ColumnLabelCell(table, k, kCellHeight);
-      HeaderCell(canvas, lower);
-      if (psi && label != nullptr) CentredText(canvas, lower, lower.top + kTextDrop, label);
+      HeaderCell(canvas, lower, lower.top + kTextDrop, psi ? label : nullptr);
     }
   }
 }
@@ -180,6 +177,8 @@ void PaintValueLines(const HexTable& table, Canvas& canvas, int32_t width, int32
 void PaintCurves(const HexTable& table, Canvas& canvas, int32_t height, float valueScale,
                  float speedScale) {
   Point points[kCurvePoints];
+  Rect markers[kCurvePoints];
+  ColourValue fills[kCurvePoints];
   char legend[kLegendCapacity];
   int32_t rows = table.rows < kCurvePoints ? table.rows : kCurvePoints;
   if (rows <= 0) return;
@@ -192,11 +191,11 @@ void PaintCurves(const HexTable& table, Canvas& canvas, int32_t height, float va
       if (std::isnan(above)) above = 0;
       int32_t y = TruncatePixels(static_cast<float>(height - kValueSpanMargin) - above) - kCurveDrop;
       points[r] = Point{x, y};
-      ColourValue fill = table.selected[k][r] ? kSelectedMarkerColour : kPlainMarkerColour;
-      canvas.Rectangle(Rect{x - kMarkerHalfSize, y - kMarkerHalfSize, x + kMarkerHalfSize,
-                            y + kMarkerHalfSize},
-                       fill);
+      markers[r] = Rect{x - kMarkerHalfSize, y - kMarkerHalfSize, x + kMarkerHalfSize,
+                        y + kMarkerHalfSize};
+      fills[r] = table.selected[k][r] ? kSelectedMarkerColour : kPlainMarkerColour;
     }
+    canvas.Markers(markers, fills, rows);
     const char* label = table.codec.ColumnLabel ? table.codec.ColumnLabel(k) : nullptr;
     bool psi = TheTables().psiLabelFlag;
     canvas.Polyline(points, rows, CurveColour(k, table.columns));
@@ -292,6 +291,20 @@ uint32_t RowSpeed(const char* label) {
   int64_t speed = LeadingWhole(label);
   if (speed < kLowestRowSpeed) return kLowestRowSpeed;
   return speed > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(speed);
+}
+
+void FormatCellValue(float value, char* text, int capacity) {
+  if (capacity <= 0) return;
+  // Two decimals through to_chars, which rounds exactly as printf does and is
+  // several times faster; the width of 2 never pads, as the shortest result
+  // ("nan", "inf", "0.00") has three characters.
+  std::to_chars_result made = std::to_chars(text, text + capacity - 1, static_cast<double>(value),
+                                            std::chars_format::fixed, 2);
+  if (made.ec == std::errc()) {
+    *made.ptr = '\0';
+    return;
+  }
+  std::snprintf(text, static_cast<size_t>(capacity), "%2.2f", static_cast<double>(value));
 }
 
 int32_t CentringOffset(int32_t length) {

@@ -46,6 +46,10 @@ int32_t RoundToMultiple(int32_t a, int32_t b);
 constexpr uint32_t kLowestRowSpeed = 500;
 uint32_t RowSpeed(const char* label);
 
+// A cell's value as the grid shows it: exactly what "%2.2f" makes of it, cut
+// to capacity - 1 characters.
+void FormatCellValue(float value, char* text, int capacity);
+
 // Pixels a text of `length` characters is moved right to stand centred in a cell.
 int32_t CentringOffset(int32_t length);
 

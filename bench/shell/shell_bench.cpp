@@ -18,6 +18,7 @@
 #include "rom/rom_image.h"
 #include "rom/string_pool.h"
 #include "script/script_engine.h"
+#include "shell/cell_pictures.h"
 #include "shell/gui_font.h"
 #include "shell/main_window.h"
 #include "shell/qt_canvas.h"
@@ -63,22 +64,38 @@ HexTable& FullTable(int32_t viewMode) {
   return table;
 }
 
-void PaintInto(benchmark::State& state, int32_t viewMode) {
+// How the grid's cells are drawn: from the pictures kept since the paint
+// before (every repaint after the first), from pictures made during the
+// paint (the first paint of new values), or directly.
+enum class Cells { Kept, MadeNow, Direct };
+
+// One paint per iteration, the background filled first.
+void PaintInto(benchmark::State& state, int32_t viewMode, Cells cells) {
   HexTable& table = FullTable(viewMode);
   QImage image(1280, 800, QImage::Format_RGB32);
+  CellPictures pictures;
   for (auto _ : state) {
+    if (cells == Cells::MadeNow) pictures.Clear();
     image.fill(Qt::lightGray);
     QPainter painter(&image);
-    QtCanvas canvas(painter);
+    QtCanvas canvas(painter, cells == Cells::Direct ? nullptr : &pictures);
     Paint(table, canvas);
     painter.end();
     benchmark::DoNotOptimize(image.constBits());
   }
 }
 
-void BM_PaintGrid32x32(benchmark::State& state) { PaintInto(state, kGridView); }
-void BM_PaintGraph32x32(benchmark::State& state) { PaintInto(state, kGraphView); }
+void BM_PaintGrid32x32(benchmark::State& state) { PaintInto(state, kGridView, Cells::Kept); }
+void BM_PaintGrid32x32FirstPaint(benchmark::State& state) {
+  PaintInto(state, kGridView, Cells::MadeNow);
+}
+void BM_PaintGrid32x32Direct(benchmark::State& state) {
+  PaintInto(state, kGridView, Cells::Direct);
+}
+void BM_PaintGraph32x32(benchmark::State& state) { PaintInto(state, kGraphView, Cells::Kept); }
 BENCHMARK(BM_PaintGrid32x32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintGrid32x32FirstPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintGrid32x32Direct)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintGraph32x32)->Unit(benchmark::kMillisecond);
 
 constexpr const char* kLayout = R"(

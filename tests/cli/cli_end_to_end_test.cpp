@@ -178,7 +178,8 @@ TEST_F(CliTest, HelpAndAMissingFolder) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out.rfind("usage: korvanel-cli [-C DIR] STEP...\n", 0), 0u) << r.out;
   for (const char* step : {"dump TABLE", "view grid|2D|3D", "png TABLE FILE WIDTH HEIGHT",
-                           "controls", "click INDEX", "pick INDEX ITEM", "type INDEX TEXT"})
+                           "controls", "click INDEX", "pick INDEX ITEM", "type INDEX TEXT",
+                           "turn YAW PITCH"})
     EXPECT_NE(r.out.find(std::string("\n  ") + step), std::string::npos) << step;
 
   r = Run({"-C", (dir / "nowhere").string(), "populate"}, false);

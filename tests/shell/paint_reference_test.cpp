@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "shell/cell_pictures.h"
 #include "shell/qt_canvas.h"
 #include "table/table_paint.h"
 
@@ -101,15 +102,17 @@ void FillTable(HexTable& table, const Case& c) {
   table.SetClientSize(c.width, c.height);
 }
 
-// The table painted as its window paints it: over the header colour.
-QImage Render(const Case& c) {
+// The table painted as its window paints it: over the header colour, with
+// grid cells drawn directly or from cell pictures.
+QImage Render(const Case& c, CellPictures* cells = nullptr,
+              QImage::Format format = QImage::Format_RGB32) {
   static HexTable table;
   FillTable(table, c);
-  QImage image(c.width, c.height, QImage::Format_RGB32);
+  QImage image(c.width, c.height, format);
   image.fill(QColor(RedOf(kHeaderColour), GreenOf(kHeaderColour), BlueOf(kHeaderColour)));
   QPainter painter(&image);
   if (c.clipped) painter.setClipRect(0, 0, c.width, c.height);
-  QtCanvas canvas(painter);
+  QtCanvas canvas(painter, cells);
   Paint(table, canvas);
   painter.end();
   return image;
@@ -137,13 +140,14 @@ long DifferingPixels(const QImage& painted, const QImage& reference, QPoint& fir
 
 class PaintReferenceTest : public ::testing::TestWithParam<Case> {};
 
-TEST_P(PaintReferenceTest, PaintsExactlyTheReferencePicture) {
-  const Case& c = GetParam();
-  QImage painted = Render(c);
+// The picture painted, compared with its reference; `way` names how it was painted.
+void ExpectReference(const Case& c, const QImage& painted, const char* way) {
   // KORVANEL_WRITE_PAINT_REFERENCES=DIR writes the pictures there, to make
   // new references after a deliberate change of the picture.
   if (const char* out = std::getenv("KORVANEL_WRITE_PAINT_REFERENCES")) {
-    ASSERT_TRUE(painted.save(QDir(out).filePath(QString(c.name) + ".png"), "png"));
+    if (std::string(way) == "direct") {
+      ASSERT_TRUE(painted.save(QDir(out).filePath(QString(c.name) + ".png"), "png"));
+    }
   }
 
   QImage reference(ReferencePath(c));
@@ -153,10 +157,28 @@ TEST_P(PaintReferenceTest, PaintsExactlyTheReferencePicture) {
   QPoint first;
   long differing = DifferingPixels(painted, reference, first);
   if (differing != 0) {
-    QString kept = QDir::temp().filePath(QString("korvanel_painted_%1.png").arg(c.name));
+    QString kept = QDir::temp().filePath(QString("korvanel_painted_%1_%2.png").arg(c.name, way));
     painted.save(kept, "png");
-    ADD_FAILURE() << differing << " pixels differ, the first at (" << first.x() << ", "
-                  << first.y() << "); the picture painted is in " << kept.toStdString();
+    ADD_FAILURE() << way << ": " << differing << " pixels differ, the first at (" << first.x()
+                  << ", " << first.y() << "); the picture painted is in " << kept.toStdString();
+  }
+}
+
+// Directly; from cell pictures made during this paint; from pictures kept
+// from the paint before; and into a picture with an alpha channel, as some
+// window systems' windows have.
+TEST_P(PaintReferenceTest, PaintsExactlyTheReferencePicture) {
+  const Case& c = GetParam();
+  ExpectReference(c, Render(c), "direct");
+  CellPictures cells;
+  ExpectReference(c, Render(c, &cells), "making cell pictures");
+  ExpectReference(c, Render(c, &cells), "from cell pictures");
+  ExpectReference(c,
+                  Render(c, &cells, QImage::Format_ARGB32_Premultiplied)
+                      .convertToFormat(QImage::Format_RGB32),
+                  "with an alpha channel");
+  if (c.viewMode == kGridView) {
+    EXPECT_GT(cells.Count(), 0) << "no cell was kept as a picture";
   }
 }
 

@@ -3,6 +3,7 @@
 #include <QWheelEvent>
 
 #include "app/adjust_toolbar.h"
+#include "shell/cell_pictures.h"
 #include "shell_fixture.h"
 #include "table/surface_view.h"
 #include "table/table_paint.h"
@@ -86,6 +87,21 @@ TEST_F(TableWidgetTest, GraphViewTakesNoMouseAndPaintsCurves) {
       if (c.blue() > c.green() + 60 || c.red() > c.green() + 60) ++curvePixels;
     }
   EXPECT_GT(curvePixels, 100);
+}
+
+// A window's repaint keeps its cells as pictures, and a changed value gets a
+// picture of its own.
+TEST_F(TableWidgetTest, RepaintsKeepGridCellsAsPictures) {
+  CellPictures& cells = SharedCellPictures();
+  cells.Clear();
+  FuelLo()->repaint();
+  int kept = cells.Count();
+  EXPECT_GE(kept, 8 * 10) << "the data cells were not drawn from pictures";
+  FuelLo()->repaint();
+  EXPECT_EQ(cells.Count(), kept) << "an unchanged cell was drawn into a new picture";
+  Table(kFuelLo).SetValue(3, 4, 1234.5f);
+  FuelLo()->repaint();
+  EXPECT_EQ(cells.Count(), kept + 1);
 }
 
 TEST_F(TableWidgetTest, AnyWindowSizePaintsSafely) {

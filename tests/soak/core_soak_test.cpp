@@ -49,7 +49,9 @@ TEST(CoreSoakTest, GaugesSeeKeptMemoryAndOpenFiles) {
   escaped = kept;
   Gauges during = Measure();
   EXPECT_EQ(during.openFiles, before.openFiles + 1);
-  if (kMemoryIsMeasurable) EXPECT_GE(during.heapBytes - before.heapBytes, 1 << 20);
+  if (kMemoryIsMeasurable) {
+    EXPECT_GE(during.heapBytes - before.heapBytes, 1 << 20);
+  }
   delete[] kept;
   std::fclose(file);
   EXPECT_EQ(Measure().openFiles, before.openFiles);

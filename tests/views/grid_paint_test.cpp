@@ -2,9 +2,11 @@
 // brush cache, hit testing and the drag rectangle.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "host/headless_desktop.h"
 #include "table/table_paint.h"
@@ -355,6 +357,44 @@ TEST_F(GridPaintTest, DragRectangleSpansBothCornersInEitherOrder) {
   table.dragStartY = 10;
   EXPECT_FALSE(DragRectangle(table, range));
   EXPECT_FALSE(InDragRectangle(table, 0, 0));
+}
+
+// Cell texts are "%2.2f" to the last character: halves, ties that binary
+// fractions hide, signs of zero and NaN, the extremes, and floats of every
+// exponent from a fixed sequence of bit patterns.
+TEST(CellValueTextTest, IsExactlyWhatPrintfMakes) {
+  auto expectSame = [](float value) {
+    char made[64], printed[64];
+    FormatCellValue(value, made, sizeof made);
+    std::snprintf(printed, sizeof printed, "%2.2f", static_cast<double>(value));
+    ASSERT_STREQ(made, printed) << "bits " << std::hex << [&] {
+      uint32_t bits;
+      std::memcpy(&bits, &value, sizeof bits);
+      return bits;
+    }();
+  };
+  const float special[] = {0.0f, -0.0f, 0.005f, -0.005f, 0.015f, 0.125f, 0.375f, 2.675f,
+                           1.005f, 99.995f, -99.995f, 1e-45f, FLT_MIN, FLT_MAX, -FLT_MAX,
+                           1234567.0f, 16777217.0f, std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(), std::nanf(""),
+                           -std::nanf("")};
+  for (float value : special) expectSame(value);
+  uint32_t bits = 12345;
+  for (int i = 0; i < 200000; ++i) {
+    bits = bits * 1664525u + 1013904223u;
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    expectSame(value);
+    expectSame(static_cast<float>(static_cast<int32_t>(bits % 200000) - 100000) / 128.0f);
+  }
+}
+
+TEST(CellValueTextTest, ATooSmallBufferIsCutAsPrintfCutsIt) {
+  char text[5];
+  FormatCellValue(1234.5f, text, sizeof text);
+  EXPECT_STREQ(text, "1234");
+  FormatCellValue(1.0f, text, 1);
+  EXPECT_STREQ(text, "");
 }
 
 }  // namespace
