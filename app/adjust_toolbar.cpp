@@ -60,7 +60,7 @@ void ApplyMultiplication(const char* boxText) {
   // Single precision throughout: the constant too, so 100 gives exactly 1.0.
   float factor = static_cast<float>(value) * 0.01f;
   {
-    UndoStep step("Multiply");
+    UndoStep step("Multiply", UndoScope::Tables);
     table->MultiplySelected(factor);
   }
   TheDesktop().Invalidate(TheDesktop().MainWindow(), false);
@@ -75,7 +75,7 @@ void ApplyAddition(const char* boxText) {
   HexTable* table = CurrentTable();
   if (!table) return;
   {
-    UndoStep step("Add");
+    UndoStep step("Add", UndoScope::Tables);
     table->AddToSelected(amount);
   }
   TheDesktop().Invalidate(TheDesktop().MainWindow(), false);

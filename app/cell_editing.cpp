@@ -41,7 +41,7 @@ bool ApplyGrid(HexTable& table, const char* text, size_t length, int32_t column,
     return false;
   }
   {
-    UndoStep step(action);
+    UndoStep step(action, UndoScope::Tables);
     WriteBlock(table, block, column, row);
     if (selectBlock) SelectRectangle(table, column, row, block.columns, block.rows);
   }
@@ -140,7 +140,7 @@ bool SetSelectedValue(HexTable& table, const char* text, const char** reason) {
   if (reason) *reason = number ? "" : (why[0] ? why : "is not a number");
   if (!number) return false;
   {
-    UndoStep step("Set Value");
+    UndoStep step("Set Value", UndoScope::Tables);
     for (int32_t c = 0; c < table.columns; ++c)
       for (int32_t r = 0; r < table.rows; ++r)
         if (table.IsSelected(c, r)) table.SetValue(c, r, value);

@@ -43,13 +43,13 @@ WindowHandle TablePage(TableNumber number, WindowHandle window, PageMessage kind
       }
       char name[kUndoNameCapacity];
       std::snprintf(name, sizeof name, "Add %g", static_cast<double>(amount));
-      UndoStep step(name);
+      UndoStep step(name, UndoScope::Tables);
       OnKeyDown(table, static_cast<int32_t>(wParam));
       break;
     }
     case PageMessage::Interpolate: {
       // Smooths the selection between its corners; the table repaints itself.
-      UndoStep step("Interpolate");
+      UndoStep step("Interpolate", UndoScope::Tables);
       InterpolateSelection(table);
       break;
     }
@@ -62,7 +62,7 @@ WindowHandle TablePage(TableNumber number, WindowHandle window, PageMessage kind
       // The factor goes to the current page's table, which is this one: the
       // toolbar sends these to the current page only.
       if (auto* current = static_cast<HexTable*>(Pages().CurrentPageData())) {
-        UndoStep step(ScaleNameOf(kind));
+        UndoStep step(ScaleNameOf(kind), UndoScope::Tables);
         current->MultiplySelected(ScaleFactorOf(kind));
       }
       // The main window does not clip its children: the table repaints too.

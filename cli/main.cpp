@@ -158,18 +158,18 @@ StepOutcome RunStep(const Step& step, CliDesktop& desktop) {
       std::printf("%s\n", FormatNumber(table->GetValue(step.whole[0], step.whole[1])).c_str());
       break;
     case StepKind::Set: {
-      UndoStep undoable("Set Value");
+      UndoStep undoable("Set Value", UndoScope::Tables);
       table->SetValue(step.whole[0], step.whole[1], ToSingle(step.number));
       break;
     }
     case StepKind::Select: SelectRectangle(*table, step.whole); break;
     case StepKind::Add: {
-      UndoStep undoable("Add");
+      UndoStep undoable("Add", UndoScope::Tables);
       table->AddToSelected(ToSingle(step.number));
       break;
     }
     case StepKind::Multiply: {
-      UndoStep undoable("Multiply");
+      UndoStep undoable("Multiply", UndoScope::Tables);
       table->MultiplySelected(ToSingle(step.number));
       break;
     }

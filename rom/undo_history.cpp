@@ -63,9 +63,10 @@ static_assert(StateSize() < UINT32_MAX, "run offsets fit 32 bits");
 // Calls visit(offset, length) for every run of differing bytes between the
 // live regions and the copy, in the copy's order; a run never crosses a chunk.
 template <typename Visit>
-void ForEachRun(const Region (&regions)[kRegionCount], const uint8_t* copy, Visit visit) {
+void ForEachRun(const Region (&regions)[kRegionCount], int used, const uint8_t* copy, Visit visit) {
   size_t offset = 0;
-  for (const Region& region : regions) {
+  for (int n = 0; n < used; ++n) {
+    const Region& region = regions[n];
     for (size_t chunk = 0; chunk < region.chunkCount; ++chunk) {
       const uint8_t* live = region.base + chunk * region.stride;
       const uint8_t* old = copy + offset;
@@ -118,18 +119,36 @@ const UndoHistory::StepRecord& UndoHistory::StepAt(int index) const {
   return steps[(first + index) % kUndoStepCapacity];
 }
 
-void UndoHistory::Begin(const char* name) {
-  if (depth++ > 0) return;
+// Copies regions [from, to) into the copy, at their places in its order.
+void CopyRegions(const Region (&regions)[kRegionCount], int from, int to, uint8_t* copy) {
+  uint8_t* out = copy;
+  for (int n = 0; n < to; ++n) {
+    const Region& region = regions[n];
+    for (size_t chunk = 0; chunk < region.chunkCount; ++chunk, out += region.chunkSize)
+      if (n >= from) std::memcpy(out, region.base + chunk * region.stride, region.chunkSize);
+  }
+}
+
+void UndoHistory::Begin(const char* name, UndoScope scope) {
+  const int wanted = scope == UndoScope::Tables ? kRegionCount - 1 : kRegionCount;
+  Region regions[kRegionCount];
+  if (depth++ > 0) {
+    // A step that may change the image inside one that changes only tables:
+    // the image has not changed yet, so its copy is taken now.
+    if (wanted > regionsCopied) {
+      StateRegions(regions);
+      CopyRegions(regions, regionsCopied, wanted, before.get());
+      regionsCopied = wanted;
+    }
+    return;
+  }
   voided = false;
   std::snprintf(pendingName, sizeof pendingName, "%s", name ? name : "");
   // Not zero-filled: pages of the arena count only once a step has used them.
   if (!before) before.reset(new uint8_t[StateSize()]);
-  Region regions[kRegionCount];
   StateRegions(regions);
-  uint8_t* out = before.get();
-  for (const Region& region : regions)
-    for (size_t chunk = 0; chunk < region.chunkCount; ++chunk, out += region.chunkSize)
-      std::memcpy(out, region.base + chunk * region.stride, region.chunkSize);
+  CopyRegions(regions, 0, wanted, before.get());
+  regionsCopied = wanted;
 }
 
 bool UndoHistory::End() {
@@ -140,7 +159,7 @@ bool UndoHistory::End() {
   // One comparison pass finds the runs; only when there are more of them than
   // the list holds does the writing below compare a second time.
   size_t size = 0, runs = 0;
-  ForEachRun(regions, before.get(), [&](size_t offset, size_t length) {
+  ForEachRun(regions, regionsCopied, before.get(), [&](size_t offset, size_t length) {
     if (runs < kRunListCapacity)
       runList[runs] = RunHeader{static_cast<uint32_t>(offset), static_cast<uint32_t>(length)};
     ++runs;
@@ -177,7 +196,7 @@ bool UndoHistory::End() {
   if (runs <= kRunListCapacity) {
     for (size_t i = 0; i < runs; ++i) write(runList[i].offset, runList[i].length);
   } else {
-    ForEachRun(regions, before.get(), write);
+    ForEachRun(regions, regionsCopied, before.get(), write);
   }
   StepRecord& step = StepAt(count);
   step.offset = place;

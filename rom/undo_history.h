@@ -19,6 +19,12 @@ constexpr size_t kUndoArenaBytes = size_t{8} << 20;
 // A step's name ("Multiply", "Paste"), terminator included; longer names are cut.
 constexpr int kUndoNameCapacity = 48;
 
+// What a step may change. Most edits change only the tables' cells and
+// selection (keys, the Math box, paste, typed values): their steps copy only
+// the tables at their start. Anything that runs scripts (control handlers,
+// Import commands) may write the image too and takes the whole state.
+enum class UndoScope { Tables, Everything };
+
 class UndoHistory {
  public:
   UndoHistory();
@@ -26,9 +32,10 @@ class UndoHistory {
   UndoHistory(const UndoHistory&) = delete;
   UndoHistory& operator=(const UndoHistory&) = delete;
 
-  // Starts a step: takes a copy of every byte a step can change. A Begin inside
-  // a step in progress only joins it (the outer step keeps its name).
-  void Begin(const char* name);
+  // Starts a step: takes a copy of every byte the step can change. A Begin
+  // inside a step in progress only joins it (the outer step keeps its name),
+  // widening what is copied when it may change more.
+  void Begin(const char* name, UndoScope scope = UndoScope::Everything);
   // Ends the step begun last. The outermost End records the bytes that differ
   // from the copy, dropping every step that could be redone; a step that
   // changed nothing is not recorded. True when a step was recorded.
@@ -88,6 +95,7 @@ class UndoHistory {
   int count = 0;      // steps kept
   int undoCount = 0;  // of which the first undoCount can be undone, the rest redone
   int depth = 0;
+  int regionsCopied = 0;  // the regions Begin copied: the tables', and maybe the image's
   bool voided = false;  // Clear ran while a step was in progress
   char pendingName[kUndoNameCapacity] = {};
   RunHeader runList[kRunListCapacity] = {};
@@ -98,10 +106,14 @@ class UndoHistory {
 UndoHistory& History();
 
 // Records everything changed during its lifetime as one step named `name`:
-//   { UndoStep step("Multiply"); table.MultiplySelected(f); }
+//   { UndoStep step("Multiply", UndoScope::Tables); table.MultiplySelected(f); }
+// Without a scope the step covers the image too, which is always right and
+// costs a copy and a comparison of the 1 MB byte area (about 0.1 ms).
 class UndoStep {
  public:
-  explicit UndoStep(const char* name) { History().Begin(name); }
+  explicit UndoStep(const char* name, UndoScope scope = UndoScope::Everything) {
+    History().Begin(name, scope);
+  }
   ~UndoStep() { History().End(); }
   UndoStep(const UndoStep&) = delete;
   UndoStep& operator=(const UndoStep&) = delete;

@@ -345,7 +345,12 @@ void MainWindow::RefreshState() {
   refreshing = true;
   char text[kTitleCapacity];
   // Items follow the document: Save, Close and Import need an image.
-  for (QAction* action : commandActions) action->setEnabled(CommandEnabled(action->data().toInt()));
+  // An open menu keeps what it showed when it opened (a grey "Redo").
+  for (QAction* action : commandActions) {
+    auto* menu = qobject_cast<QMenu*>(action->parent());
+    if (menu && menu->isVisible()) continue;
+    action->setEnabled(CommandEnabled(action->data().toInt()));
+  }
   FormatWindowTitle(text, sizeof text);
   const QString title = QString::fromUtf8(text);
   if (windowTitle() != title) setWindowTitle(title);

@@ -40,6 +40,7 @@ class FieldReader {
   // field := blanks ( '"' quoted '"' rest | plain ) -> the field and what ended it
   FieldEnd Next(Field& field) {
     field.line = line;
+    out = field.text;
     stored = 0;
     length = 0;
     lastSolid = 0;
@@ -78,7 +79,7 @@ class FieldReader {
  private:
   // A quoted character is never trimmed; plain blanks at the end are.
   void Put(char c, bool quoted) {
-    if (stored < sizeof(Field::text) - 1) scratch[stored++] = c;
+    if (stored < sizeof(Field::text) - 1) out[stored++] = c;
     ++length;
     if (quoted || !IsBlank(c)) lastSolid = length;
   }
@@ -90,7 +91,6 @@ class FieldReader {
   FieldEnd Finish(Field& field, FieldEnd how) {
     field.length = lastSolid;
     size_t kept = lastSolid < stored ? lastSolid : stored;
-    std::memcpy(field.text, scratch, kept);
     field.text[kept] = '\0';
     return how;
   }
@@ -99,7 +99,7 @@ class FieldReader {
   const char* end;
   char separator;
   int64_t line = 1;
-  char scratch[sizeof(Field::text)];
+  char* out = nullptr;  // the text of the field being read
   size_t stored = 0, length = 0, lastSolid = 0;
 };
 
@@ -132,6 +132,55 @@ bool IsDecimal(const char* s) {
     while (IsDigit(*s)) ++s;
   }
   return *s == '\0';
+}
+
+// The whole of [s, end) as a decimal of at most 15 significant digits with a
+// power of ten within 1e22 either way, in one pass: both are exact doubles,
+// so one multiplication or division rounds correctly and gives what
+// from_chars would, several times faster. False for anything else (which the
+// full reading then looks at).
+bool QuickDecimal(const char* s, const char* end, double& value) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  bool negative = s < end && *s == '-';
+  if (s < end && (*s == '+' || *s == '-')) ++s;
+  uint64_t mantissa = 0;
+  int digits = 0, seen = 0, exponent = 0;
+  bool point = false;
+  for (; s < end; ++s) {
+    if (*s == '.' && !point) {
+      point = true;
+      continue;
+    }
+    if (!IsDigit(*s)) break;
+    ++seen;
+    if (mantissa == 0 && *s == '0') {
+      if (point) --exponent;  // leading zeros after the point only move it
+      continue;
+    }
+    if (++digits > 15) return false;
+    mantissa = mantissa * 10 + static_cast<uint64_t>(*s - '0');
+    if (point) --exponent;
+  }
+  if (seen == 0) return false;
+  if (s < end && (*s == 'e' || *s == 'E')) {
+    ++s;
+    bool down = s < end && *s == '-';
+    if (s < end && (*s == '+' || *s == '-')) ++s;
+    if (s == end) return false;
+    int written = 0;
+    for (; s < end && IsDigit(*s); ++s) {
+      written = written * 10 + (*s - '0');
+      if (written > 400) return false;
+    }
+    exponent += down ? -written : written;
+  }
+  if (s != end || exponent < -22 || exponent > 22) return false;
+  double magnitude = static_cast<double>(mantissa);
+  magnitude = exponent < 0 ? magnitude / kPowers[-exponent] : magnitude * kPowers[exponent];
+  value = negative ? -magnitude : magnitude;
+  return true;
 }
 
 constexpr const char* kNotANumber = "is not a number";
@@ -178,15 +227,21 @@ bool ReadCellNumber(const char* text, size_t length, bool decimalComma, float& v
   while (length > 0 && IsBlank(*text)) ++text, --length;
   while (length > 0 && IsBlank(text[length - 1])) --length;
   if (length == 0) return false;
+  double quick = 0;
+  if (QuickDecimal(text, text + length, quick)) {
+    value = static_cast<float>(quick);
+    return true;
+  }
   reason = kNotANumber;
   if (length > static_cast<size_t>(kMaxNumberLength)) return false;
   char number[kMaxNumberLength + 1];
   std::memcpy(number, text, length);
   number[length] = '\0';
-  if (std::strlen(number) != length) return false;  // a NUL inside
-  if (decimalComma && !std::strchr(number, '.')) {
-    char* comma = std::strchr(number, ',');
-    if (comma && !std::strchr(comma + 1, ',')) *comma = '.';
+  if (std::memchr(number, '\0', length)) return false;  // a NUL inside
+  if (decimalComma && !std::memchr(number, '.', length)) {
+    auto* comma = static_cast<char*>(std::memchr(number, ',', length));
+    if (comma && !std::memchr(comma + 1, ',', length - static_cast<size_t>(comma + 1 - number)))
+      *comma = '.';
   }
   if (!IsDecimal(number)) return false;
   const char* start = number[0] == '+' ? number + 1 : number;

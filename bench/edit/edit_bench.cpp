@@ -1,11 +1,16 @@
 // Editing benchmarks: undo and redo of a step that changed a whole 32 x 32 map
-// and its bytes in the image, recording such a step, and what 200 of them hold.
+// and its bytes in the image, recording steps, what 200 of them hold, and the
+// paste of a 32 x 32 block of spreadsheet text.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "app/cell_editing.h"
 #include "rom/rom_image.h"
 #include "rom/undo_history.h"
+#include "table/grid_text.h"
 #include "table/hex_table.h"
 
 namespace korvanel {
@@ -50,6 +55,67 @@ void BM_RecordWholeMapStep(benchmark::State& state) {
   History().Clear();
 }
 BENCHMARK(BM_RecordWholeMapStep);
+
+// The same for a step that changes only the tables (a key, a paste): only
+// the tables are copied and compared.
+void BM_RecordTablesStep(benchmark::State& state) {
+  History().Clear();
+  HexTable& table = Table(kFuelLo);
+  table.SetSource(0x6000, 32, 32);
+  static int round = 0;
+  for (auto _ : state) {
+    UndoStep step("Add 0.25", UndoScope::Tables);
+    ++round;
+    for (int c = 0; c < 32; ++c)
+      for (int r = 0; r < 32; ++r) table.SetValue(c, r, static_cast<float>(round + c + r));
+  }
+  History().Clear();
+}
+BENCHMARK(BM_RecordTablesStep);
+
+// The text of a 32 x 32 block as Copy writes it: "%2.2f", tabs, one line a row.
+std::string Block32x32() {
+  std::string text;
+  char field[32];
+  for (int r = 0; r < 32; ++r)
+    for (int c = 0; c < 32; ++c) {
+      std::snprintf(field, sizeof field, "%2.2f%c", 100.0 + r * 7.25 + c * 0.5, c == 31 ? '\n' : '\t');
+      text += field;
+    }
+  return text;
+}
+
+// Reading the block alone: the grid reader's share of a paste.
+void BM_ReadTsv32x32(benchmark::State& state) {
+  const std::string text = Block32x32();
+  GridBlock block;
+  GridError error;
+  for (auto _ : state) {
+    bool read = ReadGrid(text.data(), text.size(), 32, 32, block, error);
+    benchmark::DoNotOptimize(read);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_ReadTsv32x32);
+
+// A whole paste as Edit > Paste runs it: reading, writing every cell,
+// selecting the block and recording the undo step.
+void BM_PasteTsv32x32(benchmark::State& state) {
+  std::string texts[2] = {Block32x32(), Block32x32()};
+  texts[1][0] = '2';  // every other paste changes a cell, so that each is a step
+  HexTable& table = Table(kFuelLo);
+  table.SetSource(0x6000, 32, 32);
+  History().Clear();
+  int round = 0;
+  for (auto _ : state) {
+    table.ClearSelection();
+    table.SetSelected(0, 0, true);
+    const std::string& text = texts[++round % 2];
+    PasteText(table, text.data(), text.size());
+  }
+  History().Clear();
+}
+BENCHMARK(BM_PasteTsv32x32);
 
 // The arena bytes that 200 whole-map steps hold, and the most the history can take.
 void BM_History200WholeMapSteps(benchmark::State& state) {

@@ -97,6 +97,30 @@ void BM_SaveFileHead(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveFileHead)->Unit(benchmark::kMicrosecond);
 
+// The two ways of saving side by side: a file that is renamed over, and the
+// same image in a sparse gigabyte, which is written in place (its head only).
+void BM_SaveByRename(benchmark::State& state) {
+  TheSetting();
+  SaveMethod used = SaveMethod::None;
+  FileError error;
+  for (auto _ : state) SaveFileHead("image.bin", Image().data, kImageSize, used, error);
+  if (used != SaveMethod::Rename) state.SkipWithError("image.bin was not saved by rename");
+}
+BENCHMARK(BM_SaveByRename)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveSparseGigabyteInPlace(benchmark::State& state) {
+  TheSetting();
+  int file = ::open("sparse.bin", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (file < 0 || ::ftruncate(file, off_t{1} << 30) != 0) state.SkipWithError("no sparse file");
+  if (file >= 0) ::close(file);
+  SaveMethod used = SaveMethod::None;
+  FileError error;
+  for (auto _ : state) SaveFileHead("sparse.bin", Image().data, kImageSize, used, error);
+  if (used != SaveMethod::InPlace) state.SkipWithError("sparse.bin was not saved in place");
+  ::unlink("sparse.bin");
+}
+BENCHMARK(BM_SaveSparseGigabyteInPlace)->Unit(benchmark::kMicrosecond);
+
 // What a save cannot do without: one write of the image, flushed to disk.
 void BM_WriteAndFlushOnly(benchmark::State& state) {
   TheSetting();

@@ -116,6 +116,28 @@ TEST_F(UndoHistoryTest, StepsThatChangeNothingAreNotRecordedAndKeepTheRedoSteps)
   EXPECT_EQ(History().UndoCount(), 1);
 }
 
+TEST_F(UndoHistoryTest, ATablesStepKeepsTheTablesAndTakesInTheImageOnlyForAScriptInside) {
+  {
+    UndoStep step("Paste", UndoScope::Tables);
+    Table(kFuelLo).SetValue(1, 1, 7.0f);
+  }
+  EXPECT_STREQ(History().UndoName(), "Paste");
+  ASSERT_TRUE(History().Undo());
+  EXPECT_EQ(Table(kFuelLo).GetValue(1, 1), 33.0f);
+  // A step that may write the image, begun inside one that changes only
+  // tables, widens it: the image's bytes come back too.
+  {
+    UndoStep outer("Set Value", UndoScope::Tables);
+    Table(kFuelLo).SetValue(2, 2, 8.0f);
+    UndoStep inner("handler");
+    Image().WriteByte(777, 5);
+  }
+  EXPECT_STREQ(History().UndoName(), "Set Value");
+  ASSERT_TRUE(History().Undo());
+  EXPECT_EQ(Table(kFuelLo).GetValue(2, 2), 66.0f);
+  EXPECT_EQ(Image().ReadByte(777), 0);
+}
+
 TEST_F(UndoHistoryTest, NestedStepsAreOneStepNamedByTheOuterOne) {
   {
     UndoStep outer("Generate boost columns");

@@ -349,6 +349,25 @@ TEST_F(FileLayerTest, AHeldFileCanBeSavedAndReadAgain) {
 }
 
 #ifdef _WIN32
+// Windows has no owner rule to check here: a read-only file is refused, a file
+// with a second link is written in place so that both names see the new bytes.
+TEST_F(FileLayerTest, AReadOnlyFileIsRefusedAndAHardLinkedOneWrittenInPlace) {
+  const std::string readOnly = At("readonly.bin");
+  Write(readOnly, Pattern(40000, 1));
+  fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(Save(readOnly, Pattern(kHead, 2)), "failed: Permission denied");
+  EXPECT_EQ(Read(readOnly), Pattern(40000, 1));
+  fs::permissions(readOnly, fs::perms::owner_all);
+
+  const std::string first = At("rom.bin"), second = At("copy.bin");
+  Write(first, Pattern(40000, 3));
+  fs::create_hard_link(first, second);
+  EXPECT_EQ(Chosen(first), "in place");
+  EXPECT_EQ(Save(first, Pattern(kHead, 4)), "in place");
+  EXPECT_EQ(Read(second)[100], Pattern(kHead, 4)[100]);
+  EXPECT_EQ(Read(second).size(), 40000u);
+}
+
 TEST_F(FileLayerTest, DevicesAreRefusedAtOnce) {
   FileHandle file = kNoFile;
   FileError error;

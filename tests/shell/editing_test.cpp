@@ -78,11 +78,16 @@ TEST_F(EditingTest, CtrlZAndCtrlYUndoAndRedoAKeyPressAndTheMenuSaysWhat) {
   ASSERT_NE(edit, nullptr);
   QAction* undo = Item(edit, kUndoCommand);
   QAction* redo = Item(edit, kRedoCommand);
-  Q_EMIT edit->aboutToShow();
+  // Opened as a user opens it; the refresh after the key press leaves the
+  // open menu as it showed.
+  QTest::keyClick(window.data(), Qt::Key_E, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return edit->isVisible(); }, 2000));
+  QCoreApplication::processEvents();
   EXPECT_EQ(undo->text(), "&Undo Add 5");
   EXPECT_TRUE(undo->isEnabled());
   EXPECT_EQ(redo->text(), "&Redo");
   EXPECT_FALSE(redo->isEnabled());
+  edit->close();
   Q_EMIT edit->aboutToHide();
   EXPECT_TRUE(redo->isEnabled()) << "a closed menu keeps every shortcut alive";
 

@@ -16,7 +16,10 @@ TEST_F(QtDesktopTest, ChosenPathsComeBackWholeOrNotAtAll) {
   EXPECT_TRUE(desktop.ChooseOpenFile(path, sizeof path));
   EXPECT_STREQ(path, "/tmp/a.bin");
   EXPECT_FALSE(desktop.ChooseSaveFile(path, sizeof path));  // would be cut: refused
+  EXPECT_EQ(desktop.messages,
+            std::vector<std::string>{"File name too long (37 characters; the limit is 15)"});
   EXPECT_FALSE(desktop.ChooseOpenFile(path, sizeof path));  // cancelled
+  EXPECT_EQ(desktop.messages.size(), 1u) << "a cancel says nothing";
   EXPECT_FALSE(desktop.ChooseOpenFile(path, 0));
   // The dialog starts with the name given, or "*.bin" when there is none.
   ASSERT_EQ(desktop.initialNames.size(), 3u);
@@ -24,6 +27,10 @@ TEST_F(QtDesktopTest, ChosenPathsComeBackWholeOrNotAtAll) {
   path[0] = '\0';
   desktop.ChooseOpenFile(path, sizeof path);
   EXPECT_EQ(desktop.initialNames.back(), "*.bin");
+  // The core takes paths as UTF-8, whatever the system's own code page.
+  desktop.fileAnswers = {QString::fromUtf8("/tmp/k\xC3\xA4rt.bin")};
+  ASSERT_TRUE(desktop.ChooseOpenFile(path, sizeof path));
+  EXPECT_STREQ(path, "/tmp/k\xC3\xA4rt.bin");
 }
 
 TEST_F(QtDesktopTest, DestroyedControlsAreIgnored) {
