@@ -55,12 +55,6 @@ not_yet=(
   # Windows keeps the folder of a file that is held open: the test's way of
   # making the save fail (removing that folder) does not exist there.
   DocumentTest.ASaveThatFailsStopsEverything
-  # The Windows file layer: a save onto a folder reports "Permission denied"
-  # rather than "is a directory"; a temporary name is two bytes over 255; the
-  # temporary files of an earlier killed save are not removed.
-  FileLayerTest.WhatIsNoRegularFileIsRefusedWithItsReason
-  FileLayerTest.TemporaryNamesAreShortFixedAndCutAtACharacterToFit
-  FileLayerTest.ASuccessfulSaveRemovesTemporaryFilesThatAKilledSaveLeft
 )
 echo "== the core tests under Wine (left out: ${not_yet[*]}) =="
 excluded=$(IFS='|'; echo "^(${not_yet[*]})\$")
