@@ -1,6 +1,7 @@
 // Calls: script calls with their argument block, host calls by name, parameter binding.
 #include "script/calls.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -25,6 +26,38 @@ void CopyCut(char* out, const char* text, int32_t capacity) {
 
 }  // namespace
 
+bool ArgumentBlock::AddNumber(double value) {
+  if (count >= kArgumentSlots) return false;
+  numbers[count] = value;
+  textPending[count] = true;
+  ++count;
+  return true;
+}
+
+bool ArgumentBlock::AddText(const char* text) {
+  if (count >= kArgumentSlots) return false;
+  CopyCut(slots[count], text, kArgumentLength);
+  textPending[count] = false;
+  ++count;
+  return true;
+}
+
+void ArgumentBlock::MakeText(int32_t slot) const {
+  FormatNumber(numbers[slot], slots[slot], kArgumentLength + 1);
+  textPending[slot] = false;
+}
+
+// "%g" keeps six significant digits, so a whole number below a million
+// (negative zero too, as "-0") reads back from its text unchanged.
+double ArgumentBlock::NumberValue(int32_t slot) const {
+  if (slot >= count) return 0;
+  if (textPending[slot]) {
+    const double v = numbers[slot];
+    if (v > -1e6 && v < 1e6 && v == std::trunc(v)) return v;
+  }
+  return ReadNumberText(Text(slot));
+}
+
 // From the "(" to its matching ")" (or the end of the tokens).
 int32_t ScriptEngine::SkipGroup(int32_t open) {
   const int32_t end = tokens.EndIndex();
@@ -41,13 +74,11 @@ int32_t ScriptEngine::SkipGroup(int32_t open) {
 // else with "%g". A string variable holding a plain number (a number was
 // assigned to it) is written as that number.
 void ScriptEngine::WriteArgument(ArgumentBlock& block, double value, int32_t valueKind) {
-  if (block.count >= kArgumentSlots) return;
-  char* slot = block.slots[block.count++];
   const char* text = valueKind == kStringKind ? StringText(value) : nullptr;
   if (text != nullptr) {
-    CopyCut(slot, text, kArgumentLength);
-  } else {
-    FormatNumber(value, slot, kArgumentLength + 1);
+    block.AddText(text);
+  } else if (block.AddNumber(value) && plainRun) {
+    block.Text(block.count - 1);  // the text at once, as every argument once had
   }
 }
 
@@ -188,7 +219,7 @@ double ScriptEngine::RunScriptFunction(int32_t body, int32_t plainBrace,
   if (!Spend()) return 0;
   int32_t p = body + 3;
   int32_t slot = 0;
-  int32_t brace = plainBrace > 0 ? plainBrace : -1;
+  int32_t brace = plainBrace > 0 && !plainRun ? plainBrace : -1;
   for (int32_t step = 0; step < kParameterScanSteps && brace < 0; ++step) {
     p = ClampToken(p);
     const TokenKind kind = Kind(p);
@@ -200,13 +231,19 @@ double ScriptEngine::RunScriptFunction(int32_t body, int32_t plainBrace,
     const Keyword keyword = tokens.info[p].keyword;
     if ((keyword == Keyword::Num || keyword == Keyword::String) && Kind(p + 1) != TokenKind::End) {
       if (!Spend()) return 0;
-      const char* text = arguments != nullptr ? arguments->Text(slot) : "";
       if (keyword == Keyword::Num) {
-        const int32_t symbol = DeclareSymbol(Text(p + 1), SymbolType::Number);
-        if (symbol >= 0) symbols[symbol].value = ReadNumberText(text);
+        const int32_t symbol = DeclareParameter(p + 1, SymbolType::Number);
+        if (symbol >= 0) {
+          if (arguments == nullptr) {
+            symbols[symbol].value = 0;
+          } else {
+            symbols[symbol].value = plainRun ? ReadNumberText(arguments->Text(slot))
+                                             : arguments->NumberValue(slot);
+          }
+        }
       } else {
-        const int32_t symbol = DeclareSymbol(Text(p + 1), SymbolType::String);
-        if (symbol >= 0) BindStringParameter(symbol, text);
+        const int32_t symbol = DeclareParameter(p + 1, SymbolType::String);
+        if (symbol >= 0) BindStringParameter(symbol, arguments != nullptr ? arguments->Text(slot) : "");
       }
       ++slot;
       p += 3;

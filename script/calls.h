@@ -18,13 +18,37 @@ constexpr int32_t kParameterScanSteps = 100;
 constexpr int32_t kCallNesting = 1024;
 
 struct ArgumentBlock {
-  char slots[kArgumentSlots][kArgumentLength + 1];
+  mutable char slots[kArgumentSlots][kArgumentLength + 1];
   // Slots in use, from the first; a slot at or past this count reads as
   // empty text. This stands for zero-filling the whole 16 KB block before
   // every call: the texts a callee can see are the same.
   int32_t count;
+  // A number argument keeps its value beside its slot and gets its "%g" text
+  // only when something reads it as text (a built-in, a string parameter);
+  // a "num" parameter takes the value that text would read back as.
+  double numbers[kArgumentSlots];
+  mutable bool textPending[kArgumentSlots];
 
-  const char* Text(int32_t slot) const { return slot < count ? slots[slot] : ""; }
+  // Empties the block (no arguments).
+  void Clear() { count = 0; }
+  // Appends a number argument; false when the block is full (it is dropped).
+  bool AddNumber(double value);
+  // Appends a text argument, cut to its first 255 characters; false when the
+  // block is full.
+  bool AddText(const char* text);
+  // The argument's text ("" past the last argument).
+  const char* Text(int32_t slot) const {
+    if (slot >= count) return "";
+    if (textPending[slot]) MakeText(slot);
+    return slots[slot];
+  }
+  // The value a "num" parameter reads from the argument: its text read as a
+  // number, without making the text where "%g" would give back the number
+  // unchanged.
+  double NumberValue(int32_t slot) const;
+
+ private:
+  void MakeText(int32_t slot) const;
 };
 
 }  // namespace korvanel

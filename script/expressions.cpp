@@ -77,6 +77,8 @@ bool IsTerminator(TokenKind kind) {
 
 }  // namespace
 
+bool IsInfixKind(TokenKind kind) { return IsInfix(kind); }
+
 double ReadHexToken(const char* token) {
   return static_cast<int32_t>(ReadHexDigits(token + 2));
 }
@@ -121,7 +123,7 @@ inline double ScriptEngine::EvaluateOperand(int32_t token, int32_t& valueKind) {
   switch (info.kind) {
     case TokenKind::Hex:
     case TokenKind::Decimal:
-      if (!info.numberReady) {
+      if (!info.numberReady || plainRun) {
         info.number = info.kind == TokenKind::Hex ? ReadHexToken(Text(token))
                                                   : ReadDecimalToken(Text(token));
         info.numberReady = true;
@@ -133,6 +135,10 @@ inline double ScriptEngine::EvaluateOperand(int32_t token, int32_t& valueKind) {
     default:
       return ReadVariable(token, valueKind);
   }
+}
+
+double ScriptEngine::ReadOperand(int32_t token, int32_t& valueKind) {
+  return EvaluateOperand(token, valueKind);
 }
 
 // The right-hand side of "&&" or "||" that is not evaluated: passes over
@@ -166,6 +172,31 @@ double ScriptEngine::IncrementSymbol(int32_t symbol, double delta) {
   return symbols[symbol].value += delta;
 }
 
+// name "=" (operand | operand operator operand) terminator.
+bool ScriptEngine::IsPlainAssignment(int32_t first) const {
+  const int32_t right = first + 2;
+  if (Kind(right) < TokenKind::Hex) return false;
+  const TokenKind afterRight = Kind(right + 1);
+  if (IsTerminator(afterRight)) return true;
+  return IsInfix(afterRight) && Kind(right + 2) >= TokenKind::Hex && IsTerminator(Kind(right + 3));
+}
+
+// A plain assignment as the loop of Evaluate runs it: the name is read (which
+// may make the value kind string), then the right-hand side is evaluated and
+// assigned. Kept out of Evaluate so that its frame on the machine stack, which
+// every level of nesting takes, stays small.
+double ScriptEngine::EvaluatePlainAssignment(int32_t first, int32_t& valueKind, int32_t& stop) {
+  const int32_t right = first + 2;
+  const TokenKind afterRight = Kind(right + 1);
+  EvaluateOperand(first, valueKind);
+  double v = EvaluateOperand(right, valueKind);
+  if (!IsTerminator(afterRight)) v = Combine(afterRight, v, EvaluateOperand(right + 2, valueKind));
+  if (!AssignVariable(first, v, valueKind) && Kind(first) == TokenKind::Name)
+    ReportAt(first, true, "'%s' is assigned but not declared: the value is lost", Text(first));
+  stop = IsTerminator(afterRight) ? 3 : 5;
+  return v;
+}
+
 // tokens up to the first terminator of this level -> one value, and `stop`,
 // the position (from `first`) of the token where the evaluation stopped.
 // The left operand of an infix operator is everything accumulated so far, its
@@ -176,22 +207,33 @@ double ScriptEngine::Evaluate(int32_t first, int32_t count, int32_t frame, int32
   if (OutOfWork()) return 0;
   first = ClampToken(first);
   // The most common evaluations, a lone operand and "operand operator
-  // operand" before a terminator, get the value the loop below would compute,
-  // without its loop and recursion.
+  // operand" before a terminator, nest nothing, so the nesting limit never
+  // refuses them; they get the value the loop below would compute, without
+  // its loop and recursion.
+  bool nestsNothing = false;
   if (Kind(first) >= TokenKind::Hex) {
     const TokenKind second = Kind(first + 1);
     if (IsTerminator(second)) {
-      stop = 1;
-      return EvaluateOperand(first, valueKind);
-    }
-    if (IsInfix(second) && Kind(first + 2) >= TokenKind::Hex && IsTerminator(Kind(first + 3))) {
-      const double c = EvaluateOperand(first, valueKind);
-      const double h = EvaluateOperand(first + 2, valueKind);
-      stop = 3;
-      return Combine(second, c, h);
+      if (!plainRun) {
+        stop = 1;
+        return EvaluateOperand(first, valueKind);
+      }
+      nestsNothing = true;
+    } else if (IsInfix(second) && Kind(first + 2) >= TokenKind::Hex &&
+               IsTerminator(Kind(first + 3))) {
+      if (!plainRun) {
+        const double c = EvaluateOperand(first, valueKind);
+        const double h = EvaluateOperand(first + 2, valueKind);
+        stop = 3;
+        return Combine(second, c, h);
+      }
+      nestsNothing = true;
+    } else if (second == TokenKind::Assign && !plainRun &&
+               evaluationNesting < kEvaluationNesting && IsPlainAssignment(first)) {
+      return EvaluatePlainAssignment(first, valueKind, stop);
     }
   }
-  if (evaluationNesting >= kEvaluationNesting) return 0;
+  if (!nestsNothing && evaluationNesting >= kEvaluationNesting) return 0;
   ++evaluationNesting;
   const int32_t end = tokens.EndIndex();
   double acc = 0;

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "script/tokenizer.h"
+
 namespace korvanel {
 
 // An evaluation looks at most this many tokens from its first one.
@@ -47,6 +49,9 @@ double ReadNumberText(const char* text);
 // "%g" in the C locale (six significant digits); writes at most capacity - 1
 // characters and a terminator, returns the length.
 int32_t FormatNumber(double value, char* out, int32_t capacity);
+
+// Whether a token kind is one of the infix operators ("==" .. "%").
+bool IsInfixKind(TokenKind kind);
 
 // Truth as statements and "&&"/"||" test it: not 0 and a number.
 inline bool IsTrue(double v) { return v == v && v != 0; }

@@ -30,6 +30,7 @@ void ScriptEngine::Reset() {
   workLimit = 0;
   workLeft = 0;
   actionNesting = 0;
+  plainRun = false;
   runningFunction = -1;
   hostFunction = -1;
   stoppedFunction = -1;

@@ -101,12 +101,22 @@ class ScriptEngine {
   // Whether any symbol (variable, function or built-in) has this name.
   bool Declares(const char* name) const { return name != nullptr && symbols.Find(name) >= 0; }
 
+  // With `plain` set, every cache and short-cut the engine keeps for speed
+  // is left out and each step is worked out the long way, exactly as it is
+  // described; what a script does (its values, the texts built-ins receive,
+  // its messages) is the same either way, which the differential tests and
+  // fuzzer check. Off by default; Reset turns it off.
+  void SetPlainRun(bool plain) { plainRun = plain; }
+  bool PlainRun() const { return plainRun; }
+
   // Read-only views for tests and tools.
   int32_t TextLength() const { return textLength; }
   const char* ScriptText() const { return scriptText; }
   int32_t TokenCount() const { return tokens.count; }
   const char* TokenText(int32_t index) const;  // "" outside 0 .. TokenCount() - 1
   int32_t SymbolCount() const { return symbols.Count(); }
+  // The symbol at `index`, 0 .. SymbolCount() - 1.
+  const Symbol& SymbolAt(int32_t index) const { return symbols[index]; }
   int32_t Depth() const { return depth; }
 
  private:
@@ -114,6 +124,7 @@ class ScriptEngine {
   // A token's name looked up in the global table, with the answer cached
   // beside the token (see TokenInfo).
   int32_t FindTokenSymbol(int32_t token) {
+    if (plainRun) return FindTokenSymbolSlow(token);
     const int32_t cached = tokens.info[token].symbol;
     if (cached > 0) return cached - 1;
     if (cached < 0 && -cached - 1 == symbols.Count()) return -1;
@@ -122,6 +133,7 @@ class ScriptEngine {
   int32_t FindTokenSymbolSlow(int32_t token);
   int32_t FindHostSymbol(const char* name);
   int32_t DeclareSymbol(const char* name, SymbolType type);
+  int32_t DeclareParameter(int32_t nameToken, SymbolType type);
   bool DefineFunction(int32_t nameToken, int32_t bodyToken);
   bool AssignVariable(int32_t nameToken, double value, int32_t valueKind);
   // A name's value, 0 when undeclared; reading a string variable makes the
@@ -137,6 +149,9 @@ class ScriptEngine {
 
   // Statements (statements.cpp).
   double ExecuteBlock(int32_t frame, int32_t& valueKind);
+  double ExecuteBlockPlain(int32_t frame, int32_t& valueKind);
+  int32_t ScanStatement(int32_t start, StatementEnd& kind) const;
+  void CacheStatementEnd(int32_t start);
   double ExecuteStatement(int32_t first, int32_t count, double previous, int32_t frame,
                           int32_t& valueKind);
   double ExecuteNestedStatement(int32_t first, int32_t count, double previous, int32_t frame,
@@ -148,11 +163,17 @@ class ScriptEngine {
   double ExecuteFor(int32_t first, int32_t count, double previous, int32_t frame,
                     int32_t& valueKind);
   double RunNestedBlock(int32_t firstToken, int32_t count, int32_t parent, int32_t& valueKind);
+  int32_t BracedBodyAfterPlainCondition(int32_t first, int32_t count) const;
+  double RunWhileBody(int32_t first, int32_t count, int32_t brace, int32_t frame,
+                      int32_t& valueKind);
 
   // Expressions (expressions.cpp).
   double Evaluate(int32_t first, int32_t count, int32_t frame, int32_t& valueKind,
                   int32_t& stop);
   double EvaluateOperand(int32_t token, int32_t& valueKind);
+  bool IsPlainAssignment(int32_t first) const;
+  double EvaluatePlainAssignment(int32_t first, int32_t& valueKind, int32_t& stop);
+  double ReadOperand(int32_t token, int32_t& valueKind);  // EvaluateOperand, callable from other files
   int32_t SkipOperand(int32_t first) const;
   double IncrementSymbol(int32_t symbol, double delta);
 
@@ -171,18 +192,20 @@ class ScriptEngine {
   bool Spend() {
     if (workLimit < 0) return true;
     if (workLeft > 0) {
-      --workLeft;
+      if (--workLeft == 0) NoteOutOfWork();
       return true;
     }
-    NoteOutOfWork();
     return false;
   }
   // Takes the units of `tokensPassed` tokens.
   void ChargeTokens(int32_t tokensPassed) {
-    if (workLimit >= 0 && (workLeft -= tokensPassed >> 6) <= 0) NoteOutOfWork();
+    if (workLimit < 0 || tokensPassed < 64) return;
+    const bool hadWork = workLeft > 0;
+    workLeft -= tokensPassed >> 6;
+    if (hadWork && workLeft <= 0) NoteOutOfWork();
   }
-  // Remembers, the first time an action's budget is found used up, which
-  // script function was running.
+  // Remembers, when an action's budget runs out, which script function was
+  // running as its last unit was taken.
   void NoteOutOfWork() {
     if (actionNesting > 0 && stoppedFunction < 0)
       stoppedFunction = runningFunction >= 0 ? runningFunction : hostFunction;
@@ -242,6 +265,7 @@ class ScriptEngine {
   int64_t workLimit;
   int64_t workLeft;
   int32_t actionNesting;
+  bool plainRun;
   // The script function whose body runs now, the one the host called last
   // from outside the scripts, and the one running when the action's budget
   // ran out; -1 for none (the outermost action sets them).

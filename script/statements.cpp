@@ -28,7 +28,7 @@ double ScriptEngine::RunNestedBlock(int32_t firstToken, int32_t count, int32_t p
 // -> the frame's result. Statements end at ";" outside braces or at the "}"
 // that closes their outermost brace. The two ";" of a "for (init; condition;
 // step)" header stay inside the statement that holds the "for".
-double ScriptEngine::ExecuteBlock(int32_t frame, int32_t& valueKind) {
+double ScriptEngine::ExecuteBlockPlain(int32_t frame, int32_t& valueKind) {
   ++depth;
   if (Spend()) {
     const int32_t first = frames[frame].tokens;
@@ -91,6 +91,101 @@ double ScriptEngine::ExecuteBlock(int32_t frame, int32_t& valueKind) {
   return frames[frame].result;
 }
 
+// The scan of ExecuteBlock from `start`, with its state as every statement
+// starts it (no brace open, no "for" header), up to its first event: the ";"
+// or "}" that ends the statement, or the "}" that ends the block. Returns the
+// event's slot, or the end of the tokens with kind None.
+int32_t ScriptEngine::ScanStatement(int32_t start, StatementEnd& kind) const {
+  const int32_t end = tokens.EndIndex();
+  int32_t level = 0;
+  bool inForHeader = false;
+  int32_t forParens = 0;
+  int32_t forSemicolons = 0;
+  for (int32_t t = start; t < end; ++t) {
+    switch (Kind(t)) {
+      case TokenKind::LeftBrace: ++level; break;
+      case TokenKind::RightBrace:
+        if (--level < 0) {
+          kind = StatementEnd::BlockEnd;
+          return t;
+        }
+        if (level == 0) {
+          kind = StatementEnd::Brace;
+          return t;
+        }
+        break;
+      case TokenKind::Semicolon:
+        if (level != 0) break;
+        if (inForHeader && forParens > 0 && forSemicolons < 2) {
+          ++forSemicolons;
+          break;
+        }
+        kind = StatementEnd::Semicolon;
+        return t;
+      case TokenKind::LeftParen:
+        if (inForHeader) ++forParens;
+        break;
+      case TokenKind::RightParen:
+        if (inForHeader && forParens > 0 && --forParens == 0) inForHeader = false;
+        break;
+      case TokenKind::Name:
+        if (!inForHeader && level == 0 && tokens.info[t].keyword == Keyword::For &&
+            Kind(t + 1) == TokenKind::LeftParen) {
+          inForHeader = true;
+          forParens = 0;
+          forSemicolons = 0;
+        }
+        break;
+      default: break;
+    }
+  }
+  kind = StatementEnd::None;
+  return end;
+}
+
+// Kept apart from ExecuteBlock, whose frame every level of nesting takes.
+void ScriptEngine::CacheStatementEnd(int32_t start) {
+  StatementEnd kind = StatementEnd::None;
+  tokens.info[start].statementEnd = ScanStatement(start, kind) + 1;
+  tokens.info[start].statementEndKind = kind;
+}
+
+// The block run with each statement's end taken from the cache beside its
+// first token: the same statements run with the same token counts as in
+// ExecuteBlockPlain, the block ends at the same slot and charges the same
+// tokens.
+double ScriptEngine::ExecuteBlock(int32_t frame, int32_t& valueKind) {
+  if (plainRun) return ExecuteBlockPlain(frame, valueKind);
+  ++depth;
+  if (Spend()) {
+    const int32_t first = frames[frame].tokens;
+    const int32_t count = frames[frame].tokenCount;
+    const int32_t end = tokens.EndIndex();
+    const int32_t limit = count <= 0 ? first : (count >= end - first ? end : first + count);
+    int32_t start = first;
+    double previous = 0;
+    int32_t t = first;
+    while (start < limit) {
+      if (tokens.info[start].statementEndKind == StatementEnd::Unknown) CacheStatementEnd(start);
+      const int32_t at = tokens.info[start].statementEnd - 1;
+      const StatementEnd kind = tokens.info[start].statementEndKind;
+      if (at >= limit || kind == StatementEnd::None) {
+        t = limit;
+        break;
+      }
+      t = at + 1;
+      if (kind == StatementEnd::BlockEnd) break;
+      previous = ExecuteStatement(start, at - start + 1, previous, frame, valueKind);
+      start = at + 1;
+      if ((kind == StatementEnd::Semicolon && previous == kReturnMarker) || OutOfWork()) break;
+      t = start;
+    }
+    ChargeTokens(t - first);
+  }
+  --depth;
+  return frames[frame].result;
+}
+
 // A type keyword, then: "=" before any brace makes a declaration; a brace
 // first makes none; with neither, a statement ending in ";" is one.
 bool ScriptEngine::IsDeclaration(int32_t first, int32_t count) const {
@@ -125,11 +220,54 @@ double ScriptEngine::ExecuteWhile(int32_t first, int32_t count, double previous,
   int32_t stop = 0;
   double condition = Evaluate(first + 2, count - 2, frame, valueKind, stop);
   double bodyPrevious = previous;
+  const int32_t brace = plainRun ? 0 : BracedBodyAfterPlainCondition(first, count);
   for (int32_t pass = 0; pass < kPassLimit && IsTrue(condition) && Spend(); ++pass) {
-    bodyPrevious = ExecuteStatement(first + 1, count - 1, bodyPrevious, frame, valueKind);
+    if (brace > 0 && FindTokenSymbol(first) < 0) {
+      bodyPrevious = RunWhileBody(first, count, brace, frame, valueKind);
+    } else {
+      bodyPrevious = ExecuteStatement(first + 1, count - 1, bodyPrevious, frame, valueKind);
+    }
     condition = Evaluate(first + 2, count - 2, frame, valueKind, stop);
   }
   return frames[frame].result;
+}
+
+// "while" "(" operand [operator operand] ")" "{": the slot of that "{", else 0.
+// Such a condition nests nothing and changes nothing, so evaluating it once
+// more as the group in front of the body can only read its operands.
+int32_t ScriptEngine::BracedBodyAfterPlainCondition(int32_t first, int32_t count) const {
+  if (count < 5 || Kind(first + 1) != TokenKind::LeftParen) return 0;
+  const int32_t c = first + 2;
+  if (Kind(c) < TokenKind::Hex) return 0;
+  int32_t close = c + 1;
+  if (Kind(close) != TokenKind::RightParen) {
+    if (!IsInfixKind(Kind(close)) || Kind(c + 2) < TokenKind::Hex) return 0;
+    close = c + 3;
+    if (Kind(close) != TokenKind::RightParen) return 0;
+  }
+  if (Kind(close + 1) != TokenKind::LeftBrace || close + 1 >= first + count) return 0;
+  return close + 1;
+}
+
+// The body statement of one pass, "(" condition ")" "{" ... as ExecuteStatement
+// runs it when "while" names no function: one unit for the statement, then
+// the evaluation that groups the condition (reading its operands, which can
+// make the value kind string) and runs the block; its value is the block's.
+double ScriptEngine::RunWhileBody(int32_t first, int32_t count, int32_t brace, int32_t frame,
+                                  int32_t& valueKind) {
+  valueKind = 0;
+  if (!Spend()) return 0;
+  if (OutOfWork() || evaluationNesting >= kEvaluationNesting) {
+    frames[frame].result = 0;
+    return 0;
+  }
+  ++evaluationNesting;
+  ReadOperand(first + 2, valueKind);
+  if (brace - first == 6) ReadOperand(first + 4, valueKind);
+  const double value = RunNestedBlock(brace + 1, (count - 1) - (brace - (first + 1)), frame, valueKind);
+  --evaluationNesting;
+  frames[frame].result = value;
+  return value;
 }
 
 // "for" "(" init ";" condition ";" step ")" body: init once, then while the

@@ -89,6 +89,7 @@ int32_t ScriptEngine::FindTokenSymbolSlow(int32_t token) {
 // for a text is remembered by the text's address and used again only after
 // its name is compared once more, so a reused buffer never finds a stale symbol.
 int32_t ScriptEngine::FindHostSymbol(const char* name) {
+  if (plainRun) return symbols.Find(name);
   HostName& entry = hostNames[(reinterpret_cast<uintptr_t>(name) >> 3) & (kHostNameCache - 1)];
   if (entry.name == name && entry.symbol < symbols.Count() &&
       NamesEqual(symbols[entry.symbol].name, name))
@@ -110,6 +111,16 @@ int32_t ScriptEngine::DeclareSymbol(const char* name, SymbolType type) {
     if (existing >= 0) return existing;
   }
   return symbols.Append(name, type);
+}
+
+// A parameter is declared as any variable is; its token's cached lookup
+// finds the symbol without comparing names once the first call declared it.
+int32_t ScriptEngine::DeclareParameter(int32_t nameToken, SymbolType type) {
+  if (!plainRun) {
+    const int32_t found = FindTokenSymbol(nameToken);
+    if (found >= 0) return found;
+  }
+  return DeclareSymbol(Text(nameToken), type);
 }
 
 bool ScriptEngine::DefineFunction(int32_t nameToken, int32_t bodyToken) {

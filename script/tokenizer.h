@@ -69,6 +69,14 @@ enum class Keyword : uint8_t { None, Void, Num, String, Return, If, Else, While,
 // the first match for the rest of the run. A lookup that found nothing leaves
 // -(1 + the number of symbols it searched): while the table holds no more
 // symbols than that, the name is still unknown. 0 means never looked up.
+//
+// `statementEnd` caches a block scan that starts at this token: 1 + the slot
+// where the scan meets the end of its first statement or of the block, and
+// `statementEndKind` which of them it is (0 while not yet worked out). The
+// scan depends on nothing but the tokens from its start on, which never
+// change once tokenized.
+enum class StatementEnd : uint8_t { Unknown, Semicolon, Brace, BlockEnd, None };
+
 struct TokenInfo {
   TokenKind kind;
   TokenClass tokenClass;
@@ -76,6 +84,8 @@ struct TokenInfo {
   bool numberReady;
   int32_t symbol;
   double number;
+  int32_t statementEnd;
+  StatementEnd statementEndKind;
 };
 
 // The token slots with their caches. Slot 0 is a guard in front of the first
