@@ -362,13 +362,17 @@ void MainWindow::RefreshState() {
   QString cell, selection, size;
   auto* current = static_cast<HexTable*>(Pages().CurrentPageData());
   if (loaded && current) {
+    // The cell under the mouse, or else the keyboard's cell cursor.
+    int32_t column = current->cursor.column, row = current->cursor.row;
     for (TableWidget* widget : tables) {
-      int32_t column, row;
-      if (widget && &widget->table() == current && widget->HoveredCell(column, row)) {
-        FormatCellStatus(*current, column, row, text, sizeof text);
-        cell = QString::fromUtf8(text);
+      int32_t hoveredColumn, hoveredRow;
+      if (widget && &widget->table() == current && widget->HoveredCell(hoveredColumn, hoveredRow)) {
+        column = hoveredColumn;
+        row = hoveredRow;
       }
     }
+    FormatCellStatus(*current, column, row, text, sizeof text);
+    cell = QString::fromUtf8(text);
     FormatSelectionStatus(*current, text, sizeof text);
     selection = QString::fromUtf8(text);
   }

@@ -3,6 +3,7 @@
 
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QSignalBlocker>
 
@@ -14,8 +15,29 @@
 
 namespace korvanel {
 
+namespace {
+
+// A scroll bar's action as the scroll request the table handles.
+int32_t RequestOf(int action) {
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: return SB_LINELEFT;
+    case QAbstractSlider::SliderSingleStepAdd: return SB_LINERIGHT;
+    case QAbstractSlider::SliderPageStepSub: return SB_PAGELEFT;
+    case QAbstractSlider::SliderPageStepAdd: return SB_PAGERIGHT;
+    case QAbstractSlider::SliderMove: return SB_THUMBTRACK;
+    case QAbstractSlider::SliderToMinimum: return SB_LEFT;
+    case QAbstractSlider::SliderToMaximum: return SB_RIGHT;
+    default: return SB_ENDSCROLL;
+  }
+}
+
+}  // namespace
+
 TableWidget::TableWidget(HexTable& table, QWidget* parent)
-    : QWidget(parent), model(table), bar(new QScrollBar(Qt::Horizontal, this)) {
+    : QWidget(parent),
+      model(table),
+      bar(new QScrollBar(Qt::Horizontal, this)),
+      verticalBar(new QScrollBar(Qt::Vertical, this)) {
   setObjectName(QStringLiteral("table"));
   // Keys reach the table through its page, from wherever the focus is; a
   // click takes the keyboard away from the text boxes, so that the arrows
@@ -28,30 +50,52 @@ TableWidget::TableWidget(HexTable& table, QWidget* parent)
   bar->setSingleStep(1);
   bar->hide();
   connect(bar, &QScrollBar::actionTriggered, this, &TableWidget::OnScrollAction);
+  verticalBar->setObjectName(QStringLiteral("verticalBar"));
+  verticalBar->setFocusPolicy(Qt::NoFocus);
+  verticalBar->setSingleStep(1);
+  verticalBar->hide();
+  connect(verticalBar, &QScrollBar::actionTriggered, this, &TableWidget::OnVerticalAction);
 }
 
 QSize TableWidget::clientSize() const {
   int barHeight = bar->isVisibleTo(this) ? bar->sizeHint().height() : 0;
-  return QSize(width(), qMax(0, height() - barHeight));
+  int barWidth = verticalBar->isVisibleTo(this) ? verticalBar->sizeHint().width() : 0;
+  return QSize(qMax(0, width() - barWidth), qMax(0, height() - barHeight));
 }
 
 void TableWidget::UpdateRange() {
   const int barHeight = bar->sizeHint().height();
-  bool shown = bar->isVisibleTo(this);
-  HorizontalRange range = OnSize(model, width(), qMax(0, height() - (shown ? barHeight : 0)));
-  // The bar shows only while the content is wider than the window; showing or
-  // hiding it changes the client height, which the table is told again.
-  bool needed = range.highestPosition > 0 && height() > barHeight;
-  if (needed != shown) {
-    bar->setVisible(needed);
-    range = OnSize(model, width(), qMax(0, height() - (needed ? barHeight : 0)));
+  const int barWidth = verticalBar->sizeHint().width();
+  bool sideways = bar->isVisibleTo(this), upright = verticalBar->isVisibleTo(this);
+  auto tell = [&] {
+    return OnSize(model, qMax(0, width() - (upright ? barWidth : 0)),
+                  qMax(0, height() - (sideways ? barHeight : 0)));
+  };
+  HorizontalRange range = tell();
+  // Each bar shows only while the content overflows its way; showing or hiding
+  // one changes the client size, which the table is told again, and may call
+  // for the other (three rounds settle every case).
+  for (int round = 0; round < 3; ++round) {
+    const bool needSideways = range.highestPosition > 0 && height() > barHeight;
+    // A vertical bar needs room for its two arrows.
+    const bool needUpright = HighestRowPosition(model) > 0 && width() > barWidth &&
+                             height() > 2 * barWidth;
+    if (needSideways == sideways && needUpright == upright) break;
+    sideways = needSideways;
+    upright = needUpright;
+    range = tell();
   }
+  bar->setVisible(sideways);
+  verticalBar->setVisible(upright);
   highestPosition = range.highestPosition;
-  bar->setGeometry(0, qMax(0, height() - barHeight), width(), barHeight);
+  const int clientWidth = qMax(0, width() - (upright ? barWidth : 0));
+  const int clientHeight = qMax(0, height() - (sideways ? barHeight : 0));
+  bar->setGeometry(0, qMax(0, height() - barHeight), clientWidth, barHeight);
+  verticalBar->setGeometry(qMax(0, width() - barWidth), 0, barWidth, clientHeight);
   const QSignalBlocker quiet(bar);
   bar->setRange(0, highestPosition);
   bar->setPageStep(qMax(1, range.page));
-  if (!needed) {
+  if (!sideways) {
     // Without a bar nothing could scroll the grid back: it returns to the left
     // edge, also where the grid fits exactly or the window is too low for a bar.
     position = model.scrollX != 0 ? OnHScroll(model, SB_LEFT, 0, position, 0, 0) : 0;
@@ -60,20 +104,22 @@ void TableWidget::UpdateRange() {
     position = OnHScroll(model, SB_THUMBPOSITION, highestPosition, position, 0, highestPosition);
   }
   bar->setSliderPosition(position);
+
+  highestRow = HighestRowPosition(model);
+  const QSignalBlocker quietToo(verticalBar);
+  verticalBar->setRange(0, highestRow);
+  verticalBar->setPageStep(qMax(1, clientHeight - 40));
+  if (!upright || rowPosition > highestRow) {
+    const int wanted = upright ? highestRow : 0;
+    rowPosition = model.scrollY != -wanted || rowPosition != wanted
+                      ? OnVScroll(model, SB_THUMBPOSITION, wanted, rowPosition, wanted)
+                      : wanted;
+  }
+  verticalBar->setSliderPosition(rowPosition);
 }
 
 void TableWidget::OnScrollAction(int action) {
-  int32_t request = SB_ENDSCROLL;
-  switch (action) {
-    case QAbstractSlider::SliderSingleStepSub: request = SB_LINELEFT; break;
-    case QAbstractSlider::SliderSingleStepAdd: request = SB_LINERIGHT; break;
-    case QAbstractSlider::SliderPageStepSub: request = SB_PAGELEFT; break;
-    case QAbstractSlider::SliderPageStepAdd: request = SB_PAGERIGHT; break;
-    case QAbstractSlider::SliderMove: request = SB_THUMBTRACK; break;
-    case QAbstractSlider::SliderToMinimum: request = SB_LEFT; break;
-    case QAbstractSlider::SliderToMaximum: request = SB_RIGHT; break;
-    default: break;
-  }
+  const int32_t request = RequestOf(action);
   position = OnHScroll(model, request, bar->sliderPosition(), position, 0, highestPosition);
   // The table decides the step; the bar shows where it went without asking again.
   const QSignalBlocker quiet(bar);
@@ -86,14 +132,52 @@ void TableWidget::SetImageLoaded(bool loaded) {
   update();
 }
 
+void TableWidget::OnVerticalAction(int action) {
+  const int32_t request = RequestOf(action);
+  rowPosition = OnVScroll(model, request, verticalBar->sliderPosition(), rowPosition, highestRow);
+  const QSignalBlocker quiet(verticalBar);
+  verticalBar->setSliderPosition(rowPosition);
+  TrackHover(hoverPoint);
+}
+
+void TableWidget::wheelEvent(QWheelEvent* event) {
+  // The 3D view takes the wheel for itself; the grid scrolls with it; the
+  // graph leaves it to the parent.
+  if (!imageLoaded || model.viewMode == kGraphView) return event->ignore();
+  if (OnMouseWheel(model, event->angleDelta().y())) return event->accept();
+  if (model.viewMode != kGridView) return event->ignore();
+  QPoint delta = event->angleDelta();
+  // Shift turns the wheel sideways; some systems already report it as such.
+  const bool sideways = event->modifiers().testFlag(Qt::ShiftModifier) || delta.y() == 0;
+  const int turn = delta.y() != 0 ? delta.y() : delta.x();
+  if (sideways) {
+    const int32_t wanted = WheelPosition(position, turn, kWheelColumnStep, highestPosition);
+    position = OnHScroll(model, SB_THUMBPOSITION, wanted, position, 0, highestPosition);
+    const QSignalBlocker quiet(bar);
+    bar->setSliderPosition(position);
+  } else {
+    const int32_t wanted = WheelPosition(rowPosition, turn, kWheelRowStep, highestRow);
+    rowPosition = OnVScroll(model, SB_THUMBPOSITION, wanted, rowPosition, highestRow);
+    const QSignalBlocker quiet(verticalBar);
+    verticalBar->setSliderPosition(rowPosition);
+  }
+  TrackHover(hoverPoint);
+  event->accept();
+}
+
 void TableWidget::resizeEvent(QResizeEvent*) { UpdateRange(); }
 
 void TableWidget::paintEvent(QPaintEvent*) {
-  // The keyboard's cursor may have scrolled the grid: the bar follows.
+  // The keyboard's cursor may have scrolled the grid: the bars follow.
   if (-model.scrollX != position) {
     position = -model.scrollX;
     const QSignalBlocker quiet(bar);
     bar->setSliderPosition(position);
+  }
+  if (-model.scrollY != rowPosition) {
+    rowPosition = -model.scrollY;
+    const QSignalBlocker quiet(verticalBar);
+    verticalBar->setSliderPosition(rowPosition);
   }
   QPainter painter(this);
   QSize client = clientSize();
@@ -158,9 +242,5 @@ void TableWidget::mouseDoubleClickEvent(QMouseEvent* event) {
   OnButtonDoubleClick(model, at.x(), at.y(), event->modifiers().testFlag(Qt::ControlModifier));
 }
 
-void TableWidget::wheelEvent(QWheelEvent* event) {
-  // Only the 3D view takes the wheel; elsewhere it goes on to the parent.
-  event->setAccepted(imageLoaded && OnMouseWheel(model, event->angleDelta().y()));
-}
 
 }  // namespace korvanel

@@ -16,6 +16,7 @@ class TableWidget : public QWidget {
   TableWidget(HexTable& table, QWidget* parent);
   HexTable& table() const { return model; }
   QScrollBar* scrollBar() const { return bar; }
+  QScrollBar* verticalScrollBar() const { return verticalBar; }
   // The part of the widget the table draws in: all of it but the scroll bar.
   QSize clientSize() const;
   // Tells the table its size again, as a size change does (the column count
@@ -39,15 +40,19 @@ class TableWidget : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
   void OnScrollAction(int action);
+  void OnVerticalAction(int action);
   void TrackHover(QPoint at);
 
   HexTable& model;
   QScrollBar* bar;
+  QScrollBar* verticalBar;
+  int rowPosition = 0;  // the vertical bar's position, in pixels
+  int highestRow = 0;   // where the last row meets the bottom edge
   int position = 0;         // the scroll bar's position, in pixels
   int highestPosition = 0;  // where the last column meets the right edge
   bool imageLoaded = false;

@@ -84,6 +84,7 @@ bool OnCursorKey(HexTable& table, int32_t virtualKey, bool shift, bool ctrl) {
   }
   SelectFromAnchor(table);
   ScrollIntoView(table, at.column);
+  ScrollRowIntoView(table, at.row);
   table.Invalidate(false);
   return true;
 }
@@ -94,7 +95,8 @@ void ScrollIntoView(HexTable& table, int32_t column) {
   const int32_t left = kFirstCellX + kCellWidth * column;
   const int32_t right = left + kCellWidth;
   if (right - position > table.clientWidth) position = right - table.clientWidth;
-  if (left < position) position = left - kFirstCellX;  // the column before it stays in view
+  // The row labels stay at the left edge: the column must stand right of them.
+  if (left - position < kFirstCellX) position = left - kFirstCellX;
   // The scroll bar's range: the content width the window's size change uses.
   const int32_t content = ContentWidth();
   const int32_t highest = content > table.clientWidth ? content - table.clientWidth : 0;
@@ -104,9 +106,23 @@ void ScrollIntoView(HexTable& table, int32_t column) {
   table.Invalidate(false);
 }
 
+void ScrollRowIntoView(HexTable& table, int32_t row) {
+  if (table.clientHeight <= 0) return;
+  int32_t position = -table.scrollY;
+  const int32_t top = kFirstCellY + kCellHeight * row;
+  const int32_t bottom = top + kCellHeight;
+  if (bottom - position > table.clientHeight) position = bottom - table.clientHeight;
+  // The label rows stay at the top: the row must stand below them.
+  if (top - position < kFirstCellY) position = top - kFirstCellY;
+  position = Clamp(position, 0, HighestRowPosition(table));
+  if (-position == table.scrollY) return;
+  table.scrollY = -position;
+  table.Invalidate(false);
+}
+
 CellPlace CellPlaceOf(const HexTable& table, int32_t column, int32_t row) {
   return CellPlace{kFirstCellX + kCellWidth * column + table.scrollX,
-                   kFirstCellY + kCellHeight * row, kCellWidth, kCellHeight};
+                   kFirstCellY + kCellHeight * row + table.scrollY, kCellWidth, kCellHeight};
 }
 
 }  // namespace korvanel

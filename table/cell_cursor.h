@@ -1,6 +1,6 @@
 // The keyboard's cell cursor: arrows move a one-cell selection, Shift+arrows
 // extend a rectangle from the anchor, Home and End go to the row's ends, and
-// the grid scrolls sideways to keep the cursor in view.
+// the grid scrolls both ways to keep the cursor in view.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +39,10 @@ bool FirstSelectedCell(const HexTable& table, int32_t& column, int32_t& row);
 // the scroll bar's range (see ContentWidth); then repaints. Nothing while the
 // window's size is not known.
 void ScrollIntoView(HexTable& table, int32_t column);
+
+// The same up and down: the row wholly in view under the label rows, within
+// HighestRowPosition.
+void ScrollRowIntoView(HexTable& table, int32_t row);
 
 // Where a cell stands in the window's client area.
 struct CellPlace {

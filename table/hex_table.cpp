@@ -16,6 +16,7 @@ void HexTable::Clear() {
   dragStartX = dragStartY = -1;
   dragX = dragY = 0;
   scrollX = 0;
+  scrollY = 0;
   clientWidth = clientHeight = -1;
   columns = rows = 0;
   std::memset(selected, 0, sizeof selected);

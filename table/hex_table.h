@@ -88,6 +88,9 @@ class HexTable {
   int32_t dragStartX = -1, dragStartY = -1;
   int32_t dragX = 0, dragY = 0;
   int32_t scrollX = 0;
+  // The grid's vertical offset, 0 or below: the data rows and their row labels
+  // move by it, the two header rows stay.
+  int32_t scrollY = 0;
   int32_t clientWidth = -1, clientHeight = -1;
   int32_t columns = 0, rows = 0;
   uint8_t selected[kSelectionStride][kSelectionStride];  // [column][row]

@@ -68,18 +68,27 @@ float Quotient(float a, float b) { return b != 0 ? a / b : NAN; }
 
 Rect DataCell(const HexTable& table, int32_t column, int32_t row) {
   int32_t left = kFirstCellX + kCellWidth * column + table.scrollX;
-  int32_t top = kFirstCellY + kCellHeight * row;
+  int32_t top = kFirstCellY + kCellHeight * row + table.scrollY;
   return Rect{left, top, left + kCellWidth, top + kCellHeight};
 }
 
-// Cells of the row-label column (k from -1) and of the two label rows.
+// Cells of the row-label column (k from -1) and of the two label rows. The
+// row-label column stays at the left edge and the label rows at the top while
+// the data scrolls: row labels move only with scrollY, column labels only
+// with scrollX, and the header cells of both (k = -1) not at all.
 Rect RowLabelCell(const HexTable& table, int32_t k) {
-  int32_t top = kFirstCellY + kCellHeight * k;
-  return Rect{table.scrollX, top, table.scrollX + kCellWidth, top + kCellHeight};
+  int32_t top = kFirstCellY + kCellHeight * k + (k >= 0 ? table.scrollY : 0);
+  return Rect{0, top, kCellWidth, top + kCellHeight};
 }
 Rect ColumnLabelCell(const HexTable& table, int32_t k, int32_t top) {
-  int32_t left = kFirstCellX + kCellWidth * k + table.scrollX;
+  int32_t left = k >= 0 ? kFirstCellX + kCellWidth * k + table.scrollX : 0;
   return Rect{left, top, left + kCellWidth, top + kCellHeight};
+}
+
+// A scrolled cell wholly under the fixed headers is not drawn; one partly
+// under them is drawn first and covered by the headers.
+bool HiddenUnderHeaders(const Rect& cell, bool left, bool above) {
+  return (left && cell.right <= kFirstCellX) || (above && cell.bottom <= kFirstCellY);
 }
 
 // Where a text stands centred in a cell.
@@ -106,6 +115,7 @@ void PaintDataCells(const HexTable& table, Canvas& canvas) {
       Brush brush = shownSelected ? brushes.GetBrush(kSelectedColour)
                                   : ColourForValue(table, value);
       Rect cell = DataCell(table, c, r);
+      if (HiddenUnderHeaders(cell, true, true)) continue;
       // With the cache full a new colour has no brush: the cell stays unfilled.
       bool filled = brush != kNoBrush;
       FormatCellValue(value, text, sizeof text);
@@ -115,30 +125,36 @@ void PaintDataCells(const HexTable& table, Canvas& canvas) {
   }
 }
 
+void PaintRowLabel(const HexTable& table, Canvas& canvas, int32_t k) {
+  const char* label = table.codec.RowLabel(k);
+  if (label == nullptr) return;  // no text: the window background shows
+  Rect cell = RowLabelCell(table, k);
+  if (k >= 0 && HiddenUnderHeaders(cell, false, true)) return;
+  HeaderCell(canvas, cell, cell.top + kTextDrop, label);
+}
+
 void PaintRowLabels(const HexTable& table, Canvas& canvas) {
   if (!table.codec.RowLabel) return;
-  for (int32_t k = -1; k < table.rows; ++k) {
-    const char* label = table.codec.RowLabel(k);
-    if (label == nullptr) continue;  // no text: the window background shows
-    Rect cell = RowLabelCell(table, k);
-    HeaderCell(canvas, cell, cell.top + kTextDrop, label);
-  }
+  for (int32_t k = -1; k < table.rows; ++k) PaintRowLabel(table, canvas, k);
 }
 
 // Vacuum labels stand on the upper row, boost labels (psi) on the lower one.
+void PaintColumnLabel(const HexTable& table, Canvas& canvas, int32_t k) {
+  const char* label = table.codec.ColumnLabel(k);
+  bool psi = TheTables().psiLabelFlag;
+  Rect upper = ColumnLabelCell(table, k, 0);
+  if (k >= 0 && HiddenUnderHeaders(upper, true, false)) return;
+  // A label operation that gives no text leaves its cells without one.
+  HeaderCell(canvas, upper, upper.top + kTextDrop, psi ? nullptr : label);
+  if (k >= 0) {
+    Rect lower = ColumnLabelCell(table, k, kCellHeight);
+    HeaderCell(canvas, lower, lower.top + kTextDrop, psi ? label : nullptr);
+  }
+}
+
 void PaintColumnLabels(const HexTable& table, Canvas& canvas) {
   if (!table.codec.ColumnLabel) return;
-  for (int32_t k = -1; k < table.columns; ++k) {
-    const char* label = table.codec.ColumnLabel(k);
-    bool psi = TheTables().psiLabelFlag;
-    // A label operation that gives no text leaves its cells without one.
-    Rect upper = ColumnLabelCell(table, k, 0);
-    HeaderCell(canvas, upper, upper.top + kTextDrop, psi ? nullptr : label);
-    if (k >= 0) {
-      Rect lower = ColumnLabelCell(table, k, kCellHeight);
-      HeaderCell(canvas, lower, lower.top + kTextDrop, psi ? label : nullptr);
-    }
-  }
+  for (int32_t k = -1; k < table.columns; ++k) PaintColumnLabel(table, canvas, k);
 }
 
 void PaintSpeedLines(Canvas& canvas, int32_t width, int32_t height, float speedScale) {
@@ -217,10 +233,15 @@ void Paint(const HexTable& table, Canvas& canvas) {
 }
 
 // Three passes, each over the one before: data cells, row labels, column labels.
+// A scrolled grid then draws the two corner headers once more, over the labels
+// that scrolled under them; an unscrolled one draws exactly the three passes.
 void PaintGrid(const HexTable& table, Canvas& canvas) {
   PaintDataCells(table, canvas);
   PaintRowLabels(table, canvas);
   PaintColumnLabels(table, canvas);
+  if (table.scrollX == 0 && table.scrollY == 0) return;
+  if (table.codec.ColumnLabel) PaintColumnLabel(table, canvas, -1);
+  if (table.codec.RowLabel) PaintRowLabel(table, canvas, -1);
 }
 
 void PaintGraph(const HexTable& table, Canvas& canvas) {

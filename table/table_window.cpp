@@ -66,6 +66,44 @@ bool AdjustAmountOf(int32_t virtualKey, float& amount) {
   }
 }
 
+int32_t HighestRowPosition(const HexTable& table) {
+  const int64_t content = int64_t{kFirstCellY} + int64_t{kCellHeight} * table.rows;
+  const int64_t highest = content - (table.clientHeight > 0 ? table.clientHeight : 0);
+  return highest > 0 ? static_cast<int32_t>(highest) : 0;
+}
+
+int32_t OnVScroll(HexTable& table, int32_t request, int32_t thumbPosition, int32_t currentPosition,
+                  int32_t highestPosition) {
+  const int32_t visibleRows = (table.clientHeight - kFirstCellY) / kCellHeight;
+  const int64_t page = int64_t{kCellHeight} * (visibleRows > 1 ? visibleRows : 1);
+  int64_t position = currentPosition;
+  switch (request) {
+    case SB_LINELEFT: position -= kCellHeight; break;
+    case SB_LINERIGHT: position += kCellHeight; break;
+    case SB_PAGELEFT: position -= page; break;
+    case SB_PAGERIGHT: position += page; break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: position = thumbPosition; break;
+    case SB_LEFT: position = 0; break;
+    case SB_RIGHT: position = highestPosition; break;
+    default: break;
+  }
+  if (position > highestPosition) position = highestPosition;
+  if (position < 0) position = 0;
+  const int32_t newPosition = static_cast<int32_t>(position);
+  table.scrollY = -newPosition;
+  table.Invalidate(false);
+  return newPosition;
+}
+
+int32_t WheelPosition(int32_t current, int32_t delta, int32_t step, int32_t highest) {
+  // 64 bits: a flood of wheel turns cannot overflow on the way.
+  int64_t position = int64_t{current} - int64_t{delta} * step / 120;
+  if (position > highest) position = highest;
+  if (position < 0) position = 0;
+  return static_cast<int32_t>(position);
+}
+
 bool OnKeyDown(HexTable& table, int32_t virtualKey) {
   if (virtualKey == VK_HOME && table.viewMode == k3DView) {
     ResetSurfaceView(table);
@@ -87,12 +125,23 @@ int32_t MessageCoordinate(int32_t value) {
   return value > 0xFFFF ? 0xFFFF : value;
 }
 
-// Table x of a client x. Never negative, so it cannot be mistaken for the
-// "no drag" mark of dragStartX; such points lie left of every cell anyway.
+// Table coordinates of a client point. The row-label column and the label
+// rows stay in place while the data scrolls, so a point on them is a point of
+// the headers, which no data cell lies under: it keeps its client
+// coordinate. Never negative, so it cannot be mistaken for the "no drag" mark
+// of dragStartX; such points lie left of every cell anyway.
+int32_t TableCoordinate(int32_t client, int32_t scroll, int32_t headerSize) {
+  const int32_t c = MessageCoordinate(client);
+  if (c < headerSize) return c;
+  int64_t t = int64_t{c} - scroll;
+  if (t < 0) return 0;
+  return t > INT32_MAX ? INT32_MAX : static_cast<int32_t>(t);
+}
 int32_t TableX(const HexTable& table, int32_t x) {
-  int64_t tx = int64_t{MessageCoordinate(x)} - table.scrollX;
-  if (tx < 0) return 0;
-  return tx > INT32_MAX ? INT32_MAX : static_cast<int32_t>(tx);
+  return TableCoordinate(x, table.scrollX, kFirstCellX);
+}
+int32_t TableY(const HexTable& table, int32_t y) {
+  return TableCoordinate(y, table.scrollY, kFirstCellY);
 }
 
 }  // namespace
@@ -101,7 +150,7 @@ bool CellAtClientPoint(const HexTable& table, int32_t x, int32_t y, int32_t& col
   column = row = 0;
   if (table.viewMode == k3DView) return SurfaceCellAt(table, x, y, column, row);
   if (table.viewMode != kGridView || x < 0 || y < 0) return false;
-  return HitTest(table, TableX(table, x), MessageCoordinate(y), column, row);
+  return HitTest(table, TableX(table, x), TableY(table, y), column, row);
 }
 
 void OnButtonDown(HexTable& table, int32_t x, int32_t y, bool ctrlDown) {
@@ -110,12 +159,12 @@ void OnButtonDown(HexTable& table, int32_t x, int32_t y, bool ctrlDown) {
     return;
   }
   if (table.viewMode != kGridView) return;
-  int32_t tx = TableX(table, x), ty = MessageCoordinate(y);
+  int32_t tx = TableX(table, x), ty = TableY(table, y);
   if (!ctrlDown) table.ClearSelection();
   table.dragStartX = table.dragX = tx;
   table.dragStartY = table.dragY = ty;
   // The press moves the drag corner one pixel right of and below itself.
-  OnMouseMove(table, MessageCoordinate(x) + 1, ty + 1);
+  OnMouseMove(table, MessageCoordinate(x) + 1, MessageCoordinate(y) + 1);
 }
 
 void OnMouseMove(HexTable& table, int32_t x, int32_t y) {
@@ -124,7 +173,7 @@ void OnMouseMove(HexTable& table, int32_t x, int32_t y) {
     return;
   }
   if (table.viewMode != kGridView || table.dragStartX == -1) return;
-  int32_t tx = TableX(table, x), ty = MessageCoordinate(y);
+  int32_t tx = TableX(table, x), ty = TableY(table, y);
   // Repaint only when the pointer crosses a line of the cell lattice.
   bool repaint = table.dragX / kCellWidth != tx / kCellWidth ||
                  table.dragY / kCellHeight != ty / kCellHeight;
@@ -139,7 +188,7 @@ void OnButtonUp(HexTable& table, int32_t x, int32_t y) {
     return;
   }
   if (table.viewMode != kGridView) return;
-  int32_t tx = TableX(table, x), ty = MessageCoordinate(y);
+  int32_t tx = TableX(table, x), ty = TableY(table, y);
   if (tx == table.dragStartX && ty == table.dragStartY) {
     // A click. Outside every data cell it toggles nothing: without Ctrl the
     // press has already cleared the selection, with Ctrl it stays as it was.

@@ -71,6 +71,28 @@ int32_t OnHScroll(HexTable& table, int32_t request, int32_t thumbPosition,
                   int32_t currentPosition, int32_t rangeMinimum,
                   int32_t highestPosition = INT32_MAX);
 
+// Vertical scrolling, which the grid adds to the sideways scrolling above: the
+// two label rows stay while the rows under them scroll. The range is the label
+// rows and the table's rows against the client height: the last useful
+// position is 40 + 20 x rows - client height, at least 0.
+int32_t HighestRowPosition(const HexTable& table);
+
+// A vertical scroll request (SB_LINELEFT and SB_LINERIGHT stand for up and
+// down): a line is one row, a page the rows that fit under the label rows (at
+// least one); the thumb as for OnHScroll. The position is kept between 0 and
+// `highestPosition`; scrollY becomes minus it and the window repaints without
+// erasing. Returns the new position.
+int32_t OnVScroll(HexTable& table, int32_t request, int32_t thumbPosition, int32_t currentPosition,
+                  int32_t highestPosition);
+
+// The mouse wheel: `delta` in eighths of a degree as the desktop reports it
+// (120 a notch; positive turns away from the user, up or left). A notch moves
+// the grid by `step` pixels: kWheelRowStep down the rows, kWheelColumnStep
+// sideways (Shift held). Returns the new position within 0 and `highest`.
+constexpr int32_t kWheelRowStep = 3 * 20;   // three rows a notch
+constexpr int32_t kWheelColumnStep = 60;    // one column a notch
+int32_t WheelPosition(int32_t current, int32_t delta, int32_t step, int32_t highest);
+
 // Virtual keys, with the desktop's values.
 constexpr int32_t VK_PRIOR = 0x21;     // Page Up
 constexpr int32_t VK_NEXT = 0x22;      // Page Down

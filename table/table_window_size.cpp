@@ -30,6 +30,8 @@ HorizontalRange OnSize(HexTable& table, int32_t width, int32_t height) {
   int32_t contentWidth = ContentWidth();
   table.SetClientSize(SizeField(width), SizeField(height));
   if (contentWidth < table.clientWidth) table.scrollX = 0;
+  // Rows that all fit need no vertical offset either.
+  if (HighestRowPosition(table) == 0) table.scrollY = 0;
   int32_t highest = contentWidth - table.clientWidth;
   return HorizontalRange{contentWidth, table.clientWidth, highest > 0 ? highest : 0};
 }

@@ -111,6 +111,30 @@ TEST_F(CellCursorTest, TheGridScrollsSidewaysAsLittleAsItTakes) {
   Engine().Reset();
 }
 
+TEST_F(CellCursorTest, TheGridScrollsDownAndUpToKeepTheCursorsRowUnderTheLabelRows) {
+  table.SetSource(0, 5, 32);
+  table.SetClientSize(400, 200);  // the label rows and eight rows
+  struct {
+    int32_t key;
+    bool ctrl;
+    int32_t scrollY;
+  } rows[] = {
+      {VK_END, true, -(40 + 32 * 20 - 200)},   // the last row's bottom at the window's
+      {VK_UP, false, -(40 + 32 * 20 - 200)},   // still in view
+      {VK_HOME, true, 0},                      // the first row, right under the labels
+      {VK_DOWN, false, 0},
+      {VK_DOWN, false, 0}, {VK_DOWN, false, 0}, {VK_DOWN, false, 0}, {VK_DOWN, false, 0},
+      {VK_DOWN, false, 0}, {VK_DOWN, false, 0},
+      {VK_DOWN, false, -20},                   // row 8 takes one row of scrolling
+  };
+  for (const auto& row : rows) {
+    Press(row.key, false, row.ctrl);
+    EXPECT_EQ(table.scrollY, row.scrollY) << "key " << row.key << " to row " << table.cursor.row;
+  }
+  // Where the typed-value editor goes follows the scrolled rows.
+  EXPECT_EQ(CellPlaceOf(table, 0, 8).y, 40 + 8 * 20 - 20);
+}
+
 TEST_F(CellCursorTest, EditingKeysOpenTheEditorOnlyForTypedNumbersOverASelection) {
   EXPECT_EQ(OnEditingKey(table, 0x35, false, false, false, '5'), EditingKey::NotMine)
       << "no cell selected";

@@ -1,6 +1,7 @@
 // Reading spreadsheet text as a grid of numbers and writing cells as such text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -124,6 +125,51 @@ TEST(GridTextRead, HugeTextsAreReadOrRefusedWhole) {
   std::string longField(5000, '9');
   EXPECT_FALSE(ReadGrid(longField.data(), longField.size(), 32, 32, block, error));
   EXPECT_STREQ(error.reason, "is not a number");
+}
+
+TEST(GridTextRead, ArbitraryTextIsReadOrRefusedWithAReasonAndNeverOverrunsTheRoom) {
+  // Texts from the characters that matter to the reader, in random order and
+  // length (a fixed seed, so that a failure comes back): every one is either a
+  // grid whose values are finite and lie inside the room, or refused with a
+  // reason and a place that exists.
+  // Mostly digits, tabs and line ends, so that many of them are grids.
+  const char alphabet[] =
+      "0123456789012345678901234567890123456789\t\t\t\t\t\n\n\n\n.."
+      ",;\r\"eE+- xan\xEF\xBB\xBF";
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  int read = 0, refused = 0;
+  for (int round = 0; round < 3000; ++round) {
+    // Every other text keeps to the characters of a plain grid.
+    const uint32_t letters = round % 2 ? sizeof alphabet - 1 : 51;
+    std::string text(next() % 300, ' ');
+    for (char& c : text) c = alphabet[next() % letters];
+    if (round % 50 == 0) text.push_back('\0');
+    const int32_t columns = static_cast<int32_t>(next() % 34) - 1;
+    const int32_t rows = static_cast<int32_t>(next() % 34) - 1;
+    GridBlock block;
+    GridError error;
+    SCOPED_TRACE(::testing::PrintToString(text));
+    if (ReadGrid(text.data(), text.size(), columns, rows, block, error)) {
+      ++read;
+      ASSERT_LE(block.columns, std::max(columns, 0));
+      ASSERT_LE(block.rows, std::max(rows, 0));
+      for (int c = 0; c < kMaxTableSize; ++c)
+        for (int r = 0; r < kMaxTableSize; ++r)
+          if (block.present[c][r]) {
+            ASSERT_TRUE(std::isfinite(block.values[c][r]));
+            ASSERT_LT(c, block.columns);
+            ASSERT_LT(r, block.rows);
+          }
+    } else {
+      ++refused;
+      ASSERT_STRNE(error.reason, "");
+      ASSERT_LE(error.line, static_cast<int64_t>(text.size()) + 1);
+    }
+  }
+  // Both ways out were taken many times.
+  EXPECT_GT(read, 100);
+  EXPECT_GT(refused, 100);
 }
 
 TEST(GridTextRead, TypedNumbers) {

@@ -324,7 +324,7 @@ TEST_F(DocumentWindowTest, TheStatusBarTellsOfTheCellUnderTheMouseAndTheSelectio
   EXPECT_TRUE(cell.endsWith("; byte 0x6106, multiplier 0x610E")) << cell.toStdString();
   EXPECT_TRUE(cell.contains(QString::number(Table(kFuelLo).GetValue(2, 1), 'f', 2) + ", saved as"))
       << cell.toStdString();
-  // Off the cells, nothing.
+  // Off the cells, nothing while there is no cell cursor.
   QTest::mouseMove(Visible(kFuelLo), QPoint(2, 2));
   QCoreApplication::processEvents();
   EXPECT_TRUE(window->statusCell()->text().isEmpty());
@@ -341,6 +341,13 @@ TEST_F(DocumentWindowTest, TheStatusBarTellsOfTheCellUnderTheMouseAndTheSelectio
             QString("1 selected: min %1, max %1, mean %1").arg(value));
   // A 32,768-byte image needs no note.
   EXPECT_TRUE(window->statusSize()->text().isEmpty());
+  // With the mouse off the cells, the keyboard's cursor is the cell spoken of:
+  // the click put it on (1, 1), the right arrow moves it to (2, 1).
+  QTest::mouseMove(Visible(kFuelLo), QPoint(2, 2));
+  QTest::keyClick(window.data(), Qt::Key_Right);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(window->statusCell()->text().endsWith("; byte 0x6106, multiplier 0x610E"))
+      << window->statusCell()->text().toStdString();
 }
 
 TEST_F(DocumentWindowTest, TheStatusBarNotesAFileOfAnotherSize) {
@@ -428,9 +435,10 @@ TEST_F(DocumentWindowTest, AFileNamedAtStartThatIsNoImageGivesAMessageAndARunnin
     EXPECT_EQ(window->windowTitle(), "Korvanel");
     EXPECT_TRUE(window->isVisible());
   }
-  if (locked)
+  if (locked) {
     EXPECT_EQ(window->statusDetail()->text(),
               folder.filePath("locked.bin") + ": permission denied");
+  }
   // And a good one opens.
   window->OpenNamed("demo.bin");
   EXPECT_EQ(window->windowTitle(), "demo.bin " + kEmDash + " Korvanel");

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWheelEvent>
 #include <cmath>
 
 #include "app/main_menu.h"
@@ -307,11 +308,11 @@ TEST_F(ScriptedTest, ScrollBarMovesTheGridByTheTablesSteps) {
   bar->setSliderPosition(120);  // dragging the thumb
   EXPECT_EQ(Table(kFuelLo).scrollX, -120);
   EXPECT_EQ(bar->sliderPosition(), 120);
-  // Column 1 now starts at the window's left edge.
+  // Columns 0 and 1 are under the row labels, which stay; column 2 follows them.
   desktop.fileAnswers.clear();
   FillTables(16, 20);
-  QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(3, 41));
-  EXPECT_TRUE(Table(kFuelLo).IsSelected(1, 0));
+  QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(63, 41));
+  EXPECT_TRUE(Table(kFuelLo).IsSelected(2, 0));
   // A window wide enough for all columns needs no bar and scrolls back.
   window->resize(1200, 500);
   QCoreApplication::processEvents();
@@ -351,6 +352,70 @@ TEST_F(ScriptedTest, OpeningInAWindowThatKeepsItsSizeStillResizesTheTables) {
   QCoreApplication::processEvents();
   EXPECT_EQ(window->size(), QSize(560, 500));
   EXPECT_FALSE(bar->isVisible());
+}
+
+// Sends a wheel turn of `delta` (120 a notch) at `at`.
+void Wheel(QWidget* widget, QPoint at, int delta, Qt::KeyboardModifiers modifiers) {
+  QWheelEvent event(QPointF(at), widget->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, delta),
+                    Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(widget, &event);
+}
+
+TEST_F(ScriptedTest, AShortWindowScrollsBothWaysWithTheHeadersInView) {
+  desktop.fileAnswers.push_back(folder.filePath("map.bin"));
+  window->RunMenuCommand(kOpenCommand);
+  TableWidget* widget = Visible(kFuelLo);
+  window->resize(560, 340);
+  QCoreApplication::processEvents();
+  // 20 rows under the two label rows are 440 pixels: taller than the window.
+  QScrollBar* down = widget->verticalScrollBar();
+  QScrollBar* across = widget->scrollBar();
+  ASSERT_TRUE(down->isVisible());
+  ASSERT_TRUE(across->isVisible());
+  const HexTable& fuel = Table(kFuelLo);
+  EXPECT_EQ(fuel.clientWidth, widget->width() - down->width());
+  EXPECT_EQ(down->maximum(), 440 - fuel.clientHeight);
+  const QImage before = Grab(kFuelLo);
+
+  down->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(fuel.scrollY, -20);
+  down->triggerAction(QAbstractSlider::SliderToMaximum);
+  EXPECT_EQ(fuel.scrollY, -down->maximum());
+  down->triggerAction(QAbstractSlider::SliderToMinimum);
+  EXPECT_EQ(fuel.scrollY, 0);
+  // The wheel: a notch towards the user is three rows down; with Shift one
+  // column across.
+  Wheel(widget, CellPoint(1, 1), -120, Qt::NoModifier);
+  EXPECT_EQ(fuel.scrollY, -60);
+  EXPECT_EQ(down->sliderPosition(), 60);
+  Wheel(widget, CellPoint(1, 1), -120, Qt::ShiftModifier);
+  EXPECT_EQ(fuel.scrollX, -60);
+  EXPECT_EQ(across->sliderPosition(), 60);
+  Wheel(widget, CellPoint(1, 1), 240, Qt::NoModifier);
+  EXPECT_EQ(fuel.scrollY, 0) << "never above the first row";
+
+  // Scrolled both ways, the label rows and the rpm column are where they were:
+  // the corner, a column label's row and a row label's column look the same.
+  Wheel(widget, CellPoint(1, 1), -120, Qt::NoModifier);
+  const QImage after = Grab(kFuelLo);
+  for (QPoint p : {QPoint(2, 2), QPoint(30, 10), QPoint(2, 50), QPoint(2, 200), QPoint(300, 2)})
+    EXPECT_EQ(after.pixelColor(p), before.pixelColor(p)) << p.x() << "," << p.y();
+  // Cell (1, 3) now stands where cell (0, 0) stood, and a click there selects it.
+  QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, CellPoint(0, 0));
+  EXPECT_TRUE(fuel.IsSelected(1, 3));
+  // The status bar follows the scrolled grid.
+  QTest::mouseMove(widget, CellPoint(0, 1));
+  QTest::mouseMove(widget, CellPoint(0, 0));
+  QCoreApplication::processEvents();
+  // Cell (1, 3) of the 16-column map at 0x6100, and column 1's multiplier
+  // after the 20 rows.
+  EXPECT_TRUE(window->statusCell()->text().endsWith("; byte 0x6131, multiplier 0x6241"))
+      << window->statusCell()->text().toStdString();
+  // A window tall enough for every row needs no vertical bar and scrolls back.
+  window->resize(560, 900);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(down->isVisible());
+  EXPECT_EQ(fuel.scrollY, 0);
 }
 
 }  // namespace

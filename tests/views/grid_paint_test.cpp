@@ -207,13 +207,24 @@ TEST_F(GridPaintTest, WithoutDecoderTheRawByteIsShown) {
   EXPECT_EQ(canvas.FindText("999.00"), nullptr);
 }
 
-TEST_F(GridPaintTest, ScrolledGridShiftsCellsAndHeaders) {
-  table.scrollX = -120;
+TEST_F(GridPaintTest, ScrolledGridShiftsCellsUnderFixedHeaders) {
+  table.scrollX = -90;
   PaintGrid(table, canvas);
-  EXPECT_GE(canvas.IndexOf(DrawCall::Fill, DataCell(0, 0, -120)), 0);  // -60 .. 0
-  EXPECT_GE(canvas.IndexOf(DrawCall::Fill, DataCell(1, 0, -120)), 0);  // 0 .. 60
-  EXPECT_GE(canvas.IndexOf(DrawCall::Fill, Rect{-120, 40, -60, 60}), 0);  // row label
-  EXPECT_EQ(canvas.FindText("P1")->x, 0 + 21);
+  // Column 0 (-30 .. 30) lies wholly under the row labels and is not drawn;
+  // column 1 (30 .. 90) is drawn, then the row label at the edge over it.
+  EXPECT_LT(canvas.IndexOf(DrawCall::Fill, DataCell(0, 0, -90)), 0);
+  const int cell = canvas.IndexOf(DrawCall::Fill, DataCell(1, 0, -90));
+  EXPECT_GE(cell, 0);
+  EXPECT_GT(canvas.IndexOf(DrawCall::Fill, Rect{0, 40, 60, 60}), cell);
+  EXPECT_EQ(canvas.FindText("P1")->x, 30 + 21);
+  // The corner header is drawn once more at the end, over the label of
+  // column 1 that scrolled under it.
+  int corners = 0, lastCorner = -1;
+  for (size_t i = 0; i < canvas.calls.size(); ++i)
+    if (canvas.calls[i].kind == DrawCall::Fill && canvas.calls[i].rect == Rect{0, 0, 60, 20})
+      ++corners, lastCorner = static_cast<int>(i);
+  EXPECT_EQ(corners, 2);
+  EXPECT_GT(lastCorner, canvas.IndexOf(DrawCall::Fill, Rect{30, 0, 90, 20}));
 }
 
 TEST_F(GridPaintTest, SelectedCellsAreDeepBlueWhateverTheirValue) {

@@ -92,18 +92,74 @@ TEST_F(TableWindowTest, ScrollRequestsMoveByLinePageOrThumbWithinTheBar) {
   EXPECT_EQ(OnHScroll(table, SB_LINERIGHT, 0, INT32_MAX, 0), INT32_MAX);
 }
 
-TEST_F(TableWindowTest, ThumbAt120PutsColumnOneAtTheWindowEdge) {
+TEST_F(TableWindowTest, ThumbAt120HidesTwoColumnsUnderTheRowLabelsThatStay) {
   OnHScroll(table, SB_THUMBPOSITION, 120, 0, 0, 600);
   table.codec.RowLabel = [](int32_t) -> const char* { return "R"; };
   RecordingCanvas canvas;
   PaintGrid(table, canvas);
-  EXPECT_GE(canvas.IndexOf(DrawCall::Fill, Rect{-60, 40, 0, 60}), 0);
-  EXPECT_GE(canvas.IndexOf(DrawCall::Fill, Rect{0, 40, 60, 60}), 0);
-  EXPECT_GE(canvas.IndexOf(DrawCall::Fill, Rect{-120, 40, -60, 60}), 0);  // row labels, out of view
-  // And a click at the window's left edge lands in column 1.
+  // Columns 0 and 1 lie wholly under the row-label column and are not drawn;
+  // column 2 starts where the labels end, and the labels stay at the edge.
+  EXPECT_LT(canvas.IndexOf(DrawCall::Fill, Rect{-60, 40, 0, 60}), 0);
+  EXPECT_GE(canvas.IndexOf(DrawCall::Fill, Rect{60, 40, 120, 60}), 0);
+  // Only the row label fills 0 .. 60, after every data cell.
+  EXPECT_GT(canvas.IndexOf(DrawCall::Fill, Rect{0, 40, 60, 60}),
+            canvas.IndexOf(DrawCall::Fill, Rect{60, 40, 120, 60}));
+  // A click on the labels selects nothing hidden under them; one just right
+  // of them lands in column 2.
   OnButtonDown(table, 5, Y(0), false);
   OnButtonUp(table, 5, Y(0));
-  EXPECT_EQ(Selection(), ".#../..../..../....");
+  EXPECT_EQ(Selection(), "..../..../..../....");
+  OnButtonDown(table, 65, Y(0), false);
+  OnButtonUp(table, 65, Y(0));
+  EXPECT_EQ(Selection(), "..#./..../..../....");
+}
+
+TEST_F(TableWindowTest, VerticalScrollingMovesRowsUnderTheFixedLabelRows) {
+  table.SetClientSize(300, 80);  // the label rows and two of the four rows
+  EXPECT_EQ(HighestRowPosition(table), 40);
+  struct {
+    int32_t request, current, expected;
+  } cases[] = {{SB_LINERIGHT, 0, 20}, {SB_LINELEFT, 20, 0},  {SB_LINELEFT, 0, 0},
+               {SB_PAGERIGHT, 0, 40}, {SB_PAGELEFT, 40, 0},  {SB_THUMBTRACK, 0, 33},
+               {SB_RIGHT, 0, 40},     {SB_LEFT, 40, 0},      {SB_THUMBPOSITION, 0, 40},
+               {SB_ENDSCROLL, 20, 20}};
+  for (const auto& c : cases) {
+    const int32_t thumb = c.request == SB_THUMBTRACK ? 33 : 999;
+    EXPECT_EQ(OnVScroll(table, c.request, thumb, c.current, 40), c.expected) << c.request;
+    EXPECT_EQ(table.scrollY, -c.expected);
+  }
+  // Scrolled by one row: row 1 stands where row 0 stood; the label rows stay.
+  OnVScroll(table, SB_THUMBPOSITION, 20, 0, 40);
+  table.codec.RowLabel = [](int32_t) -> const char* { return "R"; };
+  RecordingCanvas canvas;
+  PaintGrid(table, canvas);
+  EXPECT_GE(canvas.IndexOf(DrawCall::Fill, Rect{60, 40, 120, 60}), 0);  // cell (0, 1)
+  // Row 0 (20 .. 40) lies wholly under the label rows: not drawn. The row
+  // labels move with the rows: row 1's at 40 .. 60, row 0's not drawn.
+  EXPECT_GE(canvas.IndexOf(DrawCall::Fill, Rect{0, 40, 60, 60}), 0);
+  EXPECT_EQ(canvas.Of(DrawCall::Fill).size(), 4u * 3 + 3 + 1 + 1)
+      << "12 cells, 3 row labels, and the row header twice: in its pass and at the end";
+  OnButtonDown(table, X(0), Y(0), false);
+  OnButtonUp(table, X(0), Y(0));
+  EXPECT_EQ(Selection(), "..../#.../..../....");
+  // A click on the label rows selects nothing.
+  OnButtonDown(table, X(0), 25, false);
+  OnButtonUp(table, X(0), 25);
+  EXPECT_EQ(Selection(), "..../..../..../....");
+  // Rows that fit need no offset: a size change takes it back.
+  OnSize(table, 300, 200);
+  EXPECT_EQ(HighestRowPosition(table), 0);
+  EXPECT_EQ(table.scrollY, 0);
+}
+
+TEST(WheelPositions, ANotchMovesByItsStepWithinTheRange) {
+  EXPECT_EQ(WheelPosition(0, -120, kWheelRowStep, 500), 60);   // towards the user: down
+  EXPECT_EQ(WheelPosition(100, 120, kWheelRowStep, 500), 40);  // away: up
+  EXPECT_EQ(WheelPosition(30, 120, kWheelRowStep, 500), 0);
+  EXPECT_EQ(WheelPosition(480, -240, kWheelColumnStep, 500), 500);
+  EXPECT_EQ(WheelPosition(0, -60, kWheelRowStep, 500), 30);  // half a notch (a fine wheel)
+  EXPECT_EQ(WheelPosition(0, INT32_MIN, kWheelRowStep, 500), 500);
+  EXPECT_EQ(WheelPosition(500, INT32_MAX, kWheelRowStep, 500), 0);
 }
 
 TEST_F(TableWindowTest, FourKeysAdjustTheSelectedCellsInEveryView) {
