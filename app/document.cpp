@@ -9,6 +9,7 @@
 
 #include "host/desktop.h"
 #include "app/main_menu.h"
+#include "app/comparison.h"
 #include "app/recent_files.h"
 #include "platform/file_system.h"
 
@@ -129,6 +130,12 @@ bool CommandEnabled(int command) {
     case kImportP28Command:
     case kImportP72Command:
       return TheDocument().Loaded();
+    case kCompareWithCommand:
+      return TheDocument().Loaded();
+    case kStopComparingCommand:
+    case kTakeFromComparisonCommand:
+    case kCompareReportCommand:
+      return TheComparison().Active();
     case kRecentMenu:
       return Recent().Count() > 0;
     default:
@@ -162,9 +169,16 @@ bool AfterOpen(bool loaded) {
 
 }  // namespace
 
-bool OpenImage() { return AfterOpen(Image().Open()); }
+// Opening the edited image drops the comparison first.
+bool OpenImage() {
+  TheComparison().Stop();
+  return AfterOpen(Image().Open());
+}
 
-bool OpenImagePath(const char* path) { return AfterOpen(Image().OpenPath(path)); }
+bool OpenImagePath(const char* path) {
+  TheComparison().Stop();
+  return AfterOpen(Image().OpenPath(path));
+}
 
 bool OpenNamedFile(const char* path) {
   if (path == nullptr || path[0] == '\0') return false;

@@ -4,9 +4,11 @@
 #include <cstdio>
 
 #include "app/cell_editing.h"
+#include "app/comparison.h"
 #include "app/document.h"
 #include "app/page_table.h"
 #include "app/recent_files.h"
+#include "host/desktop.h"
 #include "app/program.h"
 #include "host/desktop.h"
 #include "rom/rom_image.h"
@@ -60,6 +62,14 @@ void TransferMap(HexTable* table, bool save) {
     return;
   if (save) ExportMap(*table, path);
   else ImportMap(*table, path);
+}
+
+// The number of the map on the current page, or -1 on a page without one.
+int CurrentTableNumber() {
+  const HexTable* current = CurrentTable();
+  for (int number = 0; number < kTableCount; ++number)
+    if (current == &Table(static_cast<TableNumber>(number))) return number;
+  return -1;
 }
 
 }  // namespace
@@ -131,6 +141,25 @@ CommandOutcome RunCommand(int id) {
       return CommandOutcome::ShowScriptProblems;
     case kScriptConsoleCommand:
       return CommandOutcome::ShowScriptConsole;
+    case kCompareWithCommand: {
+      char chosen[kDialogCapacity];
+      std::snprintf(chosen, sizeof chosen, "*.bin");
+      if (TheDesktop().ChooseOpenFile(chosen, sizeof chosen)) TheComparison().Load(chosen);
+      break;
+    }
+    case kStopComparingCommand:
+      TheComparison().Stop();
+      break;
+    case kTakeFromComparisonCommand:
+      if (const int number = CurrentTableNumber(); number >= 0)
+        TakeFromComparison(static_cast<TableNumber>(number));
+      break;
+    case kShowDifferencesCommand:
+      TheComparison().SetShowDifferences(!TheComparison().ShowsDifferences());
+      break;
+    case kCompareReportCommand:
+      if (TheComparison().Active()) return CommandOutcome::ShowCompareReport;
+      break;
     default:
       if (id >= kRecentFileCommand && id < kRecentFileCommand + RecentFiles::kCapacity)
         OpenRecentFile(id - kRecentFileCommand);
@@ -156,6 +185,10 @@ bool MenuItemState(int id, char* text, int capacity) {
       std::snprintf(text, static_cast<size_t>(capacity), "&Redo%s%s",
                     history.CanRedo() ? " " : "", history.RedoName());
       return history.CanRedo();
+    case kShowDifferencesCommand:
+      std::snprintf(text, static_cast<size_t>(capacity), "%s",
+                    TheComparison().ShowsDifferences() ? "Show Values" : "Show Differences");
+      return TheComparison().Active();
     case kCopyCommand:
     case kCopyWithAxesCommand:
     case kSetValueCommand:

@@ -30,6 +30,12 @@ enum MenuCommand : int {
   kReloadScriptsCommand = 32960,
   kScriptProblemsCommand = 32961,
   kScriptConsoleCommand = 32962,
+  // Comparing with a second image.
+  kCompareWithCommand = 32970,
+  kStopComparingCommand = 32971,
+  kTakeFromComparisonCommand = 32972,
+  kShowDifferencesCommand = 32973,
+  kCompareReportCommand = 32974,
   // File > Open Recent: the submenu, and its items, newest file first.
   kRecentMenu = 32790,
   kRecentFileCommand = 32791,  // to 32798
@@ -59,6 +65,9 @@ constexpr MenuEntry kMainMenu[] = {
     {MenuEntryKind::Item, "&Import Map...", kImportMapCommand},
     {MenuEntryKind::Item, "&Export Map...", kExportMapCommand},
     {MenuEntryKind::Separator, nullptr, 0},
+    {MenuEntryKind::Item, "Compare With...", kCompareWithCommand},
+    {MenuEntryKind::Item, "Stop Comparing", kStopComparingCommand},
+    {MenuEntryKind::Separator, nullptr, 0},
     {MenuEntryKind::Item, "Reload Scripts", kReloadScriptsCommand},
     {MenuEntryKind::Separator, nullptr, 0},
     {MenuEntryKind::Item, "E&xit", kExitCommand},
@@ -73,6 +82,8 @@ constexpr MenuEntry kMainMenu[] = {
     {MenuEntryKind::Separator, nullptr, 0},
     {MenuEntryKind::Item, "Set &Value...", kSetValueCommand},
     {MenuEntryKind::Item, "Select &All", kSelectAllCommand},
+    {MenuEntryKind::Separator, nullptr, 0},
+    {MenuEntryKind::Item, "Take From Comparison", kTakeFromComparisonCommand},
     {MenuEntryKind::Popup, "Import", 0},
     {MenuEntryKind::Item, "Import < 1.6", kImportOldCommand},
     {MenuEntryKind::Item, "Import > 1.6", kImportNewCommand},
@@ -82,6 +93,9 @@ constexpr MenuEntry kMainMenu[] = {
     {MenuEntryKind::Popup, "&Tools", 0},
     {MenuEntryKind::Item, "Script &Problems", kScriptProblemsCommand},
     {MenuEntryKind::Item, "Script &Console", kScriptConsoleCommand},
+    {MenuEntryKind::Separator, nullptr, 0},
+    {MenuEntryKind::Item, "Show Differences", kShowDifferencesCommand},
+    {MenuEntryKind::Item, "Compare Report", kCompareReportCommand},
     {MenuEntryKind::Popup, "&Help", 0},
     {MenuEntryKind::Item, "&About ...", kAboutCommand},
 };
@@ -117,6 +131,7 @@ enum class CommandOutcome {
   EditValue,      // "Set Value...": the window opens the value editor over the current table
   ShowScriptProblems,  // the window shows its panel of script problems
   ShowScriptConsole,   // the window shows its script console
+  ShowCompareReport,   // the window shows the bytes outside the maps that differ
 };
 
 // How a menu item shows now: its text ("&Undo Multiply" once a Multiply can

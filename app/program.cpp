@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/control_builtins.h"
+#include "app/comparison.h"
 #include "app/control_registry.h"
 #include "app/document.h"
 #include "rom/boost_maps.h"
@@ -61,8 +62,12 @@ constexpr Builtin kBuiltins[] = {
 };
 static_assert(sizeof kBuiltins / sizeof kBuiltins[0] == 31, "the program offers 31 built-ins");
 
-// Closing the image destroys the controls its scripts made.
-void DestroyScriptControls() { Controls().DestroyAll(); }
+// Closing the image destroys the controls its scripts made and drops the
+// image it was compared with.
+void DestroyScriptControls() {
+  Controls().DestroyAll();
+  TheComparison().Stop();
+}
 
 }  // namespace
 

@@ -62,6 +62,10 @@ constexpr StepSyntax kSteps[] = {
     {"import-csv", StepKind::ImportCsv, "TF", "TABLE FILE"},
     // The 3D view's steps.
     {"turn", StepKind::Turn, "DD", "YAW PITCH"},
+    // Comparing with a second image.
+    {"compare", StepKind::Compare, "F", "FILE"},
+    {"diff", StepKind::Diff, "", ""},
+    {"take", StepKind::Take, "T", "TABLE"},
 };
 
 constexpr const char* kTableNames[] = {"Fuel Lo", "Fuel Hi", "Ign Lo", "Ign Hi"};
@@ -340,6 +344,10 @@ std::string UsageText(bool canDrawPictures) {
       "                             selected cell\n"
       "  export TABLE FILE          File > Export Map: the whole map as CSV\n"
       "  import-csv TABLE FILE      File > Import Map: FILE's grid from the first cell\n"
+      "  compare FILE               File > Compare With..., with FILE chosen\n"
+      "  diff                       print the cells and the bytes outside the maps\n"
+      "                             that differ from the compared image\n"
+      "  take TABLE                 the selected cells take the compared values\n"
       "  turn YAW PITCH             turn the 3D view of all four tables to YAW degrees\n"
       "                             about the value axis and PITCH above the floor\n"
       "                             (0 a side view, 90 a top view; held within that)\n"

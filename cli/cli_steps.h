@@ -26,6 +26,8 @@ enum class StepKind {
   Undo, Redo, Copy, Paste, Export, ImportCsv,
   // The 3D view's steps.
   Turn,
+  // Comparing with a second image.
+  Compare, Diff, Take,
 };
 
 // One step with its arguments already read: `text` for a file, a menu text, a

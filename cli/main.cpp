@@ -9,6 +9,7 @@
 #include "app/cell_editing.h"
 #include "app/main_menu.h"
 #include "app/main_window_setup.h"
+#include "app/comparison.h"
 #include "app/program.h"
 #include "app/script_console.h"
 #include "cli/cli_controls.h"
@@ -114,6 +115,7 @@ StepOutcome RunStep(const Step& step, CliDesktop& desktop) {
       // Open's own close step runs first, so that a "close" that asks for a file
       // cannot take the answer meant for this Open's dialog.
       if (Image().IsOpen()) Image().Close();
+      TheComparison().Stop();  // opening the edited image drops the comparison
       desktop.openAnswers.push_front(step.text);
       Image().Open();
       break;
@@ -196,6 +198,10 @@ StepOutcome RunStep(const Step& step, CliDesktop& desktop) {
     }
     case StepKind::Export: ExportMap(*table, step.text.c_str()); break;
     case StepKind::ImportCsv: ImportMap(*table, step.text.c_str()); break;
+    // Comparing
+    case StepKind::Compare: TheComparison().Load(step.text.c_str()); break;
+    case StepKind::Diff: std::fputs(FormatDiff().c_str(), stdout); break;
+    case StepKind::Take: TakeFromComparison(static_cast<TableNumber>(step.table)); break;
     // The 3D view
     case StepKind::Turn:
       for (int number : kProcessingOrder)

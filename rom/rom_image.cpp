@@ -58,6 +58,15 @@ bool RomImage::OpenPath(const char* chosen) {
   }
 
   HostCall("open");
+  PointTablesAtMaps();
+
+  InvalidateTables(true);
+  TheDesktop().Invalidate(TheDesktop().MainWindow(), true);
+  TheDesktop().GrowMainWindow();
+  return true;
+}
+
+void PointTablesAtMaps() {
   int32_t lowColumns = AskWhole("getlofuelx");
   int32_t lowRows = AskWhole("getlofuely");
   int32_t highColumns = AskWhole("gethifuelx");
@@ -73,11 +82,6 @@ bool RomImage::OpenPath(const char* chosen) {
   Table(kFuelLo).SetSource(lowFuel, lowColumns, lowRows);
   Table(kFuelHi).SetSource(highFuel, highColumns, highRows);
   PopulateTables();
-
-  InvalidateTables(true);
-  TheDesktop().Invalidate(TheDesktop().MainWindow(), true);
-  TheDesktop().GrowMainWindow();
-  return true;
 }
 
 bool RomImage::WriteImageTo(const char* target) {

@@ -101,6 +101,11 @@ class RomImage {
   SaveMethod lastSave = SaveMethod::None;
 };
 
+// Asks the scripts for the sizes and addresses of the four maps, points the
+// current session's tables at them and decodes them (the part of Open after
+// its "open" step).
+void PointTablesAtMaps();
+
 // The current session's image (see rom/session.h).
 RomImage& Image();
 

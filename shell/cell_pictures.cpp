@@ -64,8 +64,13 @@ int CellPictures::Insert(const Key& key) {
 }
 
 QImage& CellPictures::Pictures() {
-  if (pictures.isNull())
+  if (pictures.isNull()) {
     pictures = QImage(kSlotColumns * kSlotWidth, kSlotRows * kSlotHeight, QImage::Format_RGB32);
+    // Filled at once, so that the store takes its memory when it is made
+    // rather than page by page as pictures come, which would look like a
+    // program that grows with use.
+    pictures.fill(0);
+  }
   return pictures;
 }
 

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QResizeEvent>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
@@ -219,12 +220,13 @@ void QtDesktop::Invalidate(WindowHandle window, bool) {
 void QtDesktop::GrowMainWindow() {
   QWidget* window = WidgetOf(mainHandle);
   if (!window) return;
-  const QSize before = window->size();
-  window->resize(before.width() + 1, before.height() + 1);
-  // A maximised window keeps its size: its tables are told their size anyway.
-  if (window->size() == before) {
-    for (TableWidget* table : window->findChildren<TableWidget*>()) table->UpdateRange();
-  }
+  // The layout runs again as after a resize, but at the window's present
+  // size: a day of opening images must not leave the window a pixel larger
+  // for each of them (nor reallocate its pixels each time).
+  QWidget* area = client ? client.data() : window;
+  QResizeEvent again(area->size(), area->size());
+  QCoreApplication::sendEvent(area, &again);
+  for (TableWidget* table : window->findChildren<TableWidget*>()) table->UpdateRange();
 }
 
 void QtDesktop::ShowWindow(WindowHandle window, bool visible) {

@@ -154,6 +154,19 @@ void ForEachTable(Step step) {
 }
 }  // namespace
 
+bool CellDiffers(const HexTable& table, const HexTable& compared, int32_t column, int32_t row,
+                 float& difference) {
+  difference = 0;
+  if (column < 0 || row < 0 || column >= table.columns || row >= table.rows ||
+      column >= compared.columns || row >= compared.rows)
+    return false;
+  const float mine = table.cellValues[column][row], theirs = compared.cellValues[column][row];
+  if (std::memcmp(&mine, &theirs, sizeof mine) == 0) return false;
+  if (mine == theirs) return false;  // 0 and -0
+  difference = mine - theirs;
+  return true;
+}
+
 void PopulateTables() {
   ForEachTable([](HexTable& table) { table.Populate(); });
 }

@@ -97,7 +97,17 @@ class HexTable {
   ByteArea area;
   CellCursor cursor;
   SurfaceCamera surface;  // the 3D view's turn, zoom and pointer
+  // While another image is compared: its table of the same number (not owned;
+  // nullptr otherwise), and whether the grid shows each cell's difference from
+  // it instead of its value.
+  const HexTable* compared = nullptr;
+  bool showDifferences = false;
 };
+
+// Whether cell (c, r) is in both `table` and `compared` and holds another value
+// there (bit for bit: a NaN equals a NaN); `difference` is table's minus compared's.
+bool CellDiffers(const HexTable& table, const HexTable& compared, int32_t column, int32_t row,
+                 float& difference);
 
 // Table numbers as scripts use them.
 enum TableNumber : int { kFuelLo = 0, kFuelHi = 1, kIgnLo = 2, kIgnHi = 3 };

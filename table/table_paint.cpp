@@ -101,26 +101,54 @@ void HeaderCell(Canvas& canvas, const Rect& cell, int32_t y, const char* label) 
   canvas.HeaderCell(cell, kHeaderColour, label ? CentredX(cell, label) : cell.left, y, label);
 }
 
+// The largest magnitude of the table's differences from the compared one; 0
+// when none differs (or none is a number).
+float LargestDifference(const HexTable& table, const HexTable& compared) {
+  float largest = 0, difference = 0;
+  for (int32_t r = 0; r < table.rows; ++r)
+    for (int32_t c = 0; c < table.columns; ++c)
+      if (CellDiffers(table, compared, c, r, difference) && std::fabs(difference) > largest)
+        largest = std::fabs(difference);
+  return largest;
+}
+
+void DifferenceMark(Canvas& canvas, const Rect& cell) {
+  const Point corner[3] = {{cell.right - 1 - kDifferenceMarkSize, cell.top},
+                           {cell.right - 1, cell.top},
+                           {cell.right - 1, cell.top + kDifferenceMarkSize}};
+  canvas.Polygon(corner, 3, kDifferenceMarkColour, kDifferenceEdgeColour, 0b111);
+}
+
 void PaintDataCells(const HexTable& table, Canvas& canvas) {
   CellRange drag{};
   bool dragging = DragRectangle(table, drag);
   char text[kTextCapacity];
   BrushCache& brushes = Brushes();
+  const HexTable* compared = table.compared;
+  const bool differences = compared && table.showDifferences;
+  const float largest = differences ? LargestDifference(table, *compared) : 0;
   for (int32_t r = 0; r < table.rows; ++r) {
     for (int32_t c = 0; c < table.columns; ++c) {
       float value = table.codec.DecodeCell ? table.cellValues[c][r] : table.RawByte(c, r);
+      float difference = 0;
+      const bool differs = compared && CellDiffers(table, *compared, c, r, difference);
       bool inDrag = dragging && c >= drag.firstColumn && c <= drag.lastColumn &&
                     r >= drag.firstRow && r <= drag.lastRow;
       bool shownSelected = (table.selected[c][r] != 0) != inDrag;
-      Brush brush = shownSelected ? brushes.GetBrush(kSelectedColour)
+      Brush brush = shownSelected  ? brushes.GetBrush(kSelectedColour)
+                    : differences ? brushes.GetBrush(DifferenceColour(difference, largest))
                                   : ColourForValue(table, value);
       Rect cell = DataCell(table, c, r);
       if (HiddenUnderHeaders(cell, true, true)) continue;
       // With the cache full a new colour has no brush: the cell stays unfilled.
       bool filled = brush != kNoBrush;
-      FormatCellValue(value, text, sizeof text);
+      if (differences)
+        std::snprintf(text, sizeof text, "%+2.2f", static_cast<double>(difference));
+      else
+        FormatCellValue(value, text, sizeof text);
       canvas.DataCell(cell, filled, filled ? brushes.ColourOf(brush) : 0, CentredX(cell, text),
                       cell.top + kTextDrop, text);
+      if (differs) DifferenceMark(canvas, cell);
     }
   }
 }
@@ -190,6 +218,27 @@ void PaintValueLines(const HexTable& table, Canvas& canvas, int32_t width, int32
   }
 }
 
+// The compared image's curves, thin and grey, without markers or legends, at
+// the edited table's engine speeds; only the columns and rows both tables have.
+void PaintComparedCurves(const HexTable& table, const HexTable& compared, Canvas& canvas,
+                         int32_t height, float valueScale, float speedScale) {
+  Point points[kCurvePoints];
+  int32_t rows = table.rows < compared.rows ? table.rows : compared.rows;
+  if (rows > kCurvePoints) rows = kCurvePoints;
+  const int32_t columns = table.columns < compared.columns ? table.columns : compared.columns;
+  if (rows <= 0) return;
+  for (int32_t k = 0; k < columns; ++k) {
+    for (int32_t r = 0; r < rows; ++r) {
+      uint32_t rpm = table.codec.RowLabel ? RowSpeed(table.codec.RowLabel(r)) : kLowestRowSpeed;
+      float above = Quotient(compared.cellValues[k][r] - table.rangeMin, valueScale);
+      if (std::isnan(above)) above = 0;
+      points[r] = Point{TruncatePixels(static_cast<float>(rpm) * speedScale),
+                        TruncatePixels(static_cast<float>(height - 20) - above) - 25};
+    }
+    canvas.Polyline(points, rows, kComparedCurveColour);
+  }
+}
+
 void PaintCurves(const HexTable& table, Canvas& canvas, int32_t height, float valueScale,
                  float speedScale) {
   Point points[kCurvePoints];
@@ -254,7 +303,21 @@ void PaintGraph(const HexTable& table, Canvas& canvas) {
   float speedScale = static_cast<float>((width - kLegendRoom) * kPixelsPerRpmPerWidth);
   PaintSpeedLines(canvas, width, height, speedScale);
   PaintValueLines(table, canvas, width, height, valueScale);
+  if (table.compared)
+    PaintComparedCurves(table, *table.compared, canvas, height, valueScale, speedScale);
   PaintCurves(table, canvas, height, valueScale, speedScale);
+}
+
+ColourValue DifferenceColour(float difference, float largest) {
+  constexpr int kSteps = 16;
+  if (!(largest > 0) || !(difference == difference) || difference == 0) return MakeColour(255, 255, 255);
+  float t = difference / largest;
+  if (t > 1) t = 1;
+  if (t < -1) t = -1;
+  // Whole steps, so that the brush cache holds at most 33 colours for it.
+  const int step = static_cast<int>(std::ceil(std::fabs(t) * kSteps));
+  const int fade = 255 - step * (255 - 64) / kSteps;
+  return t < 0 ? MakeColour(fade, fade, 255) : MakeColour(255, fade, fade);
 }
 
 ColourValue RampColour(const HexTable& table, float value) {

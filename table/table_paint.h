@@ -19,6 +19,13 @@ constexpr int kFirstCellY = 40;  // two rows of column labels lie above it
 // Header cells stand in the system menu colour, here a fixed light grey.
 constexpr ColourValue kHeaderColour = MakeColour(240, 240, 240);
 constexpr ColourValue kSelectedColour = MakeColour(0, 0, 192);
+// A cell that differs from the compared image's carries a corner triangle in
+// yellow, edged in black, which reads on every ramp colour and on the selection.
+constexpr ColourValue kDifferenceMarkColour = MakeColour(255, 220, 0);
+constexpr ColourValue kDifferenceEdgeColour = MakeColour(0, 0, 0);
+constexpr int kDifferenceMarkSize = 8;  // pixels along the cell's top and right sides
+// The compared image's curves in the 2D view, behind the edited ones.
+constexpr ColourValue kComparedCurveColour = MakeColour(170, 170, 170);
 // Graph markers of selected and of other cells.
 constexpr ColourValue kSelectedMarkerColour = MakeColour(255, 0, 0);
 constexpr ColourValue kPlainMarkerColour = MakeColour(255, 255, 255);
@@ -28,6 +35,11 @@ constexpr ColourValue kPlainMarkerColour = MakeColour(255, 255, 255);
 void Paint(const HexTable& table, Canvas& canvas);
 void PaintGrid(const HexTable& table, Canvas& canvas);
 void PaintGraph(const HexTable& table, Canvas& canvas);
+
+// A difference on the diverging scale of the Show Differences view: white for
+// none, to blue (below) and red (above) at `largest` (the largest magnitude of
+// the table's differences), in 16 steps each way.
+ColourValue DifferenceColour(float difference, float largest);
 
 // The ramp colour of a value between the table's low and high colours.
 ColourValue RampColour(const HexTable& table, float value);

@@ -370,6 +370,70 @@ TEST_F(GridPaintTest, DragRectangleSpansBothCornersInEitherOrder) {
   EXPECT_FALSE(InDragRectangle(table, 0, 0));
 }
 
+TEST_F(GridPaintTest, ComparedCellsThatDifferCarryAMarkAndTheDifferenceView) {
+  HexTable compared;
+  compared.SetSource(0, 1, 2);  // one column fewer: column 1 is not compared
+  table.cellValues[0][0] = 500, compared.cellValues[0][0] = 500;
+  table.cellValues[0][1] = 300, compared.cellValues[0][1] = 280;
+  table.cellValues[1][1] = 7;
+  table.compared = &compared;
+  PaintGrid(table, canvas);
+  std::vector<DrawCall> marks = canvas.Of(DrawCall::Polygon);
+  ASSERT_EQ(marks.size(), 1u);
+  const Rect cell = DataCell(0, 1);
+  EXPECT_EQ(marks[0].points, (std::vector<Point>{{cell.right - 1 - kDifferenceMarkSize, cell.top},
+                                                 {cell.right - 1, cell.top},
+                                                 {cell.right - 1, cell.top + kDifferenceMarkSize}}));
+  EXPECT_EQ(marks[0].colour, kDifferenceMarkColour);
+  EXPECT_EQ(marks[0].edge, kDifferenceEdgeColour);
+  // The mark comes after the cell's fill and edges, so nothing paints over it.
+  EXPECT_GT(canvas.IndexOf(DrawCall::Polygon, Rect{}), canvas.IndexOf(DrawCall::EdgeRightBottom, cell));
+
+  canvas.calls.clear();
+  table.showDifferences = true;
+  table.SetSelected(1, 0, true);
+  PaintGrid(table, canvas);
+  EXPECT_EQ(FillOf(DataCell(0, 0)), MakeColour(255, 255, 255));  // equal: white
+  EXPECT_EQ(FillOf(DataCell(0, 1)), MakeColour(255, 64, 64));    // the largest difference, above
+  EXPECT_EQ(FillOf(DataCell(1, 0)), kSelectedColour);            // the selection still shows
+  EXPECT_NE(canvas.FindText("+20.00"), nullptr);
+  EXPECT_NE(canvas.FindText("+0.00"), nullptr);
+  EXPECT_EQ(canvas.FindText("300.00"), nullptr);
+}
+
+TEST_F(GridPaintTest, TheGraphDrawsTheComparedCurvesGreyBehindTheEditedOnes) {
+  HexTable compared;
+  compared.SetSource(0, 2, 2);
+  table.SetClientSize(800, 400);
+  compared.cellValues[0][0] = 100, compared.cellValues[0][1] = 200;
+  PaintGraph(table, canvas);
+  const size_t plain = canvas.Of(DrawCall::Polyline).size();
+  canvas.calls.clear();
+  table.compared = &compared;
+  PaintGraph(table, canvas);
+  std::vector<DrawCall> curves = canvas.Of(DrawCall::Polyline);
+  ASSERT_EQ(curves.size(), plain + 2);
+  EXPECT_EQ(curves[0].colour, kComparedCurveColour);
+  EXPECT_EQ(curves[1].colour, kComparedCurveColour);
+  for (size_t i = 2; i < curves.size(); ++i) EXPECT_NE(curves[i].colour, kComparedCurveColour);
+  // The compared value 200 stands higher than the edited 0 at the same speed.
+  EXPECT_LT(curves[0].points[1].y, curves[2].points[1].y);
+}
+
+TEST(DifferenceColour, WhiteForNoneToBlueBelowAndRedAboveInSteps) {
+  EXPECT_EQ(DifferenceColour(0, 10), MakeColour(255, 255, 255));
+  EXPECT_EQ(DifferenceColour(5, 0), MakeColour(255, 255, 255));  // no scale: nothing to show
+  EXPECT_EQ(DifferenceColour(NAN, 10), MakeColour(255, 255, 255));
+  EXPECT_EQ(DifferenceColour(-10, 10), MakeColour(64, 64, 255));
+  EXPECT_EQ(DifferenceColour(10, 10), MakeColour(255, 64, 64));
+  EXPECT_EQ(DifferenceColour(1e30f, 10), MakeColour(255, 64, 64));
+  const ColourValue half = DifferenceColour(5, 10);
+  EXPECT_EQ(RedOf(half), 255);
+  EXPECT_GT(GreenOf(half), 64);
+  EXPECT_LT(GreenOf(half), 255);
+  EXPECT_EQ(DifferenceColour(-5, 10), MakeColour(GreenOf(half), GreenOf(half), 255));
+}
+
 // Cell texts are "%2.2f" to the last character: halves, ties that binary
 // fractions hide, signs of zero and NaN, the extremes, and floats of every
 // exponent from a fixed sequence of bit patterns.
