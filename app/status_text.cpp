@@ -72,8 +72,13 @@ void FormatCellStatus(const HexTable& table, int32_t column, int32_t row, char* 
                   static_cast<long long>(address), static_cast<long long>(multiplier));
   else
     std::snprintf(bytes, sizeof bytes, "byte 0x%04llX", static_cast<long long>(address));
-  std::snprintf(out, static_cast<size_t>(capacity), "%s rpm, %s %s: %2.2f, saved as %2.2f; %s",
-                rowLabel, columnLabel, psi ? "psi" : "in/Hg", static_cast<double>(value),
+  // While comparing, the compared image's value of the cell stands beside it.
+  char compared[48] = "";
+  if (table.compared && column < table.compared->columns && row < table.compared->rows)
+    std::snprintf(compared, sizeof compared, " (compared: %2.2f)",
+                  static_cast<double>(table.compared->cellValues[column][row]));
+  std::snprintf(out, static_cast<size_t>(capacity), "%s rpm, %s %s: %2.2f%s, saved as %2.2f; %s",
+                rowLabel, columnLabel, psi ? "psi" : "in/Hg", static_cast<double>(value), compared,
                 static_cast<double>(saved), bytes);
 }
 

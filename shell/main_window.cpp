@@ -3,6 +3,11 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -19,6 +24,7 @@
 #include <QKeySequence>
 #include <QStatusBar>
 
+#include "app/comparison.h"
 #include "app/document.h"
 #include "app/recent_files.h"
 #include "app/status_text.h"
@@ -284,9 +290,34 @@ void MainWindow::RunMenuCommand(int id) {
       console->raise();
       console->input()->setFocus();
       break;
+    case CommandOutcome::ShowCompareReport:
+      ShowCompareReport();
+      break;
     case CommandOutcome::Done:
       break;
   }
+}
+
+void MainWindow::ShowCompareReport() {
+  QDialog report(this);
+  report.setObjectName(QStringLiteral("compareReport"));
+  report.setWindowTitle(QStringLiteral("Compare Report"));
+  auto* layout = new QVBoxLayout(&report);
+  const QString compared = QString::fromUtf8(TheComparison().Path().c_str());
+  layout->addWidget(new QLabel(QStringLiteral("Bytes outside the four maps that differ (this image / %1):")
+                                   .arg(compared), &report));
+  auto* text = new QPlainTextEdit(&report);
+  text->setObjectName(QStringLiteral("compareReportText"));
+  text->setReadOnly(true);
+  text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  text->setPlainText(QString::fromUtf8(FormatByteDifferences().c_str()));
+  layout->addWidget(text);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &report);
+  connect(buttons, &QDialogButtonBox::rejected, &report, &QDialog::reject);
+  layout->addWidget(buttons);
+  report.resize(560, 360);
+  Q_EMIT compareReportShown(&report);
+  report.exec();
 }
 
 void MainWindow::OpenValueEditor(const QString& text) {

@@ -75,6 +75,8 @@ class MainWindow : public QMainWindow {
  Q_SIGNALS:
   // About to show the About box; tests answer it from here.
   void aboutBoxShown(QDialog* box);
+  // About to show the report of the bytes outside the maps that differ.
+  void compareReportShown(QDialog* report);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -91,6 +93,7 @@ class MainWindow : public QMainWindow {
   void BuildMenu();
   void BuildStatusBar();
   void BuildScriptDocks();
+  void ShowCompareReport();
   static void UpdateMenuItems(QMenu* popup);
   void LayOut();
   // Queues one RefreshState for when the current event is done.

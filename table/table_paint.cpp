@@ -278,7 +278,7 @@ void Paint(const HexTable& table, Canvas& canvas) {
   ScriptAction action;  // a repaint's script calls share one work budget
   if (table.viewMode == kGridView) PaintGrid(table, canvas);
   else if (table.viewMode == kGraphView) PaintGraph(table, canvas);
-  else if (table.viewMode == k3DView) PaintSurface(table, canvas);
+  else if (table.viewMode == k3DView) PaintSurface(table, canvas, table.compared);
 }
 
 // Three passes, each over the one before: data cells, row labels, column labels.
