@@ -1,89 +1,103 @@
-// The png step of korvanel-cli: the QPainter canvas of the desktop program drawing a table into an image.
+// The png step of korvanel-cli: finding and loading the picture library, and
+// handing it the table to paint.
 #include "cli/cli_picture.h"
 
-#include <QByteArray>
-#include <QGuiApplication>
-#include <QImage>
-#include <QImageWriter>
-#include <QPainter>
-#include <QSaveFile>
-#include <QString>
-#include <QtGlobal>
-#include <cstdio>
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
 #include <cstdlib>
 
-#include "shell/qt_canvas.h"
+#include "cli/picture_library.h"
 #include "table/table_paint.h"
 #include "table/table_window.h"
 
 namespace korvanel {
 
 namespace {
-// QGuiApplication keeps references to its argument count and list for its
-// whole life, so both live as long as the program.
-int applicationArgc = 1;
-char applicationName[] = "korvanel-cli";
-char platformOption[] = "-platform";
-char offscreenPlatform[] = "offscreen";
-char* applicationArgv[] = {applicationName, platformOption, offscreenPlatform, nullptr};
-// The tool's standard error carries its own one-line messages; Qt's notes
-// about its set-up (a missing runtime folder, font substitutions) would only
-// get in their way. Critical and fatal messages still come through.
-void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  if (type != QtCriticalMsg && type != QtFatalMsg) return;
-  std::fprintf(stderr, "korvanel-cli: %s\n", message.toLocal8Bit().constData());
+
+// The folder of the running tool, with a trailing slash; empty when unknown.
+std::string ToolFolder() {
+  char path[PATH_MAX];
+  ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return "";
+  std::string folder(path, static_cast<size_t>(length));
+  size_t slash = folder.rfind('/');
+  return slash == std::string::npos ? "" : folder.substr(0, slash + 1);
 }
+
+// Where the library may lie, in the order tried: the file the environment
+// names (alone), else beside the tool (a build tree), else the installed
+// library folder relative to the tool's.
+int Candidates(std::string out[2]) {
+  if (const char* named = std::getenv("KORVANEL_PICTURE_LIBRARY"); named && *named) {
+    out[0] = named;
+    return 1;
+  }
+  std::string folder = ToolFolder();
+  out[0] = folder + kPictureLibraryFile;
+  out[1] = folder + KORVANEL_PICTURE_LIBRARY_FOLDER + "/" + kPictureLibraryFile;
+  return 2;
+}
+
+void PaintTable(Canvas* canvas, void* context) { Paint(*static_cast<HexTable*>(context), *canvas); }
+
+PictureSupport* current = nullptr;  // the one alive, if any
+
 }  // namespace
 
-struct PictureSupport::Application {
-  QGuiApplication app;
-  Application() : app(applicationArgc, applicationArgv) {}
-};
-
 PictureSupport::PictureSupport() {
-  // A platform the user names wins; otherwise no display is needed.
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
-  applicationArgc = (platform && *platform) ? 1 : 3;
-  qInstallMessageHandler(QuietMessages);
-  application = std::make_unique<Application>();
+  current = this;
+  std::string candidates[2];
+  int count = Candidates(candidates);
+  std::string tried;
+  for (int i = 0; i < count; ++i) {
+    const std::string& path = candidates[i];
+    library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library) break;
+    const char* why = dlerror();
+    tried += tried.empty() ? "" : "; ";
+    tried += why ? why : path + ": cannot be loaded";
+  }
+  if (!library) {
+    problem = "the picture library cannot be loaded (" + tried + ")";
+    return;
+  }
+  auto start = reinterpret_cast<KorvanelPicturesStart>(dlsym(library, kPicturesStartName));
+  auto stop = reinterpret_cast<KorvanelPicturesEnd>(dlsym(library, kPicturesEndName));
+  auto write = reinterpret_cast<KorvanelPicturesWritePng>(dlsym(library, kPicturesWritePngName));
+  if (!start || !stop || !write) {
+    problem = "the picture library lacks its entry points";
+    return;
+  }
+  if (!start()) {
+    problem = "the picture library cannot start";
+    return;
+  }
+  end = stop;
+  writePng = write;
 }
 
-PictureSupport::~PictureSupport() = default;
+PictureSupport::~PictureSupport() {
+  if (current == this) current = nullptr;
+  if (end) end();
+  // The library stays loaded: Qt leaves handlers of its own behind until exit.
+}
 
 bool SaveTablePicture(HexTable& table, const std::string& file, int width, int height,
                       std::string& reason) {
+  if (!current || !current->writePng) {
+    reason = current ? current->problem : "pictures were not started";
+    return false;
+  }
   OnSize(table, width, height);
-  QImage image(width, height, QImage::Format_RGB32);
-  if (image.isNull()) {
-    reason = "no memory for a picture of " + std::to_string(width) + " x " +
-             std::to_string(height);
-    return false;
-  }
+  char why[512] = {};
   // The window's background is the header colour; the views draw over it.
-  image.fill(QColor(RedOf(kHeaderColour), GreenOf(kHeaderColour), BlueOf(kHeaderColour)));
-  {
-    QPainter painter(&image);
-    painter.setClipRect(0, 0, width, height);
-    QtCanvas canvas(painter);
-    Paint(table, canvas);
-  }
-
-  QSaveFile out(QString::fromLocal8Bit(file.data(), static_cast<qsizetype>(file.size())));
-  if (!out.open(QIODevice::WriteOnly)) {
-    reason = out.errorString().toStdString();
-    return false;
-  }
-  QImageWriter writer(&out, "png");
-  if (!writer.write(image)) {
-    reason = writer.errorString().toStdString();
-    out.cancelWriting();
-    return false;
-  }
-  if (!out.commit()) {
-    reason = out.errorString().toStdString();
-    return false;
-  }
-  return true;
+  if (current->writePng(file.c_str(), width, height, kHeaderColour, PaintTable, &table, why,
+                        sizeof why))
+    return true;
+  reason = why;
+  return false;
 }
 
 }  // namespace korvanel

@@ -91,10 +91,12 @@ double ScriptEngine::ExecuteBlockPlain(int32_t frame, int32_t& valueKind) {
   return frames[frame].result;
 }
 
-// The scan of ExecuteBlock from `start`, with its state as every statement
+// The scan of ExecuteBlockPlain from `start`, with its state as every statement
 // starts it (no brace open, no "for" header), up to its first event: the ";"
 // or "}" that ends the statement, or the "}" that ends the block. Returns the
-// event's slot, or the end of the tokens with kind None.
+// event's slot, or the end of the tokens with kind None. It repeats the scan
+// of ExecuteBlockPlain on purpose: the plain run is the reference that the
+// differential tests hold this one against.
 int32_t ScriptEngine::ScanStatement(int32_t start, StatementEnd& kind) const {
   const int32_t end = tokens.EndIndex();
   int32_t level = 0;
