@@ -142,8 +142,10 @@ void PaintDataCells(const HexTable& table, Canvas& canvas) {
       if (HiddenUnderHeaders(cell, true, true)) continue;
       // With the cache full a new colour has no brush: the cell stays unfilled.
       bool filled = brush != kNoBrush;
+      // A difference carries its sign; where the two agree the cell says 0.00.
       if (differences)
-        std::snprintf(text, sizeof text, "%+2.2f", static_cast<double>(difference));
+        std::snprintf(text, sizeof text, difference != 0 ? "%+2.2f" : "%2.2f",
+                      static_cast<double>(difference));
       else
         FormatCellValue(value, text, sizeof text);
       canvas.DataCell(cell, filled, filled ? brushes.ColourOf(brush) : 0, CentredX(cell, text),

@@ -25,7 +25,7 @@ constexpr ColourValue kDifferenceMarkColour = MakeColour(255, 220, 0);
 constexpr ColourValue kDifferenceEdgeColour = MakeColour(0, 0, 0);
 constexpr int kDifferenceMarkSize = 8;  // pixels along the cell's top and right sides
 // The compared image's curves in the 2D view, behind the edited ones.
-constexpr ColourValue kComparedCurveColour = MakeColour(170, 170, 170);
+constexpr ColourValue kComparedCurveColour = MakeColour(128, 128, 128);
 // Graph markers of selected and of other cells.
 constexpr ColourValue kSelectedMarkerColour = MakeColour(255, 0, 0);
 constexpr ColourValue kPlainMarkerColour = MakeColour(255, 255, 255);

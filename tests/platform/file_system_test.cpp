@@ -642,9 +642,53 @@ TEST_F(FileLayerTest, AFullFileSystemFailsTheSaveAndLeavesTheOldFileWhole) {
   RecordProperty("full_file_system", mounted ? "a 64 KB tmpfs" : "a file size limit");
 }
 
+// The target as found once its killed saver is gone, read without a stream so
+// that a failure to read it says why: a missing file fails at once with the
+// folder's entries; only an error of this reader itself (out of descriptors or
+// memory on a loaded machine) is tried again, as nothing writes the file now.
+struct FoundFile {
+  std::vector<uint8_t> bytes;
+  std::string trouble;  // empty when the file was read to its end
+};
+
+FoundFile ReadWithReason(const std::string& path, const std::vector<std::string>& entries) {
+  FoundFile found;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    found.bytes.clear();
+    int file;
+    do file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    while (file < 0 && errno == EINTR);
+    int code = 0;
+    if (file >= 0) {
+      uint8_t chunk[8192];
+      for (;;) {
+        const ssize_t got = ::read(file, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) code = errno;
+        if (got <= 0) break;
+        found.bytes.insert(found.bytes.end(), chunk, chunk + got);
+      }
+      ::close(file);
+      if (code == 0) {
+        found.trouble.clear();
+        return found;
+      }
+    } else {
+      code = errno;
+    }
+    found.trouble = std::string(file < 0 ? "open: " : "read: ") + std::strerror(code);
+    if (code != EMFILE && code != ENFILE && code != ENOMEM && code != EAGAIN && code != EIO) break;
+    ::usleep(2000);
+  }
+  found.trouble += "; the folder holds:";
+  for (const std::string& name : entries) found.trouble += " " + name;
+  return found;
+}
+
 // A save killed at any moment leaves the target whole: either all of the old
 // bytes or all of the new, never a mix, and at most the one temporary file,
-// which the next save removes.
+// which the next save removes. Each saver is reaped, and must have died of the
+// kill, before the target is looked at, so that no two savers ever overlap.
 TEST_F(FileLayerTest, RepeatedKillsDuringSavesNeverLeaveAPartialTarget) {
   constexpr int kKills = 300;
   const std::string target = At("rom.bin");
@@ -664,9 +708,17 @@ TEST_F(FileLayerTest, RepeatedKillsDuringSavesNeverLeaveAPartialTarget) {
       }
     }
     ::usleep(std::uniform_int_distribution<int>(200, 3000)(random));
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
-    std::vector<uint8_t> now = Read(target);
+    ASSERT_EQ(::kill(child, SIGKILL), 0) << "kill " << kill << ": " << std::strerror(errno);
+    int status = 0;
+    pid_t reaped;
+    do reaped = ::waitpid(child, &status, 0);
+    while (reaped < 0 && errno == EINTR);
+    ASSERT_EQ(reaped, child) << "kill " << kill << ": " << std::strerror(errno);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "kill " << kill << ": the saver ended otherwise, status " << status;
+    const FoundFile found = ReadWithReason(target, Entries());
+    ASSERT_EQ(found.trouble, "") << "kill " << kill;
+    const std::vector<uint8_t>& now = found.bytes;
     ASSERT_EQ(now.size(), tail.size()) << "kill " << kill;
     const bool isOld = std::equal(now.begin(), now.begin() + kHead, tail.begin());
     const bool isNew = std::equal(now.begin(), now.begin() + kHead, heads[0].begin()) ||

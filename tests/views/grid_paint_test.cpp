@@ -397,7 +397,8 @@ TEST_F(GridPaintTest, ComparedCellsThatDifferCarryAMarkAndTheDifferenceView) {
   EXPECT_EQ(FillOf(DataCell(0, 1)), MakeColour(255, 64, 64));    // the largest difference, above
   EXPECT_EQ(FillOf(DataCell(1, 0)), kSelectedColour);            // the selection still shows
   EXPECT_NE(canvas.FindText("+20.00"), nullptr);
-  EXPECT_NE(canvas.FindText("+0.00"), nullptr);
+  EXPECT_NE(canvas.FindText("0.00"), nullptr);  // where the two agree, without a sign
+  EXPECT_EQ(canvas.FindText("+0.00"), nullptr);
   EXPECT_EQ(canvas.FindText("300.00"), nullptr);
 }
 
