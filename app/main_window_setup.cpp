@@ -104,7 +104,8 @@ void CreateHeadlessMainWindow() {
   CreateViewTabs(HeadlessDesktop::kToolbar, HeadlessDesktop::kViewTabStrip);
   for (int number : kProcessingOrder) {
     HexTable& table = Table(static_cast<TableNumber>(number));
-    table.window = static_cast<WindowHandle>(HeadlessDesktop::kFirstTableWindow + number);
+    table.window = static_cast<WindowHandle>(HeadlessDesktop::kFirstTableWindow +
+                                             static_cast<std::uintptr_t>(number));
     TableWindows().Register(&table);
   }
   SetUpTables();

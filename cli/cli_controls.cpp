@@ -77,7 +77,8 @@ void SendCommand(const HeadlessDesktop& desktop, const HeadlessDesktop::Control&
 // A text between double quotes, escaped as in C so that it stays on one line.
 void AppendQuoted(std::string& line, const std::string& text) {
   line += '"';
-  for (unsigned char c : text) {
+  for (const char character : text) {
+    const auto c = static_cast<unsigned char>(character);
     switch (c) {
       case '"': line += "\\\""; break;
       case '\\': line += "\\\\"; break;
@@ -164,10 +165,10 @@ std::string PickItem(HeadlessDesktop& desktop, int index, int item) {
   HeadlessDesktop::Control& record = *target.record;
   int count = static_cast<int>(record.items.size());
   if (item < 0 || item >= count) {
-    std::string reason = "pick: control " + std::to_string(index) + " has no item " +
-                         std::to_string(item);
-    if (count == 0) return reason + " (its list is empty)";
-    return reason + " (items are 0 to " + std::to_string(count - 1) + ")";
+    std::string missing = "pick: control " + std::to_string(index) + " has no item " +
+                          std::to_string(item);
+    if (count == 0) return missing + " (its list is empty)";
+    return missing + " (items are 0 to " + std::to_string(count - 1) + ")";
   }
   record.selection = item;
   SendCommand(desktop, record, index, ControlRegistry::kSelectionConfirmed);

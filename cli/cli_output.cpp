@@ -2,12 +2,13 @@
 #include "cli/cli_output.h"
 
 #include "rom/rom_image.h"
+#include "table/number_print.h"
 
 namespace korvanel {
 
 std::string FormatNumber(double value) {
   char text[64];
-  std::snprintf(text, sizeof text, "%.17g", value);
+  PrintNumber(text, sizeof text, "%.17g", value);
   return text;
 }
 
@@ -57,7 +58,7 @@ std::string DumpTable(const HexTable& table, bool raw) {
       if (raw)
         std::snprintf(cell, sizeof cell, "%02X", table.RawByte(c, r));
       else
-        std::snprintf(cell, sizeof cell, "%2.2f", static_cast<double>(table.GetValue(c, r)));
+        PrintNumber(cell, sizeof cell, "%2.2f", static_cast<double>(table.GetValue(c, r)));
       dump += '\t';
       dump += cell;
     }

@@ -4,6 +4,12 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "app/adjust_toolbar.h"
 #include "app/cell_editing.h"
@@ -21,6 +27,10 @@
 #include "rom/undo_history.h"
 #include "script/script_engine.h"
 #include "table/hex_table.h"
+
+#ifdef _WIN32
+#include "cli/windows_arguments.h"
+#endif
 #include "table/table_window.h"
 
 #if KORVANEL_CLI_PICTURES
@@ -271,4 +281,20 @@ int Run(int argc, const char* const* argv) {
 }  // namespace
 }  // namespace korvanel
 
+#ifdef _WIN32
+// Windows hands a program its arguments in UTF-16, and its C runtime writes
+// "\r\n" for "\n". The tool takes its arguments as UTF-8, as the file layer
+// expects paths, and writes "\n" as on every other system, so that what it
+// prints is the same bytes everywhere (wmain: linked with -municode).
+int wmain(int argc, wchar_t** wide) {
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+  const std::vector<std::string> arguments = korvanel::ArgumentsAsUtf8(argc, wide);
+  std::vector<const char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  argv.push_back(nullptr);
+  return korvanel::Run(argc, argv.data());
+}
+#else
 int main(int argc, char** argv) { return korvanel::Run(argc, argv); }
+#endif

@@ -61,10 +61,8 @@ struct Word {
 
 class Assembler {
  public:
-  Assembler(const char* source, int32_t origin, uint8_t* output, int32_t capacity,
-            AssemblyError& error)
-      : source(source), origin(origin), output(output), capacity(capacity < 0 ? 0 : capacity),
-        error(error) {}
+  Assembler(const char* text, int32_t start, uint8_t* bytes, int32_t room, AssemblyError& fault)
+      : source(text), origin(start), output(bytes), capacity(room < 0 ? 0 : room), error(fault) {}
 
   // Runs one pass over the whole source; false at the first fault.
   bool Run(Pass which) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "host/desktop.h"
@@ -22,6 +23,21 @@ namespace {
 // tens) every double is already as round as it gets, and extended precision
 // still holds ten to this power.
 constexpr double kMostDigits = 4000;
+
+// Ten to the power n, the nearest double and the nearest extended value, read
+// from the text "1e<n>": every C library converts that exactly, whereas pow
+// is a few units in the last place off for some n, and for different n in
+// each C library (MinGW's for most negative ones).
+double PowerOfTen(int32_t n) {
+  char text[16];
+  std::snprintf(text, sizeof text, "1e%d", static_cast<int>(n));
+  return std::strtod(text, nullptr);
+}
+long double ExtendedPowerOfTen(int32_t n) {
+  char text[16];
+  std::snprintf(text, sizeof text, "1e%d", static_cast<int>(n));
+  return std::strtold(text, nullptr);
+}
 
 // Where "assemble" builds its bytes before they go into the image, so that a
 // source with a fault writes nothing at all.
@@ -146,9 +162,10 @@ double NativeAssemble(const char* const* args) {
 double RoundDecimal(double x, double n) {
   if (std::isnan(n)) n = 0;
   n = std::trunc(std::fmax(-kMostDigits, std::fmin(kMostDigits, n)));
+  const int32_t digits = static_cast<int32_t>(n);
   // Scaled, offset by half a unit of the next digit and divided back, all in
   // extended precision; the quotient is then rounded to double.
-  long double scaled = static_cast<long double>(x) * std::pow(10.0L, static_cast<long double>(n + 1));
+  long double scaled = static_cast<long double>(x) * ExtendedPowerOfTen(digits + 1);
   scaled += x >= 0 ? 5 : -5;
   double y = static_cast<double>(scaled / 10);
   // More decimals than a double holds: the value is as round as it gets.
@@ -156,8 +173,8 @@ double RoundDecimal(double x, double n) {
   // The last division in double where ten to the n is one, so that 235 / 100
   // is the double nearest 2.35; extended precision only beyond its range.
   double whole = std::trunc(y);
-  if (std::fabs(n) <= 300) return whole / std::pow(10.0, n);
-  return static_cast<double>(whole / std::pow(10.0L, static_cast<long double>(n)));
+  if (std::fabs(n) <= 300) return whole / PowerOfTen(digits);
+  return static_cast<double>(whole / ExtendedPowerOfTen(digits));
 }
 
 }  // namespace korvanel

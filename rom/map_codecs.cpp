@@ -11,6 +11,7 @@
 #include "rom/session.h"
 #include "script/script_engine.h"
 #include "table/hex_table.h"
+#include "table/number_print.h"
 
 namespace korvanel {
 
@@ -141,7 +142,7 @@ void FuelEncode(const CamQuestions& cam, const float* values, int32_t columns, i
 // Labels are formatted into the current session's one label text.
 const char* Format(const char* format, double value) {
   char* text = TheSession().labelText;
-  std::snprintf(text, Session::kLabelCapacity, format, value);
+  PrintNumber(text, Session::kLabelCapacity, format, value);
   return text;
 }
 

@@ -65,8 +65,8 @@ static_assert(StateSize() < UINT32_MAX, "run offsets fit 32 bits");
 template <typename Visit>
 void ForEachRun(const Region (&regions)[kRegionCount], int used, const uint8_t* copy, Visit visit) {
   size_t offset = 0;
-  for (int n = 0; n < used; ++n) {
-    const Region& region = regions[n];
+  for (int r = 0; r < used; ++r) {
+    const Region& region = regions[r];
     for (size_t chunk = 0; chunk < region.chunkCount; ++chunk) {
       const uint8_t* live = region.base + chunk * region.stride;
       const uint8_t* old = copy + offset;

@@ -63,8 +63,10 @@ void ScriptEngine::ReportAt(int32_t token, bool oncePerPlace, const char* format
   int32_t line = 1;
   const int32_t offset = tokens.textOffset[token];
   if (offset != TokenStore::kNoTextOffset) files.Place(scriptText, offset, file, line);
+  // Cut to one problem's length when the file name and the text are long.
   char problem[kProblemLength + 1];
-  std::snprintf(problem, sizeof problem, "%s:%d: %s", file, static_cast<int>(line), text);
+  if (std::snprintf(problem, sizeof problem, "%s:%d: %s", file, static_cast<int>(line), text) < 0)
+    return;
   problems.Add(problem);
 }
 

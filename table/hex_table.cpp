@@ -38,10 +38,10 @@ static int32_t ClampCount(int32_t count) {
   return count > kMaxTableSize ? kMaxTableSize : count;
 }
 
-bool HexTable::SetSource(int32_t address, int32_t columns, int32_t rows) {
+bool HexTable::SetSource(int32_t address, int32_t columnCount, int32_t rowCount) {
   source = address;
-  this->columns = ClampCount(columns);
-  this->rows = ClampCount(rows);
+  columns = ClampCount(columnCount);
+  rows = ClampCount(rowCount);
   return true;
 }
 

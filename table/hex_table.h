@@ -44,13 +44,13 @@ class HexTable {
   HexTable() { Clear(); }
 
   void Clear();
-  void SetCodec(const TableCodec& codec) { this->codec = codec; }
+  void SetCodec(const TableCodec& chosen) { codec = chosen; }
   void SetColourRange(float min, float max, uint8_t lowRed, uint8_t lowGreen, uint8_t lowBlue,
                       uint8_t highRed, uint8_t highGreen, uint8_t highBlue);
   // Points the table at its map; counts are kept within 0 to 32. Neither
   // decodes nor repaints.
-  bool SetSource(int32_t address, int32_t columns, int32_t rows);
-  void AttachArea(ByteArea area) { this->area = area; }
+  bool SetSource(int32_t address, int32_t columnCount, int32_t rowCount);
+  void AttachArea(ByteArea bytes) { area = bytes; }
 
   // Decodes every cell, row by row, through DecodeCell (or the raw byte).
   void Populate();

@@ -376,8 +376,8 @@ void PaintValueAxis(const SurfaceProjection& p, const Floor& floor, Canvas& canv
     AxisNumber(axis, v, text, kTextCapacity);
     // The floor's number stands just above its tick, clear of the floor
     // axes' labels that start at the same corner.
-    int32_t top = k == 0 ? tick.y - kLineHeight + 2 : tick.y - kLineHeight / 2;
-    canvas.Text(tick.x - 7 - TextWidth(text), top, text);
+    int32_t textTop = k == 0 ? tick.y - kLineHeight + 2 : tick.y - kLineHeight / 2;
+    canvas.Text(tick.x - 7 - TextWidth(text), textTop, text);
   }
 }
 

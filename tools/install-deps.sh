@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing need, where missing.
+# Installs the Debian packages that building and testing need, where missing,
+# and the ones named on the command line (CI's other stages name theirs).
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev googletest
-          libbenchmark-dev qt6-base-dev liblua5.4-dev xvfb xauth)
+          libbenchmark-dev qt6-base-dev liblua5.4-dev xvfb xauth "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "app/main_menu.h"
 #include "app/program.h"
 #include "host/headless_desktop.h"
 #include "rom/rom_image.h"
 #include "script/script_engine.h"
+#include "tests/support/temporary_folder.h"
 
 namespace korvanel::testing {
 namespace {
@@ -42,8 +42,9 @@ class MenuCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
     InstallDesktop(&desktop);
-    script = std::filesystem::temp_directory_path() /
-             ("korvanel_menu_" + std::to_string(getpid()) + ".als");  // tests run side by side
+    folder = MakeTemporaryFolder("korvanel_menu_");  // tests run side by side
+    ASSERT_FALSE(folder.empty());
+    script = (folder / "menu.als").string();
     std::FILE* file = std::fopen(script.c_str(), "w");
     ASSERT_NE(file, nullptr);
     std::fputs(
@@ -64,11 +65,12 @@ class MenuCommandTest : public ::testing::Test {
   void TearDown() override {
     Image().Close();
     Engine().Reset();
-    std::filesystem::remove(script);
+    std::filesystem::remove_all(folder);
     InstallDesktop(nullptr);
   }
   HeadlessDesktop desktop;
-  std::filesystem::path script;
+  std::filesystem::path folder;
+  std::string script;
 };
 
 TEST_F(MenuCommandTest, ImportCommandsCallTheirScriptFunctions) {

@@ -1,7 +1,9 @@
 // The recent files: their order and limit, their place in the settings store,
 // and opening a named file (a recent one, one from the command line or a drop).
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <map>
@@ -96,14 +98,18 @@ class NamedFileTest : public ScriptedRom {
 
 TEST_F(NamedFileTest, WhatNamesNoImageFileIsRefusedWithAMessage) {
   std::filesystem::create_directory("folder.bin");
+#ifndef _WIN32  // Windows has no FIFOs in its file system
   ASSERT_EQ(::mkfifo("pipe.bin", 0600), 0);
+#endif
   const struct {
     const char* path;
     const char* message;
   } rows[] = {
       {"missing.bin", "Cannot open missing.bin: there is no such file."},
       {"folder.bin", "Cannot open folder.bin: it is a folder, not an image file."},
+#ifndef _WIN32
       {"pipe.bin", "Cannot open pipe.bin: it is not a regular file."},
+#endif
   };
   for (const auto& row : rows) {
     storing.messages.clear();

@@ -54,7 +54,7 @@ class CliCompareTest : public CliFolderTest {
     return image;
   }
   CliResult Run(const std::string& steps) {
-    return RunShell(Quoted(KORVANEL_CLI_PATH) + " " + steps);
+    return RunShell(Quoted(ToolPath()) + " " + steps);
   }
 };
 

@@ -75,7 +75,7 @@ TEST_F(CliGuideTest, ExamplesPrintWhatTheGuideShows) {
              fs::copy_options::recursive);
     for (size_t i = 0; i < example.commands.size(); ++i) {
       const std::string& command = example.commands[i];
-      CliResult r = RunShell(Quoted(KORVANEL_CLI_PATH) + command.substr(tool.size() - 1), true);
+      CliResult r = RunShell(Quoted(ToolPath()) + command.substr(tool.size() - 1), true);
       EXPECT_EQ(r.out, example.outputs[i]) << "$ " << command;
     }
     ++run;

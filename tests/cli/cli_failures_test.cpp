@@ -30,7 +30,7 @@ class CliFailureTest : public CliFolderTest {
   // The tool under a time limit: a step that waited on the FIFO would end the
   // run with timeout's status 124 instead of hanging the test.
   CliResult RunGuarded(const std::vector<std::string>& args) {
-    std::string command = "timeout 20 " + Quoted(KORVANEL_CLI_PATH) + " -C " + Quoted(dir.string());
+    std::string command = "timeout 20 " + Quoted(ToolPath()) + " -C " + Quoted(dir.string());
     for (const std::string& arg : args) command += " " + Quoted(arg);
     return RunShell(command);
   }
@@ -100,11 +100,11 @@ TEST_F(CliFailureTest, AScriptsOwnFailureMessageAndACancelledImportAreNoFailure)
 TEST_F(CliFailureTest, OutputThatCannotBeWrittenFailsTheRun) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "this system has no /dev/full";
   // The inner redirection sends the tool's output to the full device.
-  CliResult r = RunShell("( " + Quoted(KORVANEL_CLI_PATH) + " -C " + Quoted(dir.string()) +
+  CliResult r = RunShell("( " + Quoted(ToolPath()) + " -C " + Quoted(dir.string()) +
                          " open rom.bin dump 0 >/dev/full )");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "korvanel-cli: cannot write the output: No space left on device\n");
-  r = RunShell("( " + Quoted(KORVANEL_CLI_PATH) + " -C " + Quoted(dir.string()) +
+  r = RunShell("( " + Quoted(ToolPath()) + " -C " + Quoted(dir.string()) +
                " open rom.bin >/dev/full )");
   EXPECT_EQ(r.status, 0) << "a run that prints nothing has nothing to lose";
 }

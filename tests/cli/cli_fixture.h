@@ -31,6 +31,13 @@ num getmapscl() { return 8; }
 num getmapsen() { return 1.5; }
 )";
 
+// The tool that the tests run: the one built beside them, or another build of
+// it named by KORVANEL_CLI_UNDER_TEST (the Windows build, run under Wine).
+inline std::string ToolPath() {
+  const char* other = std::getenv("KORVANEL_CLI_UNDER_TEST");
+  return other != nullptr && *other != '\0' ? std::string(other) : std::string(KORVANEL_CLI_PATH);
+}
+
 struct CliResult {
   int status = -1;
   std::string out, err;
@@ -80,7 +87,7 @@ class CliFolderTest : public ::testing::Test {
 
   // Runs the tool with -C on the test's folder (unless `withFolder` is false).
   CliResult Run(const std::vector<std::string>& args, bool withFolder = true) {
-    std::string command = Quoted(KORVANEL_CLI_PATH);
+    std::string command = Quoted(ToolPath());
     if (withFolder) command += " -C " + Quoted(dir.string());
     for (const std::string& arg : args) command += " " + Quoted(arg);
     return RunShell(command);

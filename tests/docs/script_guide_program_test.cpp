@@ -76,7 +76,7 @@ class ScriptGuideProgram : public CliFolderTest {
   }
   // The tab-separated fields of each line of a dump.
   std::vector<std::vector<std::string>> Dump(const char* table) {
-    CliResult r = RunShell(Quoted(KORVANEL_CLI_PATH) + " open axes.bin dump " + Quoted(table));
+    CliResult r = RunShell(Quoted(ToolPath()) + " open axes.bin dump " + Quoted(table));
     EXPECT_EQ(r.status, 0) << r.err;
     std::vector<std::vector<std::string>> fields;
     for (const std::string& line : Lines(r.out)) {
@@ -148,7 +148,7 @@ TEST_F(ScriptGuideProgram, ExamplesWithBuiltinsYieldWhatTheGuideSays) {
     for (++i; i < lines.size() && lines[i].rfind("```", 0) != 0; ++i) script += lines[i] + "\n";
     ++found;
     Write("autoexec.txt", script);
-    CliResult r = RunShell(Quoted(KORVANEL_CLI_PATH) + " call " + function);
+    CliResult r = RunShell(Quoted(ToolPath()) + " call " + function);
     EXPECT_EQ(r.status, 0) << r.err;
     // What the call printed on the way (a status line) comes before its result.
     std::vector<std::string> printed = Lines(r.out);

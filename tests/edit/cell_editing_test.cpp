@@ -172,13 +172,13 @@ TEST_F(CellEditingTest, ExportThenImportLeavesEveryCellExactlyAsItWas) {
 
 TEST_F(CellEditingTest, FilesThatCannotBeUsedAreToldAndChangeNothing) {
   const std::string before = Cells();
-  EXPECT_FALSE(ImportMap(Fuel(), (dir / "missing.csv").c_str()));
+  EXPECT_FALSE(ImportMap(Fuel(), (dir / "missing.csv").string().c_str()));
   EXPECT_EQ(Messages(), "Import Map: cannot read '" + (dir / "missing.csv").string() +
                             "': No such file or directory|");
   std::ofstream(dir / "words.csv") << "a,b\nc,d\n";
-  EXPECT_FALSE(ImportMap(Fuel(), (dir / "words.csv").c_str()));
+  EXPECT_FALSE(ImportMap(Fuel(), (dir / "words.csv").string().c_str()));
   EXPECT_EQ(Messages(), "Import Map: line 2, field 2 is not a number|");
-  EXPECT_FALSE(ExportMap(Fuel(), (dir / "no" / "such" / "dir.csv").c_str()));
+  EXPECT_FALSE(ExportMap(Fuel(), (dir / "no" / "such" / "dir.csv").string().c_str()));
   EXPECT_NE(Messages().find("Export Map: cannot write '"), std::string::npos);
   // A cancelled dialog does nothing at all.
   RunCommand(kImportMapCommand);

@@ -185,7 +185,7 @@ TEST_F(RomImageCommands, SaveRenamesAPlainFileAndWritesAHardLinkedOneInPlace) {
   Image().WriteByte(9, 201);
   Image().Save();
   EXPECT_EQ(Image().LastSaveMethod(), SaveMethod::Rename);
-  ASSERT_EQ(::link("image.bin", "second.bin"), 0);
+  std::filesystem::create_hard_link("image.bin", "second.bin");
   Image().WriteByte(9, 202);
   Image().Save();
   EXPECT_EQ(Image().LastSaveMethod(), SaveMethod::InPlace);

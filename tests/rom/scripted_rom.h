@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +19,7 @@
 #include "rom/string_pool.h"
 #include "script/script_engine.h"
 #include "table/hex_table.h"
+#include "tests/support/temporary_folder.h"
 
 namespace korvanel {
 
@@ -80,8 +80,8 @@ class ScriptedRom : public ::testing::Test {
   // Starts the program in a fresh directory whose "autoexec.txt" is `script`.
   // Each table gets a window of its own (handles 11 to 14) so repaints show.
   void Start(const std::string& script) {
-    char pattern[] = "/tmp/korvanel-rom-XXXXXX";
-    directory = ::mkdtemp(pattern);
+    directory = MakeTemporaryFolder("korvanel-rom-");
+    ASSERT_FALSE(directory.empty());
     home = std::filesystem::current_path();
     std::filesystem::current_path(directory);
     WriteText("autoexec.txt", script);

@@ -1,12 +1,10 @@
 // Tests of script loading: autoexec.txt, the "*.als" files, text-file rules and "loadscript".
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "script_test_support.h"
+#include "tests/support/temporary_folder.h"
 
 namespace korvanel::testing {
 namespace {
@@ -19,9 +17,8 @@ class Loading : public ScriptTest {
   void SetUp() override {
     ScriptTest::SetUp();
     previous_ = fs::current_path();
-    char pattern[] = "/tmp/korvanel_loading_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory_ = pattern;
+    directory_ = MakeTemporaryFolder("korvanel_loading_");
+    ASSERT_FALSE(directory_.empty());
     fs::current_path(directory_);
   }
   void TearDown() override {
@@ -101,6 +98,16 @@ TEST_F(Loading, LoadscriptAppendsTextThatNeverRuns) {
   EXPECT_EQ(Engine().SymbolCount(), 1);
   const int32_t before = Engine().TextLength();
   ASSERT_TRUE(Engine().RunScript());
+#ifdef _WIN32
+  // Windows allows no quote in a file name: neither name can be opened or
+  // made, so both calls give 0 and append nothing.
+  EXPECT_EQ(Call("gf"), 0);
+  EXPECT_EQ(Call("gm"), 0);
+  EXPECT_FALSE(fs::exists("new.txt"));
+  EXPECT_EQ(Engine().TextLength(), before);
+  const char* dir[8] = {"\"sub\"", "", "", "", "", "", "", ""};
+  EXPECT_EQ(NativeLoadScript(dir), 0);
+#else
   EXPECT_EQ(Call("gf"), 1);
   EXPECT_EQ(Call("gm"), 1);
   EXPECT_TRUE(fs::exists("\"new.txt\""));
@@ -110,6 +117,7 @@ TEST_F(Loading, LoadscriptAppendsTextThatNeverRuns) {
   fs::create_directory("\"sub\"");
   const char* dir[8] = {"\"sub\"", "", "", "", "", "", "", ""};
   EXPECT_EQ(NativeLoadScript(dir), 0);
+#endif
 }
 
 double runScriptAnswer = -1;

@@ -20,6 +20,21 @@ constexpr size_t kOneMegabyte = size_t{1} << 20;
 // the script call and to the built-ins a script calls at its deepest.
 constexpr size_t kEngineShare = kOneMegabyte / 4 * 3;
 
+// AddressSanitizer puts guard zones around every frame's variables, so its
+// frames are larger than the program's as it ships; the cases still run to the
+// deepest nesting there, but the share is held only without it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kFramesAsShipped = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kFramesAsShipped = false;
+#else
+constexpr bool kFramesAsShipped = true;
+#endif
+#else
+constexpr bool kFramesAsShipped = true;
+#endif
+
 // Runs `work` on a new thread whose stack is exactly `stackBytes` (with the
 // system's guard page below it, so an overflow is a crash, never a silent
 // write into other memory). The stack is filled with a pattern first; the
@@ -144,7 +159,9 @@ TEST_P(DeepNesting, FitsAOneMegabyteStack) {
   EXPECT_EQ(Engine().Depth(), 0);
   RecordProperty("stack_bytes", static_cast<int>(used));
   std::printf("%-28s %7zu bytes of stack\n", c.name, used);
-  EXPECT_LT(used, kEngineShare);
+  if (kFramesAsShipped) {
+    EXPECT_LT(used, kEngineShare);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DeepNesting, ::testing::ValuesIn(DeepCases()),

@@ -43,6 +43,10 @@ TEST(CoreSoakTest, GaugesSeeKeptMemoryAndOpenFiles) {
   ASSERT_NE(file, nullptr);
   auto* kept = new char[1 << 20];
   for (int i = 0; i < (1 << 20); i += 4096) kept[i] = 1;
+  // Handed to a volatile, so that the compiler must make the allocation
+  // (Clang otherwise leaves out one that is freed unread).
+  static char* volatile escaped = nullptr;
+  escaped = kept;
   Gauges during = Measure();
   EXPECT_EQ(during.openFiles, before.openFiles + 1);
   if (kMemoryIsMeasurable) {

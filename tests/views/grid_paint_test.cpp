@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "host/headless_desktop.h"
+#include "table/number_print.h"
 #include "table/table_paint.h"
 #include "tests/views/recording_canvas.h"
 
@@ -437,12 +438,14 @@ TEST(DifferenceColour, WhiteForNoneToBlueBelowAndRedAboveInSteps) {
 
 // Cell texts are "%2.2f" to the last character: halves, ties that binary
 // fractions hide, signs of zero and NaN, the extremes, and floats of every
-// exponent from a fixed sequence of bit patterns.
+// exponent from a fixed sequence of bit patterns. printf through PrintNumber,
+// which writes a NaN's sign the same on every C runtime (MinGW's printf
+// leaves it out).
 TEST(CellValueTextTest, IsExactlyWhatPrintfMakes) {
   auto expectSame = [](float value) {
     char made[64], printed[64];
     FormatCellValue(value, made, sizeof made);
-    std::snprintf(printed, sizeof printed, "%2.2f", static_cast<double>(value));
+    PrintNumber(printed, sizeof printed, "%2.2f", static_cast<double>(value));
     ASSERT_STREQ(made, printed) << "bits " << std::hex << [&] {
       uint32_t bits;
       std::memcpy(&bits, &value, sizeof bits);
