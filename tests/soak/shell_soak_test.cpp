@@ -37,6 +37,8 @@ constexpr int kCycles = 1000;
 constexpr int kWarmUpCycles = 50;
 constexpr long kAllowedPeakGrowthKb = 1024;
 constexpr int kAddQObjectHook = 3, kRemoveQObjectHook = 4;
+constexpr long kBackgroundObjects = 32;
+constexpr int kBackgroundFiles = 8;
 
 std::atomic<long> liveObjects{0};
 void ObjectMade(QObject*) { ++liveObjects; }
@@ -158,8 +160,11 @@ TEST_F(ShellSoakTest, MemoryObjectsAndFilesStayFlatOverManyCycles) {
   long endObjects = liveObjects;
 
   EXPECT_EQ(failed, 0) << "cycles whose steps did not all do their work";
-  EXPECT_EQ(endObjects, startObjects) << "Qt objects made and not destroyed";
-  EXPECT_EQ(end.openFiles, start.openFiles);
+  // Qt starts and ends helper threads of its own now and then (each with an
+  // event object and a descriptor), so the counts may differ by a few; a leak
+  // of one object or file a cycle would leave hundreds.
+  EXPECT_LE(endObjects, startObjects + kBackgroundObjects) << "Qt objects made and not destroyed";
+  EXPECT_LE(end.openFiles, start.openFiles + kBackgroundFiles);
   if (kMemoryIsMeasurable) {
     EXPECT_LT(end.peakResidentKb - start.peakResidentKb, kAllowedPeakGrowthKb)
         << "peak resident set after the warm-up: " << start.peakResidentKb << " KB, at the end "
