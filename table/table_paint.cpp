@@ -112,11 +112,11 @@ float LargestDifference(const HexTable& table, const HexTable& compared) {
   return largest;
 }
 
-void DifferenceMark(Canvas& canvas, const Rect& cell) {
-  const Point corner[3] = {{cell.right - 1 - kDifferenceMarkSize, cell.top},
-                           {cell.right - 1, cell.top},
-                           {cell.right - 1, cell.top + kDifferenceMarkSize}};
-  canvas.Polygon(corner, 3, kDifferenceMarkColour, kDifferenceEdgeColour, 0b111);
+// The mark of a differing cell: a small square in its top-right corner,
+// outlined in black. A row's marks go out together, left to right.
+Rect DifferenceMark(const Rect& cell) {
+  return Rect{cell.right - 1 - kDifferenceMarkSize, cell.top + 1, cell.right - 1,
+              cell.top + 1 + kDifferenceMarkSize};
 }
 
 void PaintDataCells(const HexTable& table, Canvas& canvas) {
@@ -127,7 +127,10 @@ void PaintDataCells(const HexTable& table, Canvas& canvas) {
   const HexTable* compared = table.compared;
   const bool differences = compared && table.showDifferences;
   const float largest = differences ? LargestDifference(table, *compared) : 0;
+  Rect marks[kMaxTableSize];
+  ColourValue markFills[kMaxTableSize];
   for (int32_t r = 0; r < table.rows; ++r) {
+    int32_t marked = 0;
     for (int32_t c = 0; c < table.columns; ++c) {
       float value = table.codec.DecodeCell ? table.cellValues[c][r] : table.RawByte(c, r);
       float difference = 0;
@@ -150,8 +153,12 @@ void PaintDataCells(const HexTable& table, Canvas& canvas) {
         FormatCellValue(value, text, sizeof text);
       canvas.DataCell(cell, filled, filled ? brushes.ColourOf(brush) : 0, CentredX(cell, text),
                       cell.top + kTextDrop, text);
-      if (differs) DifferenceMark(canvas, cell);
+      if (differs && marked < kMaxTableSize) {
+        marks[marked] = DifferenceMark(cell);
+        markFills[marked++] = kDifferenceMarkColour;
+      }
     }
+    if (marked > 0) canvas.Markers(marks, markFills, marked);
   }
 }
 

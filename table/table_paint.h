@@ -19,11 +19,11 @@ constexpr int kFirstCellY = 40;  // two rows of column labels lie above it
 // Header cells stand in the system menu colour, here a fixed light grey.
 constexpr ColourValue kHeaderColour = MakeColour(240, 240, 240);
 constexpr ColourValue kSelectedColour = MakeColour(0, 0, 192);
-// A cell that differs from the compared image's carries a corner triangle in
-// yellow, edged in black, which reads on every ramp colour and on the selection.
+// A cell that differs from the compared image's carries a small square in its
+// top-right corner, yellow outlined in black, which reads on every ramp colour
+// and on the selection.
 constexpr ColourValue kDifferenceMarkColour = MakeColour(255, 220, 0);
-constexpr ColourValue kDifferenceEdgeColour = MakeColour(0, 0, 0);
-constexpr int kDifferenceMarkSize = 8;  // pixels along the cell's top and right sides
+constexpr int kDifferenceMarkSize = 7;  // pixels each way
 // The compared image's curves in the 2D view, behind the edited ones.
 constexpr ColourValue kComparedCurveColour = MakeColour(128, 128, 128);
 // Graph markers of selected and of other cells.

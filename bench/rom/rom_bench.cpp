@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/comparison.h"
 #include "app/program.h"
 #include "host/headless_desktop.h"
 #include "platform/file_system.h"
@@ -79,6 +80,16 @@ void BM_PopulateTables(benchmark::State& state) {
   for (auto _ : state) PopulateTables();
 }
 BENCHMARK(BM_PopulateTables)->Unit(benchmark::kMicrosecond);
+
+// File > Compare With...: reading a second image and decoding its four maps
+// with the same scripts, while the first stays open.
+void BM_CompareWith(benchmark::State& state) {
+  TheSetting();
+  Image().Open();
+  for (auto _ : state) benchmark::DoNotOptimize(TheComparison().Load("image.bin"));
+  TheComparison().Stop();
+}
+BENCHMARK(BM_CompareWith)->Unit(benchmark::kMicrosecond);
 
 void BM_Save(benchmark::State& state) {
   TheSetting();

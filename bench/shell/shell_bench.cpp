@@ -93,7 +93,21 @@ void BM_PaintGrid32x32Direct(benchmark::State& state) {
   PaintInto(state, kGridView, Cells::Direct);
 }
 void BM_PaintGraph32x32(benchmark::State& state) { PaintInto(state, kGraphView, Cells::Kept); }
+// The grid compared with another table where every fifth cell differs: each of
+// those carries its corner mark.
+void BM_PaintGrid32x32WithDifferenceMarks(benchmark::State& state) {
+  HexTable& table = FullTable(kGridView);
+  static HexTable compared;
+  compared.SetSource(0, 32, 32);
+  for (int c = 0; c < 32; ++c)
+    for (int r = 0; r < 32; ++r)
+      compared.cellValues[c][r] = table.cellValues[c][r] + ((c * 32 + r) % 5 == 0 ? 1.0f : 0.0f);
+  table.compared = &compared;
+  PaintInto(state, kGridView, Cells::Kept);
+  table.compared = nullptr;
+}
 BENCHMARK(BM_PaintGrid32x32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintGrid32x32WithDifferenceMarks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintGrid32x32FirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintGrid32x32Direct)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintGraph32x32)->Unit(benchmark::kMillisecond);

@@ -379,16 +379,15 @@ TEST_F(GridPaintTest, ComparedCellsThatDifferCarryAMarkAndTheDifferenceView) {
   table.cellValues[1][1] = 7;
   table.compared = &compared;
   PaintGrid(table, canvas);
-  std::vector<DrawCall> marks = canvas.Of(DrawCall::Polygon);
+  std::vector<DrawCall> marks = canvas.Of(DrawCall::Rectangle);
   ASSERT_EQ(marks.size(), 1u);
   const Rect cell = DataCell(0, 1);
-  EXPECT_EQ(marks[0].points, (std::vector<Point>{{cell.right - 1 - kDifferenceMarkSize, cell.top},
-                                                 {cell.right - 1, cell.top},
-                                                 {cell.right - 1, cell.top + kDifferenceMarkSize}}));
+  const Rect mark{cell.right - 1 - kDifferenceMarkSize, cell.top + 1, cell.right - 1,
+                  cell.top + 1 + kDifferenceMarkSize};
+  EXPECT_EQ(marks[0].rect, mark);
   EXPECT_EQ(marks[0].colour, kDifferenceMarkColour);
-  EXPECT_EQ(marks[0].edge, kDifferenceEdgeColour);
   // The mark comes after the cell's fill and edges, so nothing paints over it.
-  EXPECT_GT(canvas.IndexOf(DrawCall::Polygon, Rect{}), canvas.IndexOf(DrawCall::EdgeRightBottom, cell));
+  EXPECT_GT(canvas.IndexOf(DrawCall::Rectangle, mark), canvas.IndexOf(DrawCall::EdgeRightBottom, cell));
 
   canvas.calls.clear();
   table.showDifferences = true;
