@@ -33,12 +33,9 @@ num getloign() { return 0x6500; }
 num gethiign() { return 0x6700; }
 )";
 
-class CompareWindowTest : public ShellTest {
+class CompareWindowTest : public ProgramFolderTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(folder.isValid());
-    previous = QDir::currentPath();
-    QDir::setCurrent(folder.path());
+  void Prepare() override {
     Write("autoexec.txt", kLayout);
     QByteArray image(32768, '\0');
     for (int i = 0; i < 0x1000; ++i) image[0x6000 + i] = static_cast<char>(20 + i % 200);
@@ -46,28 +43,16 @@ class CompareWindowTest : public ShellTest {
     image[0x6500 + 1] = static_cast<char>(image[0x6500 + 1] + 8);  // Ign Lo (1, 0): 2 degrees more
     image[0x7000] = 0x42;                                          // a constant outside the maps
     Write("tuned.bin", image);
-    Engine().Reset();
-    Strings().Reset();
-    StartProgram();
-    ShellTest::SetUp();
+  }
+  void SetUp() override {
+    ProgramFolderTest::SetUp();
     desktop.fileAnswers.push_back(folder.filePath("map.bin"));
     window->RunMenuCommand(kOpenCommand);
   }
   void TearDown() override {
     TheComparison().Stop();
-    ShellTest::TearDown();
-    Image().Close();
-    Engine().Reset();
-    QDir::setCurrent(previous);
+    ProgramFolderTest::TearDown();
   }
-  void Write(const char* name, const QByteArray& text) {
-    QFile file(folder.filePath(name));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-  }
-
-  QTemporaryDir folder;
-  QString previous;
 };
 
 TEST_F(CompareWindowTest, CompareShowsDifferencesReportsBytesAndStops) {

@@ -52,35 +52,13 @@ void clearhooks() { hooks = 0; }
 
 const QString kEmDash = QString::fromUtf8("\xE2\x80\x94");
 
-class DocumentWindowTest : public ShellTest {
+class DocumentWindowTest : public ProgramFolderTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(folder.isValid());
-    previous = QDir::currentPath();
-    QDir::setCurrent(folder.path());
+  void Prepare() override {
     Write("autoexec.txt", kScript);
     QByteArray image(32768, '\0');
     for (int i = 0; i < 0x400; ++i) image[0x6000 + i] = static_cast<char>(20 + i % 100);
     Write("demo.bin", image);
-    Engine().Reset();
-    Strings().Reset();
-    StartProgram();
-    ShellTest::SetUp();
-  }
-  void TearDown() override {
-    ShellTest::TearDown();
-    Image().Close();
-    Engine().Reset();
-    QDir::setCurrent(previous);
-  }
-  void Write(const char* name, const QByteArray& bytes) {
-    QFile file(folder.filePath(name));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-  }
-  QByteArray Read(const char* name) {
-    QFile file(folder.filePath(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
   void OpenDemo() {
     desktop.fileAnswers.push_back(folder.filePath("demo.bin"));
@@ -96,9 +74,6 @@ class DocumentWindowTest : public ShellTest {
     QCoreApplication::processEvents();
   }
   long Hooks() { return static_cast<long>(HostCall("gethooks")); }
-
-  QTemporaryDir folder;
-  QString previous;
 };
 
 TEST_F(DocumentWindowTest, TheTitleNamesTheFileAndMarksUnsavedChanges) {

@@ -53,32 +53,14 @@ num authorsBuiltins() {
 }
 )";
 
-class ScriptDocksTest : public ShellTest {
+class ScriptDocksTest : public ProgramFolderTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(folder.isValid());
-    previous = QDir::currentPath();
-    QDir::setCurrent(folder.path());
+  void Prepare() override {
     Write("autoexec.txt", kLayout);
     Write("broken.als", "num late() {\n  return 1;\n");
     QByteArray image(32768, '\0');
     for (int i = 0; i < 0x1000; ++i) image[0x6000 + i] = static_cast<char>(20 + i % 200);
     Write("map.bin", image);
-    Engine().Reset();
-    Strings().Reset();
-    StartProgram();
-    ShellTest::SetUp();
-  }
-  void TearDown() override {
-    ShellTest::TearDown();
-    Image().Close();
-    Engine().Reset();
-    QDir::setCurrent(previous);
-  }
-  void Write(const char* name, const QByteArray& text) {
-    QFile file(folder.filePath(name));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
   }
   QStringList Problems() const {
     QStringList lines;
@@ -96,9 +78,6 @@ class ScriptDocksTest : public ShellTest {
     QStringList lines = window->scriptConsole()->output()->toPlainText().split('\n');
     return lines.isEmpty() ? QString() : lines.last();
   }
-
-  QTemporaryDir folder;
-  QString previous;
 };
 
 TEST_F(ScriptDocksTest, ProblemsFoundAtStartAreListedAndCounted) {

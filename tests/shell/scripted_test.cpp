@@ -96,34 +96,16 @@ void makeCloser() { CreateBtn(10, 10, 120, 28, 4, "closeimage", "Close it"); }
 num getitem(num i) { return GetItem(i); }
 )";
 
-class ScriptedTest : public ShellTest {
+class ScriptedTest : public ProgramFolderTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(folder.isValid());
-    previous = QDir::currentPath();
-    QDir::setCurrent(folder.path());
+  void Prepare() override {
     Write("autoexec.txt", kLayout);
     Write("controls.als", kControls);
     // A 32 KB image whose maps and axes count upward.
     QByteArray image(32768, '\0');
     for (int i = 0; i < 0x1000; ++i) image[0x6000 + i] = static_cast<char>(20 + i % 200);
     Write("map.bin", image);
-    Engine().Reset();
-    Strings().Reset();
     Engine().RegisterNative("closeimage", CloseImage);
-    StartProgram();
-    ShellTest::SetUp();
-  }
-  void TearDown() override {
-    ShellTest::TearDown();
-    Image().Close();
-    Engine().Reset();
-    QDir::setCurrent(previous);
-  }
-  void Write(const char* name, const QByteArray& text) {
-    QFile file(folder.filePath(name));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
   }
   QAction* MenuItem(const QString& text) {
     for (QAction* popup : window->menuBar()->actions())
@@ -137,8 +119,6 @@ class ScriptedTest : public ShellTest {
   }
   static int Count(const char* name) { return static_cast<int>(HostCall(name)); }
 
-  QTemporaryDir folder;
-  QString previous;
 };
 
 TEST_F(ScriptedTest, ButtonsOnDialogPagesRunTheirHandlers) {

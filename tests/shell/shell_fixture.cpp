@@ -1,6 +1,8 @@
 // The Qt application of the shell tests and the main-window fixture.
 #include "shell_fixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -8,6 +10,9 @@
 #include "app/document.h"
 #include "app/recent_files.h"
 #include "app/page_callbacks.h"
+#include "app/program.h"
+#include "rom/string_pool.h"
+#include "script/script_engine.h"
 #include "rom/rom_image.h"
 #include "rom/session.h"
 #include "shell/gui_font.h"
@@ -113,6 +118,35 @@ QImage ShellTest::Grab(TableNumber n) {
 void ShellTest::ClickTab(int index) {
   QTabBar* tabs = window->mainTabBar()->tabs();
   QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(index).center());
+}
+
+void ProgramFolderTest::SetUp() {
+  ASSERT_TRUE(folder.isValid());
+  previous = QDir::currentPath();
+  QDir::setCurrent(folder.path());
+  Engine().Reset();
+  Strings().Reset();
+  Prepare();
+  StartProgram();
+  ShellTest::SetUp();
+}
+
+void ProgramFolderTest::TearDown() {
+  ShellTest::TearDown();
+  Image().Close();
+  Engine().Reset();
+  QDir::setCurrent(previous);
+}
+
+void ProgramFolderTest::Write(const char* name, const QByteArray& bytes) {
+  QFile file(folder.filePath(name));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+QByteArray ProgramFolderTest::Read(const char* name) const {
+  QFile file(folder.filePath(name));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 }  // namespace korvanel::testing

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <deque>
 #include <string>
@@ -77,6 +78,23 @@ class ShellTest : public ::testing::Test {
 
   TestDesktop desktop;
   QPointer<MainWindow> window;
+};
+
+// The program started for real in a temporary folder of its own: the test
+// writes its scripts and image files there (Prepare, with the engine and the
+// string pool already empty, where it may register natives of its own too),
+// then the scripts run once and a real main window opens. The image and the
+// engine are closed and emptied again afterwards.
+class ProgramFolderTest : public ShellTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  virtual void Prepare() = 0;
+  void Write(const char* name, const QByteArray& bytes);
+  QByteArray Read(const char* name) const;
+
+  QTemporaryDir folder;
+  QString previous;
 };
 
 }  // namespace korvanel::testing
