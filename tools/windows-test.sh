@@ -58,7 +58,11 @@ not_yet=(
 )
 echo "== the core tests under Wine (left out: ${not_yet[*]}) =="
 excluded=$(IFS='|'; echo "^(${not_yet[*]})\$")
-ctest --test-dir "$out/korvanel" --output-on-failure -j "$jobs" -E "$excluded"
+# Under Wine a test process now and then fails for the emulator's own reasons
+# (seen: one graph paint case, in about one of three parallel runs, that passes
+# in every run alone and every run on Linux). A failing test gets up to two more
+# tries; one that fails every time still fails the run.
+ctest --test-dir "$out/korvanel" --output-on-failure -j "$jobs" -E "$excluded" --repeat until-pass:3
 
 echo "== korvanel-cli.exe under Wine, by the end-to-end tests =="
 cat >"$out/korvanel-cli-wine" <<EOF
