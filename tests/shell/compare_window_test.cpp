@@ -19,24 +19,11 @@
 namespace korvanel::testing {
 namespace {
 
-constexpr const char* kLayout = R"(num getmapscl() { return 0x6000; }
-num getmapsen() { return 1.75; }
-num getlorpm() { return 0x6010; }
-num gethirpm() { return 0x6030; }
-num getlofuelx() { return 4; }
-num getlofuely() { return 3; }
-num gethifuelx() { return 4; }
-num gethifuely() { return 3; }
-num getlofuel() { return 0x6100; }
-num gethifuel() { return 0x6300; }
-num getloign() { return 0x6500; }
-num gethiign() { return 0x6700; }
-)";
 
 class CompareWindowTest : public ProgramFolderTest {
  protected:
   void Prepare() override {
-    Write("autoexec.txt", kLayout);
+    Write("autoexec.txt", kSmallMapLayout);
     QByteArray image(32768, '\0');
     for (int i = 0; i < 0x1000; ++i) image[0x6000 + i] = static_cast<char>(20 + i % 200);
     Write("map.bin", image);

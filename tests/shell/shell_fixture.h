@@ -80,6 +80,22 @@ class ShellTest : public ::testing::Test {
   QPointer<MainWindow> window;
 };
 
+// A layout of 4 x 3 maps for tests that start the program: axes at 0x6000,
+// 0x6010 and 0x6030, the four maps at 0x6100, 0x6300, 0x6500 and 0x6700.
+inline constexpr char kSmallMapLayout[] = R"(num getmapscl() { return 0x6000; }
+num getmapsen() { return 1.75; }
+num getlorpm() { return 0x6010; }
+num gethirpm() { return 0x6030; }
+num getlofuelx() { return 4; }
+num getlofuely() { return 3; }
+num gethifuelx() { return 4; }
+num gethifuely() { return 3; }
+num getlofuel() { return 0x6100; }
+num gethifuel() { return 0x6300; }
+num getloign() { return 0x6500; }
+num gethiign() { return 0x6700; }
+)";
+
 // The program started for real in a temporary folder of its own: the test
 // writes its scripts and image files there (Prepare, with the engine and the
 // string pool already empty, where it may register natives of its own too),
