@@ -55,13 +55,14 @@ void SelectAll(HexTable& table);
 // What a key does on a table page while no text box has the keyboard.
 enum class EditingKey {
   NotMine,     // nothing: the key goes on as before
-  Done,        // a cursor key moved the cursor and the selection
+  Done,        // a cursor key moved the cursor and the selection, or + / - stepped the cells
   OpenEditor,  // the window opens the value editor, holding the typed character
 };
-// The cursor keys (see cell_cursor.h), and a digit, "-" or "." typed on the
-// main keyboard (`typed`; 0 for any other key), which opens the value editor
-// when a cell is selected. Keys with Ctrl (other than Ctrl+Home and Ctrl+End)
-// or Alt are not its own.
+// The cursor keys (see cell_cursor.h); "+" and "-" typed on the main keyboard
+// (`typed`; 0 for any other key), which step the selected cells as the
+// keypad's + and - do; and a digit or "." typed there, which opens the value
+// editor when a cell is selected (a negative value is typed in the editor).
+// Keys with Ctrl (other than Ctrl+Home and Ctrl+End) or Alt are not its own.
 EditingKey OnEditingKey(HexTable& table, int32_t virtualKey, bool shift, bool ctrl, bool alt,
                         char typed);
 

@@ -144,7 +144,6 @@ int32_t TakeFromComparison(TableNumber number) {
 std::string FormatDiff() {
   const Comparison& comparison = TheComparison();
   if (!comparison.Active()) return "Nothing is compared.\n";
-  static constexpr const char* kNames[kTableCount] = {"Fuel Lo", "Fuel Hi", "Ign Lo", "Ign Hi"};
   std::string out;
   char line[256];
   int32_t cells = 0;
@@ -154,7 +153,7 @@ std::string FormatDiff() {
     if (SizesDiffer(static_cast<TableNumber>(number))) {
       std::snprintf(line, sizeof line,
                     "%s: %d x %d here, %d x %d compared; only the common cells are compared\n",
-                    kNames[number], table.columns, table.rows, compared.columns, compared.rows);
+                    TableNameOf(number), table.columns, table.rows, compared.columns, compared.rows);
       out += line;
     }
     float difference = 0;
@@ -166,7 +165,7 @@ std::string FormatDiff() {
         std::string rowLabel = table.codec.RowLabel ? table.codec.RowLabel(r) : "";
         std::string columnLabel = table.codec.ColumnLabel ? table.codec.ColumnLabel(c) : "";
         if (table.codec.ColumnLabel) columnLabel += TheTables().psiLabelFlag ? " psi" : " In/Hg";
-        std::snprintf(line, sizeof line, "%s\t%d (%s)\t%d (%s)\t%.2f\t%.2f\n", kNames[number], r,
+        std::snprintf(line, sizeof line, "%s\t%d (%s)\t%d (%s)\t%.2f\t%.2f\n", TableNameOf(number), r,
                       rowLabel.c_str(), c, columnLabel.c_str(), static_cast<double>(table.cellValues[c][r]),
                       static_cast<double>(compared.cellValues[c][r]));
         out += line;

@@ -67,8 +67,6 @@ constexpr CamQuestions kHighCam{kFuelHi, "gethirpm", "gethiign", "gethifuel", "g
 constexpr int32_t kIgnitionZeroByte = 24;
 constexpr int32_t kIgnitionStepsPerDegree = 4;
 constexpr double kIgnitionDegreesPerStep = 0.25;
-constexpr float kIgnitionLowest = -6.0f;
-constexpr float kIgnitionHighest = 57.75f;
 static_assert(kIgnitionLowest == -static_cast<float>(kIgnitionZeroByte) / kIgnitionStepsPerDegree);
 static_assert(kIgnitionHighest ==
               static_cast<float>(kByteSteps - kIgnitionZeroByte) / kIgnitionStepsPerDegree);
@@ -77,8 +75,8 @@ static_assert(kIgnitionHighest ==
 // byte covers 255 cell steps each; the multiplier 255 itself is never chosen.
 constexpr int32_t kFuelStepsPerUnit = 4;
 constexpr double kFuelUnitsPerStep = 0.25;
-constexpr int32_t kHighestMultiplier = 254;
 constexpr int64_t kLargestScaledFuel = int64_t{kHighestMultiplier} * kByteSteps;  // 64,770
+static_assert(kFuelHighest * kFuelStepsPerUnit == kLargestScaledFuel);
 
 double FuelDecode(const CamQuestions& cam, int32_t column, int32_t row) {
   // The stride and the multiplier row come from the scripts, not the table:
@@ -122,17 +120,7 @@ void FuelEncode(const CamQuestions& cam, const float* values, int32_t columns, i
   int64_t map = AskWhole(cam.fuelMap);
   for (int32_t c = 0; c < columns; ++c) {
     const float* column = values + c * kMaxTableSize;
-    float largest = 0;
-    for (int32_t r = 0; r < rows; ++r)
-      if (column[r] > largest) largest = column[r];  // NaN never raises it
-    // A column too large for any multiplier gets the largest one and its cells
-    // are capped, instead of overflowing their bytes under multiplier 1.
-    long double scaled = static_cast<long double>(largest) * kFuelStepsPerUnit;
-    int32_t multiplier = kHighestMultiplier;
-    if (scaled <= kLargestScaledFuel) {
-      int32_t k = MultiplierFor(static_cast<int64_t>(scaled));
-      multiplier = k == 0 ? 1 : k;
-    }
+    const int32_t multiplier = FuelColumnMultiplier(column, rows);
     for (int32_t r = 0; r < rows; ++r)
       Image().WriteByte(map + int64_t{r} * columns + c, FuelByte(column[r], multiplier));
     Image().WriteByte(map + int64_t{columns} * rows + c, static_cast<uint8_t>(multiplier));
@@ -231,6 +219,27 @@ void LowFuelEncode(const float* values, int32_t columns, int32_t rows) {
 
 void HighFuelEncode(const float* values, int32_t columns, int32_t rows) {
   FuelEncode(kHighCam, values, columns, rows);
+}
+
+int32_t FuelColumnMultiplier(const float* column, int32_t rows) {
+  float largest = 0;
+  for (int32_t r = 0; r < rows; ++r)
+    if (column[r] > largest) largest = column[r];  // NaN never raises it
+  // A column too large for any multiplier gets the largest one and its cells
+  // are capped, instead of overflowing their bytes under multiplier 1.
+  long double scaled = static_cast<long double>(largest) * kFuelStepsPerUnit;
+  if (scaled > kLargestScaledFuel) return kHighestMultiplier;
+  int32_t k = MultiplierFor(static_cast<int64_t>(scaled));
+  return k == 0 ? 1 : k;
+}
+
+int32_t StoredFuelMultiplier(int number, int32_t column) {
+  const CamQuestions* cam = number == kFuelLo ? &kLowCam : number == kFuelHi ? &kHighCam : nullptr;
+  if (!cam) return 0;
+  int64_t map = AskWhole(cam->fuelMap);
+  int64_t columns = AskWhole(cam->columns);
+  int64_t rows = AskWhole(cam->rows);
+  return Table(cam->fuelTable).area.ReadByte(map + columns * rows + column);
 }
 
 int32_t MultiplierFor(int64_t n) {

@@ -95,17 +95,23 @@ bool RomImage::WriteImageTo(const char* target) {
   return false;
 }
 
-bool RomImage::Save() {
-  ScriptAction action;
+// The scripts' "save" and the tables' encoding, as a save riding on the newest
+// step: undoing that step puts back the bytes this wrote for it.
+static void EncodeForSaving() {
+  UndoStep riding("Save", UndoScope::Everything, UndoKind::Save);
   HostCall("save");
   WriteBackTables();
+}
+
+bool RomImage::Save() {
+  ScriptAction action;
+  EncodeForSaving();
   return WriteImageTo(path);
 }
 
 bool RomImage::SaveAs() {
   ScriptAction action;
-  HostCall("save");
-  WriteBackTables();
+  EncodeForSaving();
   char chosen[kDialogCapacity];
   std::snprintf(chosen, sizeof chosen, "%s", kInitialName);
   if (!TheDesktop().ChooseSaveFile(chosen, sizeof chosen)) return false;
