@@ -106,7 +106,7 @@ void QuantiseColumn(HexTable& table, int number, int32_t c, const float* before,
   int32_t ignoredHigh = 0, ignoredLow = 0;
   const int32_t rule = QuantiseFuelColumn(settled, rows, ignoredHigh, ignoredLow);
   const int32_t oldMultiplier =
-      SameBits(settled, before, rows) ? rule : StoredFuelMultiplier(number, c);
+      SameBits(settled, before, rows) ? rule : StoredFuelMultiplier(table, c);
   const int32_t multiplier = QuantiseFuelColumn(column, rows, high, low);
   int32_t moved = 0;
   for (int32_t r = 0; r < rows; ++r)

@@ -41,7 +41,9 @@ class MainWindow : public QMainWindow {
   // A menu command by id, as the menu runs it.
   void RunMenuCommand(int id);
   // Opens the value editor over the current table's first selected cell.
-  void OpenValueEditor(const QString& text);
+  void OpenValueEditor(const QString& text, bool selectAll = false);
+  // Opens it there holding that cell's value (F2, Enter, a double click, Set Value...).
+  void EditCurrentValue();
 
   MainTabBar* mainTabBar() const { return tabBar; }
   AdjustToolbar* toolbar() const { return adjustToolbar; }
@@ -83,14 +85,17 @@ class MainWindow : public QMainWindow {
   // The editing keys of the table pages, seen for the whole application after
   // each key has gone to the current page; true when the key was one of them.
   bool OnEditingKeyPress(QObject* receiver, const QKeyEvent& key);
+  // Ctrl+Tab and the other tab keys (app/tab_keys.h), and F6; true when the key was one.
+  bool OnTabKey(const QKeyEvent& key);
   bool eventFilter(QObject* watched, QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
-  // Tab moves no focus: the toolbar and the pages are not navigated like dialogs.
-  bool focusNextPrevChild(bool) override { return false; }
 
  private:
   void BuildMenu();
+  void SetTabOrder();
+  // The keyboard to the current page's grid, or to the window on a page without one.
+  void FocusCurrentPage();
   void BuildStatusBar();
   void BuildScriptDocks();
   void ShowCompareReport();

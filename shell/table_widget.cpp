@@ -10,6 +10,7 @@
 #include "app/document.h"
 #include "shell/cell_pictures.h"
 #include "shell/qt_canvas.h"
+#include "table/cell_cursor.h"
 #include "table/table_paint.h"
 #include "table/table_window.h"
 
@@ -39,10 +40,9 @@ TableWidget::TableWidget(HexTable& table, QWidget* parent)
       bar(new QScrollBar(Qt::Horizontal, this)),
       verticalBar(new QScrollBar(Qt::Vertical, this)) {
   setObjectName(QStringLiteral("table"));
-  // Keys reach the table through its page, from wherever the focus is; a
-  // click takes the keyboard away from the text boxes, so that the arrows
-  // and typed values go to the grid.
-  setFocusPolicy(Qt::ClickFocus);
+  // The grid takes the keyboard by a click or by Tab, away from the text
+  // boxes, so that the arrows and typed values go to the cells.
+  setFocusPolicy(Qt::StrongFocus);
   // Moves are seen without a button too, as a drag outlives a release elsewhere.
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -200,6 +200,14 @@ void TableWidget::paintEvent(QPaintEvent*) {
 void TableWidget::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !imageLoaded) return;
   QPoint at = event->position().toPoint();
+  // Shift+click in the grid extends the selection from the cursor (off the
+  // cells it does nothing); the release that follows finds no press to finish.
+  const Qt::KeyboardModifiers mods = event->modifiers();
+  if (model.viewMode == kGridView && mods.testFlag(Qt::ShiftModifier) &&
+      !mods.testFlag(Qt::ControlModifier)) {
+    ExtendSelectionTo(model, at.x(), at.y());
+    return;
+  }
   OnButtonDown(model, at.x(), at.y(), event->modifiers().testFlag(Qt::ControlModifier));
 }
 
@@ -236,9 +244,20 @@ void TableWidget::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TableWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+
   // Qt sends this in place of the second press.
   if (event->button() != Qt::LeftButton || !imageLoaded) return;
   QPoint at = event->position().toPoint();
+  int32_t column, row;
+  if (model.viewMode == kGridView && CellAtClientPoint(model, at.x(), at.y(), column, row)) {
+    // In the grid a double click on a cell is a click that selects it alone,
+    // and the value editor opens on it; the release that follows finds no
+    // press to finish.
+    OnButtonDown(model, at.x(), at.y(), false);
+    OnButtonUp(model, at.x(), at.y());
+    Q_EMIT editRequested();
+    return;
+  }
   OnButtonDoubleClick(model, at.x(), at.y(), event->modifiers().testFlag(Qt::ControlModifier));
 }
 
