@@ -159,7 +159,7 @@ void UndoHistory::QuantiseChanges() {
   QuantiseReport report;
   float beforeCells[kMaxTableSize][kMaxTableSize];
   for (int number = 0; number < kTableCount; ++number) {
-    std::memcpy(beforeCells, before.get() + number * kTableStateBytes, sizeof beforeCells);
+    std::memcpy(beforeCells, before.get() + static_cast<size_t>(number) * kTableStateBytes, sizeof beforeCells);
     QuantiseChangedColumns(*TableByNumber(number), number, beforeCells, report);
   }
   if (report.Empty()) return;
@@ -171,7 +171,7 @@ void UndoHistory::QuantiseChanges() {
 unsigned UndoHistory::TablesChanged() const {
   unsigned tables = 0;
   for (int number = 0; number < kTableCount; ++number)
-    if (std::memcmp(TableByNumber(number)->cellValues, before.get() + number * kTableStateBytes,
+    if (std::memcmp(TableByNumber(number)->cellValues, before.get() + static_cast<size_t>(number) * kTableStateBytes,
                     kCellBytes) != 0)
       tables |= 1u << number;
   return tables;
