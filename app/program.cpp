@@ -12,6 +12,7 @@
 #include "rom/map_codecs.h"
 #include "rom/map_import.h"
 #include "rom/rom_image.h"
+#include "rom/session.h"
 #include "rom/string_pool.h"
 #include "script/script_engine.h"
 #include "table/brush_cache.h"
@@ -25,25 +26,26 @@ struct Builtin {
   NativeFunction function;
 };
 
-// The built-ins in their fixed order of registration.
+// The built-ins in their fixed order of registration. Those of the image and
+// its tables work in the session the engine hands them.
 constexpr Builtin kBuiltins[] = {
-    {"ResizeTable", NativeResizeTable},
-    {"PopulateTables", NativePopulateTables},
-    {"ImportTable", NativeImportTable},
-    {"OpenFile", NativeOpenFile},
-    {"round", NativeRound},
-    {"DumpTableBuffers", NativeDumpTableBuffers},
-    {"refresh", NativeRefresh},
-    {"gettablevalue", NativeGetTableValue},
-    {"settablevalue", NativeSetTableValue},
-    {"writebyte", NativeWriteByte},
-    {"readbyte", NativeReadByte},
-    {"writeword", NativeWriteWord},
-    {"readword", NativeReadWord},
-    {"readfloat", NativeReadFloat},
-    {"writefloat", NativeWriteFloat},
-    {"MsgBox", NativeMsgBox},
-    {"assemble", NativeAssemble},
+    {"ResizeTable", InSession<NativeResizeTable>},
+    {"PopulateTables", InSession<NativePopulateTables>},
+    {"ImportTable", InSession<NativeImportTable>},
+    {"OpenFile", InSession<NativeOpenFile>},
+    {"round", InSession<NativeRound>},
+    {"DumpTableBuffers", InSession<NativeDumpTableBuffers>},
+    {"refresh", InSession<NativeRefresh>},
+    {"gettablevalue", InSession<NativeGetTableValue>},
+    {"settablevalue", InSession<NativeSetTableValue>},
+    {"writebyte", InSession<NativeWriteByte>},
+    {"readbyte", InSession<NativeReadByte>},
+    {"writeword", InSession<NativeWriteWord>},
+    {"readword", InSession<NativeReadWord>},
+    {"readfloat", InSession<NativeReadFloat>},
+    {"writefloat", InSession<NativeWriteFloat>},
+    {"MsgBox", InSession<NativeMsgBox>},
+    {"assemble", InSession<NativeAssemble>},
     {"CreateCombo", NativeCreateCombo},
     {"CreateEdit", NativeCreateEdit},
     {"CreateBtn", NativeCreateBtn},
@@ -53,8 +55,8 @@ constexpr Builtin kBuiltins[] = {
     {"CreateStatic", NativeCreateStatic},
     {"SetItem", NativeSetItem},
     {"GetItem", NativeGetItem},
-    {"SetBoostFuelMaps", NativeSetBoostFuelMaps},
-    {"SetIgnitionRetard", NativeSetIgnitionRetard},
+    {"SetBoostFuelMaps", InSession<NativeSetBoostFuelMaps>},
+    {"SetIgnitionRetard", InSession<NativeSetIgnitionRetard>},
     // Added for layout authors after the original 28, so that none of those moves.
     {"SelectItem", NativeSelectItem},
     {"SetPageCaption", NativeSetPageCaption},
@@ -73,6 +75,8 @@ void DestroyScriptControls() {
 
 void RegisterBuiltins() {
   for (const Builtin& builtin : kBuiltins) Engine().RegisterNative(builtin.name, builtin.function);
+  // Scripts work in the program's own session unless a host call names another.
+  Engine().SetSession(&ProgramSession());
 }
 
 void InstallProgramHooks() { SetCloseHook(DestroyScriptControls); }
@@ -91,7 +95,7 @@ void LoadAndRunScripts() {
 void StartProgram() {
   InstallProgramHooks();
   LoadAndRunScripts();
-  InstallTableCodecs();
+  InstallTableCodecs(ProgramSession());
 }
 
 bool ReloadScripts() {
