@@ -1,6 +1,8 @@
 // The types that scripts and the host exchange: native functions and their arguments.
 #pragma once
 
+#include "script/limits.h"
+
 namespace korvanel {
 
 // The image the scripts are working in: the host's, defined above the script
@@ -8,11 +10,11 @@ namespace korvanel {
 // native functions that call makes; it never looks inside.
 class Session;
 
-// Arguments reach a native function as eight zero-terminated texts; a missing
-// argument is empty text, never a null pointer. `session` is the session of
-// the host call the native runs under, or the engine's own session (see
-// ScriptEngine::SetSession); nullptr when the host gave none.
-constexpr int kNativeArgumentCount = 8;
+// Arguments reach a native function as eight zero-terminated texts (see
+// kNativeArgumentCount); a missing argument is empty text, never a null
+// pointer. `session` is the session of the host call the native runs under, or
+// the engine's own session (see ScriptEngine::SetSession); nullptr when the
+// host gave none.
 using NativeFunction = double (*)(Session* session, const char* const* args);
 
 // What a native function takes, for the check of the scripts and the traps of

@@ -29,7 +29,7 @@
 namespace korvanel {
 namespace {
 
-const char* RowLabel(Session*, int32_t row, AxisLabel& out) {
+const char* RowLabel(Session*, int32_t row, AxisLabel&) {
   static char text[16];
   if (row < 0) return "RPM";
   std::snprintf(text, sizeof text, "%d", 600 + 250 * row);

@@ -28,7 +28,7 @@ const char* PressureLabel(Session*, int32_t column, AxisLabel& out) {
   std::snprintf(text, sizeof text, "%.1f", column < 0 ? 0.0 : column * 1.5 - 24);
   return text;
 }
-const char* SpeedLabel(Session*, int32_t row, AxisLabel& out) {
+const char* SpeedLabel(Session*, int32_t row, AxisLabel&) {
   static char text[32];
   std::snprintf(text, sizeof text, "%d", row < 0 ? 0 : 500 + 250 * row);
   return text;

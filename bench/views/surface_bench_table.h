@@ -15,7 +15,7 @@ inline const char* SurfacePressureLabel(Session*, int32_t column, AxisLabel& out
   std::snprintf(text, sizeof text, "%.2f", column < 16 ? 20.0 - 1.25 * column : 0.6 * (column - 16));
   return text;
 }
-inline const char* SurfaceSpeedLabel(Session*, int32_t row, AxisLabel& out) {
+inline const char* SurfaceSpeedLabel(Session*, int32_t row, AxisLabel&) {
   static char text[32];
   std::snprintf(text, sizeof text, "%d", 700 + 200 * row);
   return text;

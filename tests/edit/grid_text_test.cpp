@@ -207,7 +207,7 @@ const char* Column(Session*, int32_t column, AxisLabel& out) {
   std::snprintf(text, sizeof text, "%d.5", column);
   return text;
 }
-const char* Row(Session*, int32_t row, AxisLabel& out) {
+const char* Row(Session*, int32_t row, AxisLabel&) {
   static char text[16];
   std::snprintf(text, sizeof text, "%d", 500 + 100 * row);
   return text;

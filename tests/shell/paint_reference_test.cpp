@@ -20,7 +20,7 @@ namespace {
 
 // Rows from 600 rpm in steps of 250 under an "RPM" header; the first sixteen
 // columns in vacuum, the rest in psi.
-const char* SpeedRow(Session*, int32_t row, AxisLabel& out) {
+const char* SpeedRow(Session*, int32_t row, AxisLabel&) {
   static char text[16];
   if (row < 0) return "RPM";
   std::snprintf(text, sizeof text, "%d", 600 + 250 * row);
@@ -35,7 +35,7 @@ const char* PressureColumn(Session*, int32_t column, AxisLabel& out) {
 }
 // Labels with what the glyph pictures do not hold (a byte above 126, a tab),
 // a missing label and one too wide for its cell.
-const char* OddRow(Session*, int32_t row, AxisLabel& out) {
+const char* OddRow(Session*, int32_t row, AxisLabel&) {
   switch (row) {
     case -1: return "x\xe9y";
     case 1: return nullptr;
@@ -99,6 +99,8 @@ void FillTable(HexTable& table, const Case& c) {
     table.dragX = 60 + 60 * 6 + 30;
     table.dragY = 40 + 20 * 9 + 2;
   }
+  // The keyboard's cursor on a selected cell, framed.
+  table.cursor = CellCursor{3, 2, 3, 2};
   table.scrollX = c.scrollX;
   table.viewMode = c.viewMode;
   table.SetClientSize(c.width, c.height);

@@ -52,7 +52,7 @@ double StoredValue(Session*, int32_t, int32_t, int32_t, int32_t, float raw) { re
 
 }  // namespace
 
-const char* TestRowLabel(Session*, int32_t row, AxisLabel& out) {
+const char* TestRowLabel(Session*, int32_t row, AxisLabel&) {
   static char text[16];
   if (row < 0) return "RPM";
   std::snprintf(text, sizeof text, "%d", 1000 + 400 * row);

@@ -19,7 +19,7 @@ const char* PressureLabel(Session*, int32_t column, AxisLabel& out) {
   return text;
 }
 const char* rowLabels[32];
-const char* RowLabel(Session*, int32_t row, AxisLabel& out) { return row >= 0 && row < 32 ? rowLabels[row] : "RPM"; }
+const char* RowLabel(Session*, int32_t row, AxisLabel&) { return row >= 0 && row < 32 ? rowLabels[row] : "RPM"; }
 
 class GraphPaintTest : public ::testing::Test {
  protected:

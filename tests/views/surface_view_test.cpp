@@ -22,7 +22,7 @@ const char* PressureLabel(Session*, int32_t column, AxisLabel& out) {
   std::snprintf(text, sizeof text, out.psi ? "P%d" : "V%d", column);
   return text;
 }
-const char* SpeedLabel(Session*, int32_t row, AxisLabel& out) {
+const char* SpeedLabel(Session*, int32_t row, AxisLabel&) {
   static char text[32];
   std::snprintf(text, sizeof text, "%d", 1000 + 500 * row);
   return text;
@@ -32,7 +32,7 @@ const char* ZeroPressure(Session*, int32_t, AxisLabel& out) {
   out.psi = false;
   return "29.54";
 }
-const char* ZeroSpeed(Session*, int32_t, AxisLabel& out) { return "500"; }
+const char* ZeroSpeed(Session*, int32_t, AxisLabel&) { return "500"; }
 double KeepValue(Session*, int32_t, int32_t, int32_t, int32_t, float raw) { return raw; }
 
 constexpr ColourValue kLow = MakeColour(0, 0, 255), kHigh = MakeColour(255, 0, 0);
@@ -82,7 +82,7 @@ class SurfaceViewTest : public ::testing::Test {
   int MarkAt(Point at) const {
     for (size_t i = 0; i < canvas.calls.size(); ++i) {
       const DrawCall& call = canvas.calls[i];
-      if (call.kind == DrawCall::Rectangle && call.colour == kSelectedColour &&
+      if (call.kind == DrawCall::Rectangle && call.colour == kSurfaceSelectedColour &&
           (call.rect.left + call.rect.right - 1) / 2 == at.x &&
           (call.rect.top + call.rect.bottom - 1) / 2 == at.y)
         return static_cast<int>(i);
