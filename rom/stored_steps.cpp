@@ -222,11 +222,10 @@ void FormatQuantiseReport(const QuantiseReport& report, char* out, int capacity)
   const HexTable* table = TableByNumber(report.multiplierTable);
   if (!table) return;
   char label[64] = "";
-  if (table->codec.ColumnLabel) {
-    // A pressure label tells by the shared flag whether it is in psi.
-    std::snprintf(label, sizeof label, " %s", table->codec.ColumnLabel(report.multiplierColumn));
-    std::strncat(label, TheTables().psiLabelFlag ? " psi" : " In/Hg",
-                 sizeof label - std::strlen(label) - 1);
+  AxisLabel text;
+  if (const char* shown = table->ColumnLabelText(report.multiplierColumn, text)) {
+    // A pressure label says whether it is in psi.
+    std::snprintf(label, sizeof label, " %s%s", shown, text.psi ? " psi" : " In/Hg");
   } else {
     std::snprintf(label, sizeof label, " %d", report.multiplierColumn + 1);
   }

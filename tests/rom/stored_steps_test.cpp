@@ -67,9 +67,9 @@ class StoredSteps : public ScriptedRom {
     table.SetSelected(column, row, true);
   }
   // "11.02 psi": the pressure label of a column and its unit.
-  static std::string Label(int32_t column) {
+  std::string Label(int32_t column) {
     std::string text = PressureLabel(column);
-    return text + (TheTables().psiLabelFlag ? " psi" : " In/Hg");
+    return text + (label.psi ? " psi" : " In/Hg");
   }
   std::string Details() const {
     std::string all;
