@@ -166,7 +166,7 @@ char UnitOf(const char* rest) {
 
 // The axis entry a label fits best: the same number within the coarser of the
 // two printed precisions, and the same unit when the label names one; -1 for none.
-int32_t Fit(const AxisLabel* axis, int32_t count, const char* text,
+int32_t Fit(const AxisNumber* axis, int32_t count, const char* text,
             const TextConvention& convention, const bool* taken = nullptr) {
   double value = 0;
   int decimals = 0;
@@ -176,7 +176,7 @@ int32_t Fit(const AxisLabel* axis, int32_t count, const char* text,
   int32_t best = -1;
   double bestDistance = 0;
   for (int32_t i = 0; i < count; ++i) {
-    const AxisLabel& label = axis[i];
+    const AxisNumber& label = axis[i];
     if (!label.valid || (unit && label.unit && unit != label.unit)) continue;
     if (taken && taken[i]) continue;  // two equal labels on the axis fill in order
     const int coarser = decimals < label.decimals ? decimals : label.decimals;
@@ -227,7 +227,7 @@ GridAxes AxesOf(const HexTable& table) {
   plain.grouping = 0;
   axes.columns = table.columns < kMaxTableSize ? table.columns : kMaxTableSize;
   axes.rows = table.rows < kMaxTableSize ? table.rows : kMaxTableSize;
-  auto fill = [&](AxisLabel& label, const char* text, char unit) {
+  auto fill = [&](AxisNumber& label, const char* text, char unit) {
     if (!text) return;
     const char* rest = "";
     label.valid = LabelNumber(text, std::strlen(text), plain, label.value, label.decimals, rest);
@@ -235,13 +235,14 @@ GridAxes AxesOf(const HexTable& table) {
     std::snprintf(label.text, sizeof label.text, "%s%s", text,
                   unit == 'p' ? " psi" : unit == 'h' ? " In/Hg" : "");
   };
+  AxisLabel label;
   if (table.codec.ColumnLabel)
     for (int32_t c = 0; c < axes.columns; ++c) {
-      const char* text = table.codec.ColumnLabel(c);
-      fill(axes.column[c], text, TheTables().psiLabelFlag ? 'p' : 'h');
+      const char* text = table.ColumnLabelText(c, label);
+      fill(axes.column[c], text, label.psi ? 'p' : 'h');
     }
   if (table.codec.RowLabel)
-    for (int32_t r = 0; r < axes.rows; ++r) fill(axes.row[r], table.codec.RowLabel(r), 0);
+    for (int32_t r = 0; r < axes.rows; ++r) fill(axes.row[r], table.RowLabelText(r, label), 0);
   return axes;
 }
 
@@ -615,18 +616,17 @@ std::string LocalLabel(const char* label, char decimal) {
 // each one is copied before the next is asked for.
 void LabelsOf(const HexTable& table, const GridTextRequest& request, std::string& corner,
               std::string* columns, std::string* rows) {
-  const char* top = table.codec.ColumnLabel ? table.codec.ColumnLabel(-1) : nullptr;
+  AxisLabel axis;
+  const char* top = table.ColumnLabelText(-1, axis);
   corner = top ? top : "";
   for (int32_t c = request.firstColumn; c <= request.lastColumn; ++c) {
-    const char* label = table.codec.ColumnLabel ? table.codec.ColumnLabel(c) : nullptr;
+    const char* label = table.ColumnLabelText(c, axis);
     std::string text = LocalLabel(label, request.decimal);
-    if (label) text += TheTables().psiLabelFlag ? " psi" : " In/Hg";
+    if (label) text += axis.psi ? " psi" : " In/Hg";
     columns[c - request.firstColumn] = text;
   }
-  for (int32_t r = request.firstRow; r <= request.lastRow; ++r) {
-    const char* label = table.codec.RowLabel ? table.codec.RowLabel(r) : nullptr;
-    rows[r - request.firstRow] = LocalLabel(label, request.decimal);
-  }
+  for (int32_t r = request.firstRow; r <= request.lastRow; ++r)
+    rows[r - request.firstRow] = LocalLabel(table.RowLabelText(r, axis), request.decimal);
 }
 
 void AppendHtmlText(std::string& out, const std::string& text) {

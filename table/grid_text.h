@@ -23,7 +23,7 @@ constexpr int kKeptFields = 40;
 
 // One label of a map's axis, as a number: "20.68 In/Hg" is 20.68 with two
 // decimals in In/Hg; `unit` 'p' for psi, 'h' for In/Hg, 0 for none.
-struct AxisLabel {
+struct AxisNumber {
   bool valid = false;
   double value = 0;
   int decimals = 0;
@@ -33,7 +33,7 @@ struct AxisLabel {
 // A map's axes as its codec labels them; no labels when the codec has none.
 struct GridAxes {
   int32_t columns = 0, rows = 0;
-  AxisLabel column[kMaxTableSize], row[kMaxTableSize];
+  AxisNumber column[kMaxTableSize], row[kMaxTableSize];
 };
 GridAxes AxesOf(const HexTable& table);
 

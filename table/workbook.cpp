@@ -722,12 +722,13 @@ std::string WriteWorkbook(const HexTable& table, const char* sheetName) {
   std::string sheet = std::string(kXmlHead) + "<worksheet xmlns=\"" + kMain + "\"><sheetData>";
   if (columnLabels) {
     sheet += "<row r=\"1\">";
-    const char* corner = table.codec.ColumnLabel(-1);
+    AxisLabel axis;
+    const char* corner = table.ColumnLabelText(-1, axis);
     if (left) TextCell(sheet, 0, 0, corner ? corner : "");
     for (int32_t c = 0; c < table.columns; ++c) {
-      const char* label = table.codec.ColumnLabel(c);
+      const char* label = table.ColumnLabelText(c, axis);
       std::string text = label ? label : "";
-      if (label) text += TheTables().psiLabelFlag ? " psi" : " In/Hg";
+      if (label) text += axis.psi ? " psi" : " In/Hg";
       TextCell(sheet, c + left, 0, text);
     }
     sheet += "</row>";
@@ -736,7 +737,8 @@ std::string WriteWorkbook(const HexTable& table, const char* sheetName) {
   for (int32_t r = 0; r < table.rows; ++r) {
     sheet += "<row r=\"" + std::to_string(r + top + 1) + "\">";
     if (rowLabels) {
-      const char* label = table.codec.RowLabel(r);
+      AxisLabel axis;
+      const char* label = table.RowLabelText(r, axis);
       std::string text = label ? label : "";
       char* stop = nullptr;
       std::strtod(text.c_str(), &stop);
