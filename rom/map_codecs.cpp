@@ -118,10 +118,24 @@ uint8_t FuelByte(float value, int32_t multiplier) {
   return static_cast<uint8_t>(scaled);
 }
 
+// Whether every cell of a column is exactly what the bytes stored for it
+// decode to (at the place this encoder writes them). Such a column is left as
+// it is, multiplier included: encoding it anew could choose a smaller
+// multiplier and round its cells down, a change nobody made.
+bool ColumnIsStored(const float* column, int64_t map, int32_t columns, int32_t rows, int32_t c) {
+  const int32_t multiplier = Image().ReadByte(map + int64_t{columns} * rows + c);
+  for (int32_t r = 0; r < rows; ++r) {
+    const int32_t cell = Image().ReadByte(map + int64_t{r} * columns + c);
+    if (column[r] != static_cast<float>(cell * multiplier * kFuelUnitsPerStep)) return false;
+  }
+  return true;
+}
+
 void FuelEncode(const CamQuestions& cam, const float* values, int32_t columns, int32_t rows) {
   int64_t map = AskWhole(cam.fuelMap);
   for (int32_t c = 0; c < columns; ++c) {
     const float* column = values + c * kMaxTableSize;
+    if (ColumnIsStored(column, map, columns, rows, c)) continue;
     float largest = 0;
     for (int32_t r = 0; r < rows; ++r)
       if (column[r] > largest) largest = column[r];  // NaN never raises it

@@ -91,6 +91,7 @@ double ScriptEngine::CallExpression(int32_t leftParen, int32_t count, int32_t fr
                                     int32_t& close) {
   const int32_t firstSymbol = FindTokenSymbol(leftParen - 1);
   if (callNesting >= kCallNesting || OutOfWork()) {
+    if (callNesting >= kCallNesting) NoteCallDepthStop(firstSymbol);
     close = SkipGroup(leftParen);
     ChargeTokens(close - leftParen);
     frames[frame].result = 0;
@@ -141,7 +142,10 @@ double ScriptEngine::CallFunction(const char* name, ArgumentBlock* arguments) {
     if (actionNesting == 0) {
       workLeft = StartingBudget();
     } else if (OutOfWork()) {
-      return 0;  // the action's budget is used up: the rest of its calls yield 0
+      // The action's budget is used up: the rest of its calls yield 0, and
+      // each is a call that did not run.
+      NoteStop(FindHostSymbol(name));
+      return 0;
     }
   }
   const int32_t first = FindHostSymbol(name);
@@ -150,7 +154,10 @@ double ScriptEngine::CallFunction(const char* name, ArgumentBlock* arguments) {
     hostFunction = first;
     return CallSymbols(first, arguments);
   }
-  if (evaluationNesting + kCallBackNestingCost > kEvaluationNesting) return 0;
+  if (evaluationNesting + kCallBackNestingCost > kEvaluationNesting) {
+    NoteCallDepthStop(first);
+    return 0;
+  }
   evaluationNesting += kCallBackNestingCost;
   const double result = CallSymbols(first, arguments);
   evaluationNesting -= kCallBackNestingCost;
@@ -252,8 +259,12 @@ double ScriptEngine::RunScriptFunction(int32_t body, int32_t plainBrace,
     }
   }
   if (brace < 0) return 0;  // no "{" within the scan: nothing runs
-  if (depth >= kFrameCount) return 0;  // deeper than the frames: the call does not run
-  if (evaluationNesting + kCallNestingCost > kEvaluationNesting) return 0;
+  // Deeper than the frames, or nested beyond the evaluation's limit: the call
+  // does not run.
+  if (depth >= kFrameCount || evaluationNesting + kCallNestingCost > kEvaluationNesting) {
+    NoteCallDepthStop(-1);
+    return 0;
+  }
   const int32_t index = depth;
   Frame& frame = frames[index];
   frame.parent = 0;
@@ -271,14 +282,32 @@ void ScriptEngine::BeginAction() {
   if (actionNesting++ > 0) return;
   workLeft = StartingBudget();
   stoppedFunction = -1;
+  depthStoppedFunction = kNoStop;
   hostFunction = -1;
   if (depth == 0) runningFunction = -1;
 }
 
+void FormatCallDepthStop(const char* function, char* out, size_t capacity) {
+  if (function != nullptr && function[0] != '\0')
+    std::snprintf(out, capacity,
+                  "Script function '%s' stopped: it ran past the call-depth limit of %d nested calls",
+                  function, static_cast<int>(kFrameCount));
+  else
+    std::snprintf(out, capacity, "A script stopped: it ran past the call-depth limit of %d nested calls",
+                  static_cast<int>(kFrameCount));
+}
+
 void ScriptEngine::EndAction() {
   if (actionNesting <= 0) return;  // an end without a beginning changes nothing
-  if (--actionNesting > 0 || !OutOfWork()) return;
-  char text[kNameLength + 64];
+  if (--actionNesting > 0) return;
+  char text[kNameLength + 96];
+  if (depthStoppedFunction != kNoStop && !OutOfWork()) {
+    FormatCallDepthStop(StopName(depthStoppedFunction), text, sizeof text);
+    depthStoppedFunction = kNoStop;
+    TheDesktop().ShowMessage(text, "");
+    return;
+  }
+  if (!OutOfWork()) return;
   if (stoppedFunction >= 0 && stoppedFunction < symbols.Count()) {
     std::snprintf(text, sizeof text, "Script function '%s' stopped: it ran past the work limit",
                   symbols[stoppedFunction].name);

@@ -11,8 +11,12 @@ namespace korvanel {
 // frame held from an earlier use.
 double ScriptEngine::RunNestedBlock(int32_t firstToken, int32_t count, int32_t parent,
                                     int32_t& valueKind) {
-  if (depth >= kFrameCount) return 0;  // deeper than the frames: the block does not run
-  if (evaluationNesting + kBlockNestingCost > kEvaluationNesting) return 0;
+  // Deeper than the frames, or nested beyond the evaluation's limit: the block
+  // does not run.
+  if (depth >= kFrameCount || evaluationNesting + kBlockNestingCost > kEvaluationNesting) {
+    NoteCallDepthStop(-1);
+    return 0;
+  }
   Frame& frame = frames[depth];
   frame.tokens = ClampToken(firstToken);
   frame.tokenCount = count;
