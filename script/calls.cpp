@@ -30,6 +30,8 @@ bool ArgumentBlock::AddNumber(double value) {
   if (count >= kArgumentSlots) return false;
   numbers[count] = value;
   textPending[count] = true;
+  isText[count] = false;
+  firstToken[count] = 0;
   ++count;
   return true;
 }
@@ -38,6 +40,8 @@ bool ArgumentBlock::AddText(const char* text) {
   if (count >= kArgumentSlots) return false;
   CopyCut(slots[count], text, kArgumentLength);
   textPending[count] = false;
+  isText[count] = true;
+  firstToken[count] = 0;
   ++count;
   return true;
 }
@@ -91,7 +95,7 @@ double ScriptEngine::CallExpression(int32_t leftParen, int32_t count, int32_t fr
                                     int32_t& close) {
   const int32_t firstSymbol = FindTokenSymbol(leftParen - 1);
   if (callNesting >= kCallNesting || OutOfWork()) {
-    if (callNesting >= kCallNesting) NoteCallDepthStop(firstSymbol);
+    if (!OutOfWork()) ReportNestingStop(leftParen - 1, firstSymbol);
     close = SkipGroup(leftParen);
     ChargeTokens(close - leftParen);
     frames[frame].result = 0;
@@ -113,7 +117,9 @@ double ScriptEngine::CallExpression(int32_t leftParen, int32_t count, int32_t fr
     int32_t argumentKind = 0;
     int32_t stop = 0;
     const double value = Evaluate(p, count - (p - leftParen), frame, argumentKind, stop);
+    const int32_t before = block.count;
     WriteArgument(block, value, argumentKind);
+    if (block.count > before) block.firstToken[before] = p;
     if (stop > 0) {
       p = ClampToken(p + stop);
     } else if (kind == TokenKind::LeftBrace) {
@@ -128,7 +134,10 @@ double ScriptEngine::CallExpression(int32_t leftParen, int32_t count, int32_t fr
     }
   }
   close = ClampToken(p);
+  const int32_t outerSite = callSite;
+  callSite = leftParen - 1;
   const double result = CallSymbols(firstSymbol, &block);
+  callSite = outerSite;
   --callNesting;
   frames[frame].result = result;
   return result;
@@ -150,17 +159,20 @@ double ScriptEngine::CallFunction(const char* name, ArgumentBlock* arguments) {
   }
   const int32_t first = FindHostSymbol(name);
   if (first < 0) return 0;
+  const int32_t outerSite = callSite;
+  callSite = 0;
+  double result = 0;
   if (depth == 0) {
     hostFunction = first;
-    return CallSymbols(first, arguments);
+    result = CallSymbols(first, arguments);
+  } else if (evaluationNesting + kCallBackNestingCost > kEvaluationNesting) {
+    if (symbols[first].body > 0) ReportNestingStop(symbols[first].body + 1, first);
+  } else {
+    evaluationNesting += kCallBackNestingCost;
+    result = CallSymbols(first, arguments);
+    evaluationNesting -= kCallBackNestingCost;
   }
-  if (evaluationNesting + kCallBackNestingCost > kEvaluationNesting) {
-    NoteCallDepthStop(first);
-    return 0;
-  }
-  evaluationNesting += kCallBackNestingCost;
-  const double result = CallSymbols(first, arguments);
-  evaluationNesting -= kCallBackNestingCost;
+  callSite = outerSite;
   return result;
 }
 
@@ -178,12 +190,19 @@ double ScriptEngine::CallSymbols(int32_t firstSymbol, const ArgumentBlock* argum
       const char* texts[kNativeArgumentCount];
       for (int32_t i = 0; i < kNativeArgumentCount; ++i)
         texts[i] = arguments != nullptr ? arguments->Text(i) : "";
+      if (arguments != nullptr && callSite > 0) ReportTextArguments(s, *arguments);
       result = native(texts);
     } else if (body > 0) {
       const int32_t caller = runningFunction;
       runningFunction = s;
       result = RunScriptFunction(body, symbols[s].plainBrace, arguments);
       runningFunction = caller;
+      if (nestingStopped) {
+        // The body was not run for the nesting limit: told at the call, or at
+        // the function's name when the host called it.
+        nestingStopped = false;
+        ReportNestingStop(callSite > 0 ? callSite : body + 1, s);
+      }
     }
   }
   return result;
@@ -259,10 +278,9 @@ double ScriptEngine::RunScriptFunction(int32_t body, int32_t plainBrace,
     }
   }
   if (brace < 0) return 0;  // no "{" within the scan: nothing runs
-  // Deeper than the frames, or nested beyond the evaluation's limit: the call
-  // does not run.
+  // Deeper than the frames or the nesting limit: the call does not run.
   if (depth >= kFrameCount || evaluationNesting + kCallNestingCost > kEvaluationNesting) {
-    NoteCallDepthStop(-1);
+    nestingStopped = true;
     return 0;
   }
   const int32_t index = depth;
@@ -297,6 +315,8 @@ void FormatCallDepthStop(const char* function, char* out, size_t capacity) {
                   static_cast<int>(kFrameCount));
 }
 
+// One message when the outermost action ends: the work limit, or else the
+// call-depth limit, naming the script function that stopped.
 void ScriptEngine::EndAction() {
   if (actionNesting <= 0) return;  // an end without a beginning changes nothing
   if (--actionNesting > 0) return;

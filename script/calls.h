@@ -28,6 +28,10 @@ struct ArgumentBlock {
   // a "num" parameter takes the value that text would read back as.
   double numbers[kArgumentSlots];
   mutable bool textPending[kArgumentSlots];
+  // Whether the argument was a string value, and the token it started at
+  // (0 for arguments the host made), for the traps of a run.
+  bool isText[kArgumentSlots];
+  int32_t firstToken[kArgumentSlots];
 
   // Empties the block (no arguments).
   void Clear() { count = 0; }

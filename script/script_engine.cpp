@@ -19,11 +19,15 @@ void ScriptEngine::Reset() {
   inputHeld = false;
   scriptText[0] = 0;
   textLength = 0;
+  tokenizedLength = 0;
   std::memset(frames, 0, sizeof frames);
   tokens.Clear();
   depth = 0;
   std::memset(boundTexts, 0, sizeof(boundTexts[0]) * static_cast<size_t>(symbols.Count()));
   symbols.Clear();
+  std::memset(nativeShapes, 0, sizeof nativeShapes);
+  callSite = 0;
+  nestingStopped = false;
   std::memset(hostNames, 0, sizeof hostNames);
   callNesting = 0;
   evaluationNesting = 0;

@@ -132,11 +132,12 @@ bool ScriptEngine::DefineFunction(int32_t nameToken, int32_t bodyToken) {
   return true;
 }
 
-bool ScriptEngine::RegisterNative(const char* name, NativeFunction function) {
+bool ScriptEngine::RegisterNative(const char* name, NativeFunction function, NativeShape shape) {
   if (name == nullptr) return false;
   const int32_t symbol = DeclareSymbol(name, SymbolType::Function);
   if (symbol < 0) return false;
   symbols[symbol].native = function;
+  nativeShapes[symbol] = shape;
   return true;
 }
 

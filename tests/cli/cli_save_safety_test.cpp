@@ -148,7 +148,9 @@ TEST_F(CliSaveTest, NoSaveAfterALayoutFunctionOrSaveDidNotFinish) {
     Write("autoexec.txt", kSmallLayout + c.script + "\n");
     CliResult r = Run(c.steps);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, c.err);
+    // The scripts' own problem lines (a loop at its pass limit) come first.
+    ASSERT_GE(r.err.size(), c.err.size()) << r.err;
+    EXPECT_EQ(r.err.substr(r.err.size() - c.err.size()), c.err);
     EXPECT_NE(r.out.find("message: Failed to save\n"), std::string::npos) << r.out;
     if (!c.message.empty()) {
       EXPECT_EQ(r.out.rfind(c.message, 0), 0u) << r.out;
