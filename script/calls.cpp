@@ -38,7 +38,7 @@ bool ArgumentBlock::AddNumber(double value) {
 
 bool ArgumentBlock::AddText(const char* text) {
   if (count >= kArgumentSlots) return false;
-  CopyCut(slots[count], text, kArgumentLength);
+  CopyCut(SlotText(count), text, kArgumentLength);
   textPending[count] = false;
   isText[count] = true;
   firstToken[count] = 0;
@@ -47,7 +47,7 @@ bool ArgumentBlock::AddText(const char* text) {
 }
 
 void ArgumentBlock::MakeText(int32_t slot) const {
-  FormatNumber(numbers[slot], slots[slot], kArgumentLength + 1);
+  FormatNumber(numbers[slot], SlotText(slot), kArgumentLength + 1);
   textPending[slot] = false;
 }
 

@@ -18,6 +18,11 @@
 #include "script/tokenizer.h"
 
 namespace korvanel {
+// The token pool is sized so that the whole script text always tokenizes.
+static_assert(kScriptTextRoom >= kScriptTextCapacity);
+}  // namespace korvanel
+
+namespace korvanel {
 
 struct ArgumentBlock;  // 64 argument slots of 256 bytes (script/calls.h)
 
@@ -311,7 +316,7 @@ class ScriptEngine {
              static_cast<int>(kSymbolCapacity));
   }
 
-  const char* Text(int32_t token) const { return tokens.slots[token].text; }
+  const char* Text(int32_t token) const { return tokens.TextAt(token); }
   TokenKind Kind(int32_t token) const { return tokens.info[token].kind; }
   int32_t ClampToken(int32_t token) const {
     return token > tokens.EndIndex() ? tokens.EndIndex() : token;

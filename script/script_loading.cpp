@@ -292,7 +292,7 @@ bool ScriptEngine::RunLine(const char* text, double& value, int32_t& valueKind) 
   // A statement left open at the end of the text never runs; a typed line
   // need not end with ";" (an empty statement after a complete one does nothing).
   AppendTokens(";", 1, tokens);
-  if (tokens.count >= kTokenCapacity) {
+  if (tokens.count >= kTokenCapacity || tokens.textFull) {
     // The line may have been cut short: run none of it, and give the slots back.
     TokenizeAfter("", 0, tokens, kept, false);
     return false;
