@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "script/number_text.h"
 #include "script/script_engine.h"
@@ -162,6 +163,29 @@ void PaintDataCells(const HexTable& table, Canvas& canvas) {
   }
 }
 
+// A frame of lines just inside the rectangle's edge, `inset` pixels in.
+void FrameInside(Canvas& canvas, const Rect& cell, int32_t inset, ColourValue colour) {
+  const int32_t left = cell.left + inset, top = cell.top + inset;
+  const int32_t right = cell.right - 1 - inset, bottom = cell.bottom - 1 - inset;
+  canvas.Line(Point{left, top}, Point{right, top}, colour);
+  canvas.Line(Point{right, top}, Point{right, bottom}, colour);
+  canvas.Line(Point{right, bottom}, Point{left, bottom}, colour);
+  canvas.Line(Point{left, bottom}, Point{left, top}, colour);
+}
+
+// The keyboard's cursor cell, framed over its fill and text; the headers
+// drawn after it cover it when it has scrolled under them.
+void PaintCursorFrame(const HexTable& table, Canvas& canvas) {
+  const CellCursor& cursor = table.cursor;
+  if (cursor.column < 0 || cursor.row < 0 || cursor.column >= table.columns ||
+      cursor.row >= table.rows)
+    return;
+  const Rect cell = DataCell(table, cursor.column, cursor.row);
+  for (int32_t inset = 0; inset < kCursorFrameWidth; ++inset)
+    FrameInside(canvas, cell, inset, kCursorFrameColour);
+  FrameInside(canvas, cell, kCursorFrameWidth, kCursorInnerColour);
+}
+
 void PaintRowLabel(const HexTable& table, Canvas& canvas, int32_t k) {
   const char* label = table.codec.RowLabel(k);
   if (label == nullptr) return;  // no text: the window background shows
@@ -295,6 +319,7 @@ void Paint(const HexTable& table, Canvas& canvas) {
 // that scrolled under them; an unscrolled one draws exactly the three passes.
 void PaintGrid(const HexTable& table, Canvas& canvas) {
   PaintDataCells(table, canvas);
+  PaintCursorFrame(table, canvas);
   PaintRowLabels(table, canvas);
   PaintColumnLabels(table, canvas);
   if (table.scrollX == 0 && table.scrollY == 0) return;
@@ -315,6 +340,27 @@ void PaintGraph(const HexTable& table, Canvas& canvas) {
   if (table.compared)
     PaintComparedCurves(table, *table.compared, canvas, height, valueScale, speedScale);
   PaintCurves(table, canvas, height, valueScale, speedScale);
+}
+
+namespace {
+
+// A colour channel's share of the luminance, from its sRGB value.
+double LinearChannel(int channel) {
+  const double c = channel / 255.0;
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(ColourValue c) {
+  return 0.2126 * LinearChannel(RedOf(c)) + 0.7152 * LinearChannel(GreenOf(c)) +
+         0.0722 * LinearChannel(BlueOf(c));
+}
+
+}  // namespace
+
+double ContrastRatio(ColourValue a, ColourValue b) {
+  double la = Luminance(a), lb = Luminance(b);
+  if (la < lb) std::swap(la, lb);
+  return (la + 0.05) / (lb + 0.05);
 }
 
 ColourValue DifferenceColour(float difference, float largest) {

@@ -99,6 +99,8 @@ void FillTable(HexTable& table, const Case& c) {
     table.dragX = 60 + 60 * 6 + 30;
     table.dragY = 40 + 20 * 9 + 2;
   }
+  // The keyboard's cursor on a selected cell, framed.
+  table.cursor = CellCursor{3, 2, 3, 2};
   table.scrollX = c.scrollX;
   table.viewMode = c.viewMode;
   table.SetClientSize(c.width, c.height);

@@ -82,7 +82,7 @@ class SurfaceViewTest : public ::testing::Test {
   int MarkAt(Point at) const {
     for (size_t i = 0; i < canvas.calls.size(); ++i) {
       const DrawCall& call = canvas.calls[i];
-      if (call.kind == DrawCall::Rectangle && call.colour == kSelectedColour &&
+      if (call.kind == DrawCall::Rectangle && call.colour == kSurfaceSelectedColour &&
           (call.rect.left + call.rect.right - 1) / 2 == at.x &&
           (call.rect.top + call.rect.bottom - 1) / 2 == at.y)
         return static_cast<int>(i);

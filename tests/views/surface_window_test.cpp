@@ -182,7 +182,7 @@ TEST_F(SurfaceWindowTest, KeysChangeTheSelectedCellsAndTheSurfaceFollows) {
   EXPECT_LT(after.y, before.y);
   bool marked = false;
   for (const DrawCall& call : canvas.Of(DrawCall::Rectangle))
-    marked |= call.colour == kSelectedColour && (call.rect.left + call.rect.right - 1) / 2 == after.x &&
+    marked |= call.colour == kSurfaceSelectedColour && (call.rect.left + call.rect.right - 1) / 2 == after.x &&
               (call.rect.top + call.rect.bottom - 1) / 2 == after.y;
   EXPECT_TRUE(marked);
   EXPECT_TRUE(OnKeyDown(table, VK_SUBTRACT));
