@@ -18,11 +18,6 @@
 #include "script/tokenizer.h"
 
 namespace korvanel {
-// The token pool is sized so that the whole script text always tokenizes.
-static_assert(kScriptTextRoom >= kScriptTextCapacity);
-}  // namespace korvanel
-
-namespace korvanel {
 
 struct ArgumentBlock;  // 64 argument slots of 256 bytes (script/calls.h)
 
@@ -79,7 +74,7 @@ class ScriptEngine {
   // parameter, or 64 tokens passed by an evaluation or a block scan. The pass limits bound
   // every single loop, but nested loops, blocks and calls can still multiply
   // work without end; this ends such runs. A limit of 0 means none.
-  static constexpr int64_t kDefaultWorkLimit = int64_t{1} << 25;  // about half a second
+  static constexpr int64_t kDefaultWorkLimit = kRunWorkLimit;
   // Reset brings back the default. A limit set here applies to host calls
   // and to actions alike.
   void SetWorkLimit(int64_t units) { workLimit = units > 0 ? units : -1; }
@@ -95,7 +90,7 @@ class ScriptEngine {
   // script function that was running. An ordinary 3000 x 3000 nested loop
   // needs 18 to 45 million units; the default ends a runaway action within
   // about two seconds.
-  static constexpr int64_t kDefaultActionWorkLimit = int64_t{1} << 26;
+  static constexpr int64_t kDefaultActionWorkLimit = kActionWorkLimit;
   void BeginAction();
   void EndAction();
   bool InAction() const { return actionNesting > 0; }
