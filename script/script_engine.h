@@ -22,7 +22,7 @@ namespace korvanel {
 struct ArgumentBlock;  // 64 argument slots of 256 bytes (script/calls.h)
 
 // The built-in "loadscript" that LoadStartupScripts registers.
-double NativeLoadScript(const char* const* args);
+double NativeLoadScript(Session*, const char* const* args);
 
 class ScriptEngine {
  public:
@@ -62,7 +62,17 @@ class ScriptEngine {
 
   // Calls every function symbol of `name` in definition order; the last
   // result counts, 0 when the name names nothing. The host passes no arguments.
+  // The natives the call reaches are handed the engine's own session.
   double CallFunction(const char* name, ArgumentBlock* arguments = nullptr);
+  // The same in `in`: every native the call reaches, however deep, is handed
+  // `in`; afterwards the session before it serves again, whichever way the call ends.
+  double CallFunction(Session& in, const char* name, ArgumentBlock* arguments = nullptr);
+
+  // The session natives are handed when no host call names one: at start-up,
+  // for a typed line, and for host calls without a session. The program sets
+  // its own edited session; Reset keeps it (it is the host's, not the scripts').
+  void SetSession(Session* own) { session = own; }
+  Session* CurrentSession() const { return session; }
 
   // End of program: depth back to 0, input closed; symbols stay callable.
   void Teardown();
@@ -370,6 +380,8 @@ class ScriptEngine {
   // One flag per token slot: a problem at this place was reported already.
   bool reportedAt[TokenStore::kSlotCount];
   DroppedText dropped;
+  // The session natives are handed now (see SetSession and CallFunction).
+  Session* session = nullptr;
 };
 
 // The one engine of the program.
@@ -413,5 +425,7 @@ void FormatCallDepthStop(const char* function, char* out, size_t capacity);
 
 // Shorthand for a host call: Engine().CallFunction(name).
 double HostCall(const char* name);
+// A host call in `session`: Engine().CallFunction(session, name).
+double HostCall(Session& session, const char* name);
 
 }  // namespace korvanel

@@ -428,16 +428,16 @@ void PaintFloorAxis(const SurfaceProjection& p, Canvas& canvas, const AxisLabels
 // no label function or it gives no text.
 void ReadLabels(const HexTable& table, bool rows, int32_t count, AxisLabels& labels) {
   labels.count = count;
+  AxisLabel axis;
   for (int32_t k = 0; k < count; ++k) {
     labels.text[k][0] = '\0';
     if (rows) {
-      const char* text = table.codec.RowLabel ? table.codec.RowLabel(k) : nullptr;
+      const char* text = table.RowLabelText(k, axis);
       if (text != nullptr) std::snprintf(labels.text[k], kTextCapacity, "%s", text);
     } else {
-      const char* text = table.codec.ColumnLabel ? table.codec.ColumnLabel(k) : nullptr;
-      bool psi = TheTables().psiLabelFlag;
+      const char* text = table.ColumnLabelText(k, axis);
       if (text != nullptr)
-        std::snprintf(labels.text[k], kTextCapacity, "%s %s", text, psi ? "psi" : "In/Hg");
+        std::snprintf(labels.text[k], kTextCapacity, "%s %s", text, axis.psi ? "psi" : "In/Hg");
     }
   }
 }

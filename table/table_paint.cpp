@@ -187,7 +187,8 @@ void PaintCursorFrame(const HexTable& table, Canvas& canvas) {
 }
 
 void PaintRowLabel(const HexTable& table, Canvas& canvas, int32_t k) {
-  const char* label = table.codec.RowLabel(k);
+  AxisLabel text;
+  const char* label = table.RowLabelText(k, text);
   if (label == nullptr) return;  // no text: the window background shows
   Rect cell = RowLabelCell(table, k);
   if (k >= 0 && HiddenUnderHeaders(cell, false, true)) return;
@@ -201,8 +202,9 @@ void PaintRowLabels(const HexTable& table, Canvas& canvas) {
 
 // Vacuum labels stand on the upper row, boost labels (psi) on the lower one.
 void PaintColumnLabel(const HexTable& table, Canvas& canvas, int32_t k) {
-  const char* label = table.codec.ColumnLabel(k);
-  bool psi = TheTables().psiLabelFlag;
+  AxisLabel text;
+  const char* label = table.ColumnLabelText(k, text);
+  const bool psi = text.psi;
   Rect upper = ColumnLabelCell(table, k, 0);
   if (k >= 0 && HiddenUnderHeaders(upper, true, false)) return;
   // A label operation that gives no text leaves its cells without one.
@@ -256,13 +258,14 @@ void PaintValueLines(const HexTable& table, Canvas& canvas, int32_t width, int32
 void PaintComparedCurves(const HexTable& table, const HexTable& compared, Canvas& canvas,
                          int32_t height, float valueScale, float speedScale) {
   Point points[kCurvePoints];
+  AxisLabel text;
   int32_t rows = table.rows < compared.rows ? table.rows : compared.rows;
   if (rows > kCurvePoints) rows = kCurvePoints;
   const int32_t columns = table.columns < compared.columns ? table.columns : compared.columns;
   if (rows <= 0) return;
   for (int32_t k = 0; k < columns; ++k) {
     for (int32_t r = 0; r < rows; ++r) {
-      uint32_t rpm = table.codec.RowLabel ? RowSpeed(table.codec.RowLabel(r)) : kLowestRowSpeed;
+      uint32_t rpm = table.codec.RowLabel ? RowSpeed(table.RowLabelText(r, text)) : kLowestRowSpeed;
       float above = Quotient(compared.cellValues[k][r] - table.rangeMin, valueScale);
       if (std::isnan(above)) above = 0;
       points[r] = Point{TruncatePixels(static_cast<float>(rpm) * speedScale),
@@ -278,11 +281,12 @@ void PaintCurves(const HexTable& table, Canvas& canvas, int32_t height, float va
   Rect markers[kCurvePoints];
   ColourValue fills[kCurvePoints];
   char legend[kLegendCapacity];
+  AxisLabel text;
   int32_t rows = table.rows < kCurvePoints ? table.rows : kCurvePoints;
   if (rows <= 0) return;
   for (int32_t k = 0; k < table.columns; ++k) {
     for (int32_t r = 0; r < rows; ++r) {
-      uint32_t rpm = table.codec.RowLabel ? RowSpeed(table.codec.RowLabel(r)) : kLowestRowSpeed;
+      uint32_t rpm = table.codec.RowLabel ? RowSpeed(table.RowLabelText(r, text)) : kLowestRowSpeed;
       int32_t x = TruncatePixels(static_cast<float>(rpm) * speedScale);
       // A value that is no number lies on the lowest value line.
       float above = Quotient(table.cellValues[k][r] - table.rangeMin, valueScale);
@@ -294,8 +298,8 @@ void PaintCurves(const HexTable& table, Canvas& canvas, int32_t height, float va
       fills[r] = table.selected[k][r] ? kSelectedMarkerColour : kPlainMarkerColour;
     }
     canvas.Markers(markers, fills, rows);
-    const char* label = table.codec.ColumnLabel ? table.codec.ColumnLabel(k) : nullptr;
-    bool psi = TheTables().psiLabelFlag;
+    const char* label = table.ColumnLabelText(k, text);
+    const bool psi = text.psi;
     canvas.Polyline(points, rows, CurveColour(k, table.columns));
     if (label != nullptr) {
       std::snprintf(legend, sizeof legend, "%s %s", label, psi ? "psi" : "In/Hg");

@@ -18,26 +18,26 @@ namespace {
 
 // Column labels: "in/Hg" in the corner, then vacuum and boost by turns, the
 // way a pressure axis that crosses atmospheric pressure labels itself.
-const char* PressureLabel(int32_t column) {
+const char* PressureLabel(Session*, int32_t column, AxisLabel& out) {
   static char text[32];
   if (column < 0) {
-    TheTables().psiLabelFlag = false;
+    out.psi = false;
     return "in/Hg";
   }
-  TheTables().psiLabelFlag = column % 2 == 1;
-  std::snprintf(text, sizeof text, TheTables().psiLabelFlag ? "P%d" : "V%d", column);
+  out.psi = column % 2 == 1;
+  std::snprintf(text, sizeof text, out.psi ? "P%d" : "V%d", column);
   return text;
 }
 
 bool rowHeaderGiven = true;
-const char* SpeedLabel(int32_t row) {
+const char* SpeedLabel(Session*, int32_t row, AxisLabel&) {
   static char text[32];
   if (row < 0) return rowHeaderGiven ? "RPM" : nullptr;
   std::snprintf(text, sizeof text, "%d", 1000 + 500 * row);
   return text;
 }
 
-double KeepValue(int32_t, int32_t, int32_t, int32_t, float raw) { return raw; }
+double KeepValue(Session*, int32_t, int32_t, int32_t, int32_t, float raw) { return raw; }
 
 class GridPaintTest : public ::testing::Test {
  protected:

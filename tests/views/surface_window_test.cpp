@@ -14,7 +14,7 @@ namespace korvanel {
 namespace {
 
 void Add(float* cell, int32_t, int32_t, int32_t, int32_t, float amount) { *cell += amount; }
-double KeepValue(int32_t, int32_t, int32_t, int32_t, float raw) { return raw; }
+double KeepValue(Session*, int32_t, int32_t, int32_t, int32_t, float raw) { return raw; }
 
 class SurfaceWindowTest : public ::testing::Test {
  protected:
