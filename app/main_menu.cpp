@@ -85,7 +85,7 @@ CommandOutcome RunCommand(int id) {
       CloseImage();
       return CommandOutcome::DestroyWindow;
     case kOpenCommand:
-      if (MayDiscardChanges()) OpenImage();
+      OpenImage();  // its guard comes before the dialog
       break;
     case kSaveCommand:
       SaveImage();

@@ -71,6 +71,13 @@ class RomImage {
   void Close();
 
   bool IsOpen() const { return held; }
+  // The script function that did not finish while the last Open placed the
+  // maps ("open", "getlofuel" and the rest, or the decoders' calls of them):
+  // it ran past the work limit or was refused at the call-depth limit, so the
+  // tables may point anywhere. "" when every call finished, or no Open ran.
+  // The image is then open for reading, but saving it is refused.
+  const char* LayoutStop() const { return layoutStop; }
+  bool LayoutStopped() const { return layoutStopped; }
   // How the last save that wrote a file did it (None before any, and after a failure).
   SaveMethod LastSaveMethod() const { return lastSave; }
   const char* Path() const { return path; }
@@ -154,8 +161,13 @@ class RomImage {
     if (trial != nullptr) trial->Note(data, address, length);
   }
   bool WriteImageTo(const char* target);
+  // Runs "save" and encodes the tables; false, with "Failed to save" shown,
+  // when a script call of it did not finish (nothing is to be written then).
+  bool PrepareSave();
   TrialLog* trial = nullptr;
   SaveMethod lastSave = SaveMethod::None;
+  bool layoutStopped = false;
+  char layoutStop[64] = {};
 };
 
 class Session;
