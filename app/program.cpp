@@ -7,6 +7,7 @@
 #include "app/comparison.h"
 #include "app/control_registry.h"
 #include "app/document.h"
+#include "app/undo_commands.h"
 #include "rom/boost_maps.h"
 #include "rom/builtins.h"
 #include "rom/map_codecs.h"
@@ -113,7 +114,9 @@ bool ReloadScripts() {
   Engine().Reset();
   Strings().Reset();
   LoadAndRunScripts();
-  return wasOpen && OpenImagePath(reopen);
+  const bool reopened = wasOpen && OpenImagePath(reopen);
+  if (reopened) RefreshPages();
+  return reopened;
 }
 
 void EndProgram() {

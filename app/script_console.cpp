@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "rom/undo_history.h"
 #include "script/script_engine.h"
 
 namespace korvanel {
@@ -12,7 +13,14 @@ bool RunConsoleLine(const char* shown, const char* line, char* result, int32_t c
   if (capacity <= 0) return false;
   double value = 0;
   int32_t kind = 0;
-  if (!Engine().RunLine(line, value, kind)) {
+  bool ran = false;
+  {
+    // Whatever the line changes in the tables and the image is one undo step
+    // named after it ("Undo writebyte(0x7000, 66)").
+    UndoStep step(shown);
+    ran = Engine().RunLine(line, value, kind);
+  }
+  if (!ran) {
     std::snprintf(result, static_cast<size_t>(capacity),
                   "cannot run '%s': no room is left for more script text (reload the scripts)", line);
     return false;

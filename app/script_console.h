@@ -12,7 +12,8 @@ namespace korvanel {
 constexpr int32_t kConsoleLineCapacity = 512;
 constexpr int32_t kConsoleResultCapacity = kConsoleLineCapacity + 64;
 
-// Runs `line` as script text (Engine().RunLine) and writes "SHOWN = VALUE"
+// Runs `line` as script text (Engine().RunLine) as one undo step named
+// `shown`, when it changes something, and writes "SHOWN = VALUE"
 // into `result`: the value with "%.17g", a string value as its text. False,
 // with the reason in `result`, when the engine had no room for the line.
 bool RunConsoleLine(const char* shown, const char* line, char* result, int32_t capacity);

@@ -1,9 +1,14 @@
-// The console's history of typed lines: Up and Down, duplicates, a full history.
+// The console's history of typed lines: Up and Down, duplicates, a full
+// history; and a line that changes the image is one undo step.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/script_console.h"
+#include "app/undo_commands.h"
+#include "rom/undo_history.h"
+#include "tests/rom/scripted_rom.h"
 
 namespace korvanel {
 namespace {
@@ -29,6 +34,28 @@ TEST(ConsoleHistory, StepsBackAndForthAndForgetsTheOldestWhenFull) {
   const char* oldest = nullptr;
   for (const char* line = history.Older(); line; line = history.Older()) oldest = line;
   EXPECT_STREQ(oldest, "5");
+}
+
+class ConsoleSteps : public ScriptedRom {
+ protected:
+  void SetUp() override { Start(kScratchLayoutScript); }
+  bool Run(const char* line) { return RunConsoleLine(line, line, result, sizeof result); }
+  char result[kConsoleResultCapacity] = {};
+};
+
+TEST_F(ConsoleSteps, ALineThatWritesTheImageIsOneUndoStepNamedAfterIt) {
+  ASSERT_TRUE(OpenImage(std::vector<uint8_t>(kImageSize, 0x11)));
+  ASSERT_TRUE(Run("writebyte(0x7000, 66)"));
+  EXPECT_EQ(Image().ReadByte(0x7000), 66);
+  EXPECT_STREQ(History().UndoName(), "writebyte(0x7000, 66)");
+  // A line that only reads is no step.
+  ASSERT_TRUE(Run("readbyte(0x7000)"));
+  EXPECT_STREQ(result, "readbyte(0x7000) = 66");
+  EXPECT_EQ(History().UndoCount(), 1);
+  ASSERT_TRUE(UndoCommand());
+  EXPECT_EQ(Image().ReadByte(0x7000), 0x11);
+  ASSERT_TRUE(RedoCommand());
+  EXPECT_EQ(Image().ReadByte(0x7000), 66);
 }
 
 }  // namespace
