@@ -2,6 +2,7 @@
 #include "app/adjust_toolbar.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,6 +11,7 @@
 #include "rom/undo_history.h"
 #include "script/number_text.h"
 #include "script/script_engine.h"
+#include "table/grid_text.h"
 #include "table/hex_table.h"
 
 namespace korvanel {
@@ -66,12 +68,34 @@ void ApplyMultiplication(const char* boxText) {
   TheDesktop().Invalidate(TheDesktop().MainWindow(), false);
 }
 
+namespace {
+
+// Why the box's text is refused by the rule of every cell entry, or nullptr:
+// a number beyond single precision ("1e99") would put infinity into every
+// selected cell, and what the C library reads as a number but the program's
+// numbers are not ("nan", "inf", "0x10") is no number.
+const char* AdditionRefusal(const char* text, float amount) {
+  if (!std::isfinite(amount)) return kTooLargeForACell;
+  char* end = nullptr;
+  std::strtod(text, &end);
+  const int decimal = DecimalLength(text, Blanks::SpacesAndTabs);
+  if (end != nullptr && end - text > decimal) return kNotACellNumber;
+  return nullptr;
+}
+
+}  // namespace
+
 void ApplyAddition(const char* boxText) {
   float amount = 0.0f;
-  if (!ReadAddition(boxText, &amount) || amount == 0.0f) return;
-  // A number beyond single precision ("1e99") would put infinity into every
-  // selected cell, which no map byte can hold: such input does nothing.
-  if (!std::isfinite(amount)) return;
+  if (!ReadAddition(boxText, &amount)) return;
+  if (const char* refusal = AdditionRefusal(boxText, amount)) {
+    char message[kAdditionTextLimit + 64];
+    std::snprintf(message, sizeof message, "Addition: '%.*s' %s", kAdditionTextLimit, boxText,
+                  refusal);
+    TheDesktop().ShowMessage(message, "");
+    return;
+  }
+  if (amount == 0.0f) return;
   HexTable* table = CurrentTable();
   if (!table) return;
   {

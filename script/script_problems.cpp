@@ -129,6 +129,10 @@ int32_t ScriptEngine::CheckTokens(int32_t from, int32_t to) {
   return problems.Total() - before;
 }
 
+void ScriptEngine::ReportAtCall(const char* text) {
+  if (callSite > 0 && text != nullptr) ReportAt(callSite, true, "%s", text);
+}
+
 void ScriptEngine::ReportFile(const char* file, int32_t line, const char* format, ...) {
   char text[kProblemLength + 1];
   va_list arguments;

@@ -185,6 +185,9 @@ bool QuickDecimal(const char* s, const char* end, double& value) {
 
 constexpr const char* kNotANumber = "is not a number";
 constexpr const char* kTooLarge = "is too large for a cell";
+// The largest magnitude that still rounds to the largest float: FLT_MAX plus
+// half of its last step (2^103).
+constexpr double kLargestRoundingToFloat = static_cast<double>(FLT_MAX) + 0x1p103;
 constexpr const char* kNoNumbers = "holds no numbers";
 
 // The field's reading as a cell value; reason "" for an empty field.
@@ -220,6 +223,23 @@ bool IsPlainNumber(const Field& field, bool decimalComma) {
 }
 
 }  // namespace
+
+const char* const kNotACellNumber = kNotANumber;
+const char* const kTooLargeForACell = kTooLarge;
+
+bool ToCellValue(double number, float& value, const char*& reason) {
+  reason = "";
+  if (std::isnan(number)) {
+    reason = kNotANumber;
+    return false;
+  }
+  if (!(std::fabs(number) < kLargestRoundingToFloat)) {
+    reason = kTooLarge;
+    return false;
+  }
+  value = static_cast<float>(number);
+  return true;
+}
 
 bool ReadCellNumber(const char* text, size_t length, bool decimalComma, float& value,
                     const char*& reason) {
@@ -258,13 +278,9 @@ bool ReadCellNumber(const char* text, size_t length, bool decimalComma, float& v
   } else if (fault != std::errc() || rest != number + length) {
     return false;
   }
-  if (std::fabs(read) > FLT_MAX) {
-    reason = kTooLarge;
-    return false;
-  }
-  value = static_cast<float>(read);
-  reason = "";
-  return true;
+  // What export writes for the largest float ("3.4028235e+38") lies a little
+  // above it as a double, yet rounds to it: it reads back exactly.
+  return ToCellValue(read, value, reason);
 }
 
 bool ReadGrid(const char* text, size_t length, int32_t roomColumns, int32_t roomRows,

@@ -82,6 +82,17 @@ GridTextRequest WholeTable(const HexTable& table);
 bool SelectionBounds(const HexTable& table, int32_t& firstColumn, int32_t& firstRow,
                      int32_t& lastColumn, int32_t& lastRow);
 
+// The one rule for a number that goes into a cell, wherever it comes from (a
+// typed or pasted text, an imported file, korvanel-cli's set, a script's table
+// write): cells hold finite single-precision numbers only. True with the
+// float (a number beyond the largest float by less than half its last step
+// rounds to it); false with the reason: "is not a number" for NaN, "is too
+// large for a cell" for an infinity or anything beyond.
+bool ToCellValue(double number, float& value, const char*& reason);
+// The reasons, as the messages put them after the refused text.
+extern const char* const kNotACellNumber;   // "is not a number"
+extern const char* const kTooLargeForACell;  // "is too large for a cell"
+
 // A cell value typed or read as one field, by the number rules of ReadGrid
 // (a decimal comma only when `decimalComma`): true with the value, or false
 // with the reason ("is not a number", "is too large for a cell"); an empty

@@ -157,6 +157,35 @@ INSTANTIATE_TEST_SUITE_P(
                       AdditionCase{"inf", false, 0}, AdditionCase{"nan", false, 0},
                       AdditionCase{"1e99", false, 0}));
 
+// What the Addition box refuses by the rule of every cell entry is said; text
+// without a number stays the silent no-op it always was.
+TEST_F(ToolbarTest, AdditionSaysWhyANumberNoCellHoldsIsRefused) {
+  SelectPage(3);
+  struct {
+    const char* text;
+    const char* message;
+  } rows[] = {
+      {"nan", "Addition: 'nan' is not a number"},
+      {"inf", "Addition: 'inf' is not a number"},
+      {"0x10", "Addition: '0x10' is not a number"},
+      {"1e99", "Addition: '1e99' is too large for a cell"},
+      {"abc", nullptr},
+      {"", nullptr},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    desktop.messages.clear();
+    ApplyAddition(row.text);
+    ExpectUnchanged();
+    if (row.message) {
+      ASSERT_EQ(desktop.messages.size(), 1u);
+      EXPECT_EQ(desktop.messages[0].text, row.message);
+    } else {
+      EXPECT_TRUE(desktop.messages.empty());
+    }
+  }
+}
+
 TEST_F(ToolbarTest, AdditionReadsAtMostSixtyThreeCharacters) {
   // 63 blanks push the number past the part of the box that is read.
   std::string text(63, ' ');
