@@ -202,7 +202,10 @@ StepOutcome RunStep(const Step& step, CliDesktop& desktop) {
       break;
     case StepKind::Copy:
       // The clipboard of the headless desktop gets it too, as Edit > Copy does.
-      CopySelection(*table, false);
+      if (!CopySelection(*table, false)) {
+        ReportFailure(nullptr, "no cell is selected");
+        break;
+      }
       std::fputs(SelectionText(*table, false).c_str(), stdout);
       break;
     case StepKind::Paste: {
@@ -259,6 +262,7 @@ int Run(int argc, const char* const* argv) {
 #endif
 
   CliDesktop desktop(stdout);
+  desktop.decimalMark = line.decimalMark;
   InstallDesktop(&desktop);
   StartProgram();
   // The program's window comes after the scripts' run; headless, its pages are
