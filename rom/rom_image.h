@@ -70,10 +70,13 @@ class RomImage {
     return value;
   }
   void WriteByte(int64_t address, uint8_t value) {
-    if (Inside(address, 1)) data[address] = value;
+    if (!Inside(address, 1)) return;
+    data[address] = value;
+    if (writeMarks) Mark(address, 1);
   }
   void WriteWord(int64_t address, uint16_t value) {
     if (!Inside(address, 2)) return;
+    if (writeMarks) Mark(address, 2);
     data[address] = static_cast<uint8_t>(value);
     data[address + 1] = static_cast<uint8_t>(value >> 8);
   }
@@ -82,7 +85,15 @@ class RomImage {
     uint32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     for (int i = 0; i < 4; ++i) data[address + i] = static_cast<uint8_t>(bits >> (8 * i));
+    if (writeMarks) Mark(address, 4);
   }
+
+  // While set, each write above marks its bytes of the image (from 0 to
+  // kImageSize - 1) in `writeMarks`, except while `*marksPaused` holds: the
+  // layout report finds so what a trial "save" writes besides the tables' own
+  // encode (which pauses the marks).
+  uint8_t* writeMarks = nullptr;
+  const bool* marksPaused = nullptr;
 
   // The area as the tables read it.
   ByteArea Area() const { return ByteArea{data, kAreaSize}; }
@@ -97,6 +108,10 @@ class RomImage {
   uint8_t data[kAreaSize] = {};
 
  private:
+  void Mark(int64_t address, int64_t length) {
+    if (marksPaused && *marksPaused) return;
+    for (int64_t at = address; at < address + length && at < kImageSize; ++at) writeMarks[at] = 1;
+  }
   bool WriteImageTo(const char* target);
   SaveMethod lastSave = SaveMethod::None;
 };
