@@ -8,7 +8,6 @@
 
 #include "host/headless_desktop.h"
 #include "rom/map_codecs.h"
-#include "rom/script_questions.h"
 #include "rom/session.h"
 #include "script/script_engine.h"
 
@@ -36,12 +35,13 @@ std::string Described(const PlacedRange& range) {
 // A size the scripts give, kept to what a map can have for working out ranges.
 int64_t Side(int32_t answer) { return std::clamp<int64_t>(answer, 0, kLargestMapSide); }
 
-PlacedRange Place(const char* name, const char* function, bool map, int64_t columns, int64_t rows, bool fuel) {
+PlacedRange Place(Session& session, const char* name, const char* function, bool map, int64_t columns,
+                  int64_t rows, bool fuel) {
   PlacedRange range;
   range.name = name;
   range.function = function;
   range.map = map;
-  range.first = AskWhole(function);
+  range.first = AskWhole(session, function);
   range.columns = columns;
   range.rows = rows;
   range.fuel = fuel;
@@ -62,9 +62,8 @@ Session& TrialSession() {
   return *trial;
 }
 
-// The current image, its tables' sizes, maps and values, into `trial`.
-void CopyCurrentInto(Session& trial) {
-  Session& edited = TheSession();
+// The edited image, its tables' sizes, maps and values, into `trial`.
+void CopyInto(Session& trial, const Session& edited) {
   std::memcpy(trial.image.data, edited.image.data, sizeof trial.image.data);
   for (int number = 0; number < kTableCount; ++number) {
     const HexTable& from = edited.tables.tables[number];
@@ -77,29 +76,28 @@ void CopyCurrentInto(Session& trial) {
 
 // Runs "save" on a copy as Save would (the maps encoded before it, settled by
 // a second encode, and after it) and records the image bytes it changed.
-void TrialSave(LayoutReport& report) {
+void TrialSave(Session& edited, LayoutReport& report) {
   static uint8_t before[kImageSize];
   static uint8_t after[kImageSize];
   static uint8_t written[kImageSize];
   static HeadlessDesktop quiet;
   Session& trial = TrialSession();
-  CopyCurrentInto(trial);
+  CopyInto(trial, edited);
   Desktop* shown = &TheDesktop();
   InstallDesktop(&quiet);
   {
     ScriptAction action;
-    SessionScope scope(trial);
     // Each encode chooses the fuel multipliers afresh; the second leaves the
     // bytes that every later encode writes again.
-    WriteBackTables();
-    WriteBackTables();
+    trial.tables.WriteBack();
+    trial.tables.WriteBack();
     std::memcpy(before, trial.image.data, kImageSize);
     // The writes of "save" count even where they leave a byte as it was (a
     // checksum that is right already); the maps' encode inside it does not.
     std::memset(written, 0, sizeof written);
     trial.image.writeMarks = written;
     trial.image.marksPaused = &trial.tables.passInProgress;
-    HostCall("save");
+    HostCall(trial, "save");
     trial.image.writeMarks = nullptr;
     trial.image.marksPaused = nullptr;
     std::memcpy(after, trial.image.data, kImageSize);
@@ -155,21 +153,21 @@ void WarnOfSaveWrites(LayoutReport& report, const PlacedRange& save) {
 
 }  // namespace
 
-LayoutReport MakeLayoutReport() {
+LayoutReport MakeLayoutReport(Session& edited) {
   ScriptAction action;  // one budget for all the questions and the trial save
   LayoutReport report;
-  const int32_t lowColumns = AskWhole("getlofuelx");
-  const int32_t lowRows = AskWhole("getlofuely");
-  const int32_t highColumns = AskWhole("gethifuelx");
-  const int32_t highRows = AskWhole("gethifuely");
+  const int32_t lowColumns = AskWhole(edited, "getlofuelx");
+  const int32_t lowRows = AskWhole(edited, "getlofuely");
+  const int32_t highColumns = AskWhole(edited, "gethifuelx");
+  const int32_t highRows = AskWhole(edited, "gethifuely");
   const int64_t lx = Side(lowColumns), ly = Side(lowRows), hx = Side(highColumns), hy = Side(highRows);
-  report.ranges.push_back(Place("Fuel Lo", "getlofuel", true, lx, ly, true));
-  report.ranges.push_back(Place("Fuel Hi", "gethifuel", true, hx, hy, true));
-  report.ranges.push_back(Place("Ign Lo", "getloign", true, lx, ly, false));
-  report.ranges.push_back(Place("Ign Hi", "gethiign", true, hx, hy, false));
-  report.ranges.push_back(Place("Low-cam rpm axis", "getlorpm", false, 1, ly, false));
-  report.ranges.push_back(Place("High-cam rpm axis", "gethirpm", false, 1, hy, false));
-  report.ranges.push_back(Place("Pressure axis", "getmapscl", false, std::max(lx, hx), 1, false));
+  report.ranges.push_back(Place(edited, "Fuel Lo", "getlofuel", true, lx, ly, true));
+  report.ranges.push_back(Place(edited, "Fuel Hi", "gethifuel", true, hx, hy, true));
+  report.ranges.push_back(Place(edited, "Ign Lo", "getloign", true, lx, ly, false));
+  report.ranges.push_back(Place(edited, "Ign Hi", "gethiign", true, hx, hy, false));
+  report.ranges.push_back(Place(edited, "Low-cam rpm axis", "getlorpm", false, 1, ly, false));
+  report.ranges.push_back(Place(edited, "High-cam rpm axis", "gethirpm", false, 1, hy, false));
+  report.ranges.push_back(Place(edited, "Pressure axis", "getmapscl", false, std::max(lx, hx), 1, false));
   const struct {
     const char* function;
     int32_t answer;
@@ -192,7 +190,7 @@ LayoutReport MakeLayoutReport() {
   report.saveDefined = Engine().DefinitionPlace("save", place, sizeof place);
   if (report.saveDefined) {
     save.place = place;
-    TrialSave(report);
+    TrialSave(edited, report);
     WarnOfSaveWrites(report, save);
   }
   return report;

@@ -9,6 +9,8 @@
 
 namespace korvanel {
 
+class Session;
+
 // One map or axis as the scripts place it now.
 struct PlacedRange {
   const char* name = "";      // "Fuel Lo", "Pressure axis"
@@ -33,14 +35,14 @@ struct LayoutReport {
 };
 
 // Asks the scripts where the maps and axes lie (as Open does) and works out the
-// warnings: a range that runs outside the image (0 to 0x7FFF), ranges that
+// warnings of the image `edited` (the program's own session): a range that runs outside the image (0 to 0x7FFF), ranges that
 // overlap (two maps, or a map and an axis; axes may share bytes), sizes a map
 // cannot have, and bytes that "save" writes inside a map or an axis. What
 // "save" writes is found by running it on a copy of the current image and its
 // tables, with the maps encoded before and after it as Save does; the image,
 // its tables and its history stay as they were, and messages of that run are
 // not shown. The scripts' own variables change as a save would change them.
-LayoutReport MakeLayoutReport();
+LayoutReport MakeLayoutReport(Session& edited);
 
 // The report as text: one line per range, the bytes "save" writes, then the
 // warnings (or "No warnings.").

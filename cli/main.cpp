@@ -151,7 +151,7 @@ StepOutcome RunStep(const Step& step, CliDesktop& desktop) {
       // With an image open the layout's warnings count too; they are worked
       // out first, so that problems their questions meet are listed with the rest.
       std::vector<std::string> warnings;
-      if (Image().IsOpen()) warnings = MakeLayoutReport().warnings;
+      if (Image().IsOpen()) warnings = MakeLayoutReport(ProgramSession()).warnings;
       const ScriptProblems& problems = Engine().Problems();
       for (int32_t i = 0; i < problems.Count(); ++i) std::printf("%s\n", problems.At(i));
       if (problems.Total() > problems.Count())
@@ -161,7 +161,7 @@ StepOutcome RunStep(const Step& step, CliDesktop& desktop) {
       if (problems.Total() > 0 || !warnings.empty()) return StepOutcome::Fail;
       break;
     }
-    case StepKind::Layout: std::fputs(FormatLayoutReport(MakeLayoutReport()).c_str(), stdout); break;
+    case StepKind::Layout: std::fputs(FormatLayoutReport(MakeLayoutReport(ProgramSession())).c_str(), stdout); break;
     case StepKind::Sum: std::fputs(SumBytes(step.whole[0], step.whole[1]).c_str(), stdout); break;
     case StepKind::Reload: ReloadScripts(); break;
     case StepKind::Get:

@@ -6,8 +6,8 @@
 namespace korvanel {
 namespace {
 
-// All zero at static initialisation, so the 80 MB of fixed storage lives in
-// .bss and costs nothing until it is touched.
+// All zero at static initialisation, so the fixed storage lives in .bss and
+// costs nothing until it is touched.
 ScriptEngine theEngine;
 
 }  // namespace
@@ -54,7 +54,7 @@ void ScriptEngine::Teardown() {
 
 const char* ScriptEngine::TokenText(int32_t index) const {
   if (index < 0 || index >= tokens.count) return "";
-  return tokens.slots[TokenStore::kFirst + index].text;
+  return tokens.TextAt(TokenStore::kFirst + index);
 }
 
 }  // namespace korvanel

@@ -296,7 +296,7 @@ bool ScriptEngine::RunLine(const char* text, double& value, int32_t& valueKind) 
   // need not end with ";" (an empty statement after a complete one does nothing).
   AppendTokens(";", 1, tokens);
   lineRefusal = LineRefusal::None;
-  if (tokens.count >= kTokenCapacity) {
+  if (tokens.count >= kTokenCapacity || tokens.textFull) {
     // The line may have been cut short: run none of it, and give the slots back.
     TokenizeAfter("", 0, tokens, kept, false);
     lineRefusal = LineRefusal::NoRoom;
@@ -325,7 +325,7 @@ bool ScriptEngine::RunLine(const char* text, double& value, int32_t& valueKind) 
 
 // "loadscript"(path): appends the file's text, exactly as the argument reads
 // (a string literal keeps its quotes); 1 when it could be opened or created.
-double NativeLoadScript(const char* const* args) {
+double NativeLoadScript(Session*, const char* const* args) {
   return Engine().AppendScriptFile(args[0]) ? 1 : 0;
 }
 
