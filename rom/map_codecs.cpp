@@ -123,6 +123,20 @@ uint8_t FuelByte(float value, int32_t multiplier) {
   return static_cast<uint8_t>(scaled);
 }
 
+// Whether every cell of a column is exactly what the bytes stored for it
+// decode to (at the place this encoder writes them). Such a column is left as
+// it is, multiplier included: encoding it anew could choose a smaller
+// multiplier and round its cells down, a change nobody made.
+bool ColumnIsStored(const RomImage& image, const float* column, const FuelLayout& layout,
+                    int32_t c) {
+  const int32_t multiplier = image.ReadByte(layout.Multiplier(c));
+  for (int32_t r = 0; r < layout.rows; ++r) {
+    const int32_t cell = image.ReadByte(layout.Cell(c, r));
+    if (column[r] != static_cast<float>(cell * multiplier * kFuelUnitsPerStep)) return false;
+  }
+  return true;
+}
+
 void FuelEncode(Session& session, const CamQuestions& cam, const float* values, int32_t columns,
                 int32_t rows) {
   // The encoder lays the map out by the table's own sizes.
@@ -130,6 +144,7 @@ void FuelEncode(Session& session, const CamQuestions& cam, const float* values, 
   RomImage& image = session.image;
   for (int32_t c = 0; c < columns; ++c) {
     const float* column = values + c * kMaxTableSize;
+    if (ColumnIsStored(image, column, layout, c)) continue;
     float largest = 0;
     for (int32_t r = 0; r < rows; ++r)
       if (column[r] > largest) largest = column[r];  // NaN never raises it
