@@ -30,6 +30,9 @@ enum MenuCommand : int {
   kReloadScriptsCommand = 32960,
   kScriptProblemsCommand = 32961,
   kScriptConsoleCommand = 32962,
+  // The layout folder: which folder's scripts are loaded.
+  kOpenLayoutFolderCommand = 32963,
+  kOpenExampleLayoutCommand = 32964,
   // Comparing with a second image.
   kCompareWithCommand = 32970,
   kStopComparingCommand = 32971,
@@ -68,6 +71,8 @@ constexpr MenuEntry kMainMenu[] = {
     {MenuEntryKind::Item, "Compare With...", kCompareWithCommand},
     {MenuEntryKind::Item, "Stop Comparing", kStopComparingCommand},
     {MenuEntryKind::Separator, nullptr, 0},
+    {MenuEntryKind::Item, "Open &Layout Folder...", kOpenLayoutFolderCommand},
+    {MenuEntryKind::Item, "Open Exa&mple Layout", kOpenExampleLayoutCommand},
     {MenuEntryKind::Item, "Reload Scripts", kReloadScriptsCommand},
     {MenuEntryKind::Separator, nullptr, 0},
     {MenuEntryKind::Item, "E&xit", kExitCommand},

@@ -162,13 +162,17 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
                       bool canDrawPictures) {
   line = CommandLine{};
   int at = 1;
-  // -C DIR is an option only before the first step; later it would be a step name.
-  if (at < argc && std::strcmp(argv[at], "-C") == 0) {
-    if (at + 1 >= argc) {
-      reason = "-C needs a directory";
+  // -C DIR and -L DIR (--layout DIR) are options only before the first step;
+  // later they would be step names.
+  while (at < argc) {
+    const bool directory = std::strcmp(argv[at], "-C") == 0;
+    const bool layout = std::strcmp(argv[at], "-L") == 0 || std::strcmp(argv[at], "--layout") == 0;
+    if (!directory && !layout) break;
+    if (at + 1 >= argc || argv[at + 1][0] == '\0') {
+      reason = std::string(argv[at]) + " needs a directory";
       return false;
     }
-    line.directory = argv[at + 1];
+    (directory ? line.directory : line.layout) = argv[at + 1];
     at += 2;
   }
   while (at < argc) {
@@ -293,12 +297,15 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
 
 std::string UsageText(bool canDrawPictures) {
   std::string text =
-      "usage: korvanel-cli [-C DIR] STEP...\n"
+      "usage: korvanel-cli [-C DIR] [-L LAYOUT] STEP...\n"
       "\n"
       "Starts the program headless in DIR (default: the current directory): registers\n"
       "the built-ins, loads \"autoexec.txt\" and every \"*.als\" file and runs them once;\n"
       "then carries out the steps in order and ends as the program does (Close, which\n"
       "calls the scripts' \"close\").\n"
+      "  -L LAYOUT, --layout LAYOUT\n"
+      "                             load the scripts from the folder LAYOUT instead;\n"
+      "                             file names of the steps stay relative to DIR\n"
       "\n"
       "Steps:\n"
       "  open FILE                  File > Open, with FILE chosen in the dialog\n"

@@ -54,6 +54,7 @@ struct Step {
 struct CommandLine {
   bool help = false;
   std::string directory;  // empty: stay where we are
+  std::string layout;     // -L/--layout: the folder of the scripts; empty: as the program picks
   std::vector<Step> steps;
 };
 

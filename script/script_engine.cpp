@@ -35,6 +35,7 @@ void ScriptEngine::Reset() {
   hostFunction = -1;
   stoppedFunction = -1;
   files.Clear();
+  scriptFolder[0] = 0;
   problems.Clear();
   std::memset(reportedAt, 0, sizeof reportedAt);
   std::memset(&dropped, 0, sizeof dropped);

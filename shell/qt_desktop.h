@@ -32,6 +32,8 @@ class QtDesktop : public Desktop {
   void ShowMessage(const char* text, const char* caption) override;
   bool ChooseOpenFile(char* path, int capacity) override;
   bool ChooseSaveFile(char* path, int capacity) override;
+  // File > Open Layout Folder...: a folder dialog.
+  bool ChooseFolder(char* path, int capacity) override;
   void Invalidate(WindowHandle window, bool erase) override;
   WindowHandle MainWindow() override { return mainHandle; }
   void GrowMainWindow() override;
@@ -82,6 +84,9 @@ class QtDesktop : public Desktop {
  protected:
   // The file dialog; overridden by tests. Returns an empty text when cancelled.
   virtual QString RunFileDialog(bool save, const QString& initialName);
+  // The folder dialog, starting in `initialFolder`; overridden by tests. An
+  // empty text when cancelled.
+  virtual QString RunFolderDialog(const QString& initialFolder);
   // Runs a prepared box modally and returns the button that closed it.
   virtual QMessageBox::StandardButton RunBox(QMessageBox& box);
 
