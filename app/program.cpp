@@ -13,6 +13,7 @@
 #include "rom/map_codecs.h"
 #include "rom/map_import.h"
 #include "rom/rom_image.h"
+#include "rom/session.h"
 #include "rom/string_pool.h"
 #include "script/script_engine.h"
 #include "table/brush_cache.h"
@@ -24,42 +25,48 @@ namespace {
 struct Builtin {
   const char* name;
   NativeFunction function;
+  // What it takes, one letter per argument (NativeShape): a address, v value,
+  // t table number, n another number, h handler name, s text, x either;
+  // optional arguments after the '|'.
+  NativeShape shape;
 };
 
-// The built-ins in their fixed order of registration.
+// The built-ins in their fixed order of registration. Those of the image and
+// its tables work in the session the engine hands them.
 constexpr Builtin kBuiltins[] = {
-    {"ResizeTable", NativeResizeTable},
-    {"PopulateTables", NativePopulateTables},
-    {"ImportTable", NativeImportTable},
-    {"OpenFile", NativeOpenFile},
-    {"round", NativeRound},
-    {"DumpTableBuffers", NativeDumpTableBuffers},
-    {"refresh", NativeRefresh},
-    {"gettablevalue", NativeGetTableValue},
-    {"settablevalue", NativeSetTableValue},
-    {"writebyte", NativeWriteByte},
-    {"readbyte", NativeReadByte},
-    {"writeword", NativeWriteWord},
-    {"readword", NativeReadWord},
-    {"readfloat", NativeReadFloat},
-    {"writefloat", NativeWriteFloat},
-    {"MsgBox", NativeMsgBox},
-    {"assemble", NativeAssemble},
-    {"CreateCombo", NativeCreateCombo},
-    {"CreateEdit", NativeCreateEdit},
-    {"CreateBtn", NativeCreateBtn},
-    {"CreateRadio", NativeCreateRadio},
-    {"CreateCheck", NativeCreateCheck},
-    {"CreateBorder", NativeCreateBorder},
-    {"CreateStatic", NativeCreateStatic},
-    {"SetItem", NativeSetItem},
-    {"GetItem", NativeGetItem},
-    {"SetBoostFuelMaps", NativeSetBoostFuelMaps},
-    {"SetIgnitionRetard", NativeSetIgnitionRetard},
+    {"ResizeTable", InSession<NativeResizeTable>, "nnt"},  // columns, rows, table
+    {"PopulateTables", InSession<NativePopulateTables>, ""},
+    {"ImportTable", InSession<NativeImportTable>, "aannn"},  // source, destination, width, height, stride
+    {"OpenFile", InSession<NativeOpenFile>, ""},
+    {"round", InSession<NativeRound>, "vn"},  // value, digits
+    {"DumpTableBuffers", InSession<NativeDumpTableBuffers>, ""},
+    {"refresh", InSession<NativeRefresh>, "|x"},  // any argument at all erases first
+    {"gettablevalue", InSession<NativeGetTableValue>, "nnt"},  // column, row, table
+    {"settablevalue", InSession<NativeSetTableValue>, "nntv"},  // column, row, table, value
+    {"writebyte", InSession<NativeWriteByte>, "av"},
+    {"readbyte", InSession<NativeReadByte>, "a"},
+    {"writeword", InSession<NativeWriteWord>, "av"},
+    {"readword", InSession<NativeReadWord>, "a"},
+    {"readfloat", InSession<NativeReadFloat>, "a"},
+    {"writefloat", InSession<NativeWriteFloat>, "av"},
+    {"MsgBox", InSession<NativeMsgBox>, "s|s"},  // text, caption (empty when left out)
+    {"assemble", InSession<NativeAssemble>, "sa"},  // source, address
+    // x, y, width, height, page, handler, caption
+    {"CreateCombo", NativeCreateCombo, "nnnnnhs"},
+    {"CreateEdit", NativeCreateEdit, "nnnnnh|s"},  // the caption is not shown
+    {"CreateBtn", NativeCreateBtn, "nnnnnhs"},
+    {"CreateRadio", NativeCreateRadio, "nnnnnhs"},
+    {"CreateCheck", NativeCreateCheck, "nnnnnhs"},
+    {"CreateBorder", NativeCreateBorder, "nnnnnhs"},
+    {"CreateStatic", NativeCreateStatic, "nnnnnhs"},
+    {"SetItem", NativeSetItem, "nx"},  // index, text or number
+    {"GetItem", NativeGetItem, "n"},  // index
+    {"SetBoostFuelMaps", InSession<NativeSetBoostFuelMaps>, "n"},  // percent
+    {"SetIgnitionRetard", InSession<NativeSetIgnitionRetard>, "v"},  // amount
     // Added for layout authors after the original 28, so that none of those moves.
-    {"SelectItem", NativeSelectItem},
-    {"SetPageCaption", NativeSetPageCaption},
-    {"StatusText", NativeStatusText},
+    {"SelectItem", NativeSelectItem, "nn"},  // index, position
+    {"SetPageCaption", NativeSetPageCaption, "ns"},  // page, caption
+    {"StatusText", NativeStatusText, "s"},
 };
 static_assert(sizeof kBuiltins / sizeof kBuiltins[0] == 31, "the program offers 31 built-ins");
 
@@ -73,7 +80,10 @@ void DestroyScriptControls() {
 }  // namespace
 
 void RegisterBuiltins() {
-  for (const Builtin& builtin : kBuiltins) Engine().RegisterNative(builtin.name, builtin.function);
+  for (const Builtin& builtin : kBuiltins)
+    Engine().RegisterNative(builtin.name, builtin.function, builtin.shape);
+  // Scripts work in the program's own session unless a host call names another.
+  Engine().SetSession(&ProgramSession());
 }
 
 void InstallProgramHooks() { SetCloseHook(DestroyScriptControls); }
@@ -96,7 +106,7 @@ void StartProgram(const char* layoutFolder) {
   InstallProgramHooks();
   PickStartLayout(layoutFolder);
   LoadAndRunScripts();
-  InstallTableCodecs();
+  InstallTableCodecs(ProgramSession());
 }
 
 bool ReloadScripts() {

@@ -8,7 +8,7 @@
 #include "host/desktop.h"
 #include "platform/file_system.h"
 #include "script/number_text.h"
-#include "rom/script_questions.h"
+#include "rom/session.h"
 #include "rom/undo_history.h"
 #include "script/script_engine.h"
 #include "table/hex_table.h"
@@ -30,11 +30,10 @@ void CopyPath(char* to, const char* from) { std::snprintf(to, kPathCapacity, "%s
 
 }  // namespace
 
+// The dialog comes first: a cancelled one leaves the image open as it was,
+// with its history, and the scripts' "close" runs only for a file chosen.
 bool RomImage::Open() {
   ScriptAction action;  // the open step and all the populating share one work budget
-  if (held) Close();
-  History().Clear();  // a new image starts a new history, even if no file is chosen
-
   char chosen[kDialogCapacity];
   std::snprintf(chosen, sizeof chosen, "%s", kInitialName);
   if (!TheDesktop().ChooseOpenFile(chosen, sizeof chosen)) return false;
@@ -42,9 +41,12 @@ bool RomImage::Open() {
 }
 
 bool RomImage::OpenPath(const char* chosen) {
+  ScriptAction action;
   if (held) Close();
   History().Clear();
   CopyPath(path, chosen);
+  layoutStopped = false;
+  layoutStop[0] = '\0';
 
   // From here the image counts as open, even when the file cannot be opened:
   // the next Open or Close runs Close as usual.
@@ -57,8 +59,15 @@ bool RomImage::OpenPath(const char* chosen) {
     return false;
   }
 
-  HostCall("open");
-  PointTablesAtMaps();
+  {
+    ScriptStopWatch watch;
+    HostCall("open");
+    PointTablesAtMaps(ProgramSession());
+    if (watch.Stopped()) {
+      layoutStopped = true;
+      std::snprintf(layoutStop, sizeof layoutStop, "%s", watch.Function());
+    }
+  }
 
   InvalidateTables(true);
   TheDesktop().Invalidate(TheDesktop().MainWindow(), true);
@@ -66,22 +75,23 @@ bool RomImage::OpenPath(const char* chosen) {
   return true;
 }
 
-void PointTablesAtMaps() {
-  int32_t lowColumns = AskWhole("getlofuelx");
-  int32_t lowRows = AskWhole("getlofuely");
-  int32_t highColumns = AskWhole("gethifuelx");
-  int32_t highRows = AskWhole("gethifuely");
-  int32_t lowIgnition = AskWhole("getloign");
-  int32_t lowFuel = AskWhole("getlofuel");
-  int32_t highIgnition = AskWhole("gethiign");
-  int32_t highFuel = AskWhole("gethifuel");
+void PointTablesAtMaps(Session& session) {
+  int32_t lowColumns = AskWhole(session, "getlofuelx");
+  int32_t lowRows = AskWhole(session, "getlofuely");
+  int32_t highColumns = AskWhole(session, "gethifuelx");
+  int32_t highRows = AskWhole(session, "gethifuely");
+  int32_t lowIgnition = AskWhole(session, "getloign");
+  int32_t lowFuel = AskWhole(session, "getlofuel");
+  int32_t highIgnition = AskWhole(session, "gethiign");
+  int32_t highFuel = AskWhole(session, "gethifuel");
 
   // The ignition maps take their sizes from the fuel maps of the same cam.
-  Table(kIgnLo).SetSource(lowIgnition, lowColumns, lowRows);
-  Table(kIgnHi).SetSource(highIgnition, highColumns, highRows);
-  Table(kFuelLo).SetSource(lowFuel, lowColumns, lowRows);
-  Table(kFuelHi).SetSource(highFuel, highColumns, highRows);
-  PopulateTables();
+  HexTable* tables = session.tables.tables;
+  tables[kIgnLo].SetSource(lowIgnition, lowColumns, lowRows);
+  tables[kIgnHi].SetSource(highIgnition, highColumns, highRows);
+  tables[kFuelLo].SetSource(lowFuel, lowColumns, lowRows);
+  tables[kFuelHi].SetSource(highFuel, highColumns, highRows);
+  session.tables.Populate();
 }
 
 bool RomImage::WriteImageTo(const char* target) {
@@ -95,17 +105,31 @@ bool RomImage::WriteImageTo(const char* target) {
   return false;
 }
 
-bool RomImage::Save() {
-  ScriptAction action;
+bool RomImage::PrepareSave() {
+  ScriptStopWatch watch;
   HostCall("save");
   WriteBackTables();
+  if (!watch.Stopped()) return true;
+  char detail[160];
+  const char* name = watch.Function();
+  if (name[0] != '\0')
+    std::snprintf(detail, sizeof detail,
+                  "the script function %s did not finish; nothing was written", name);
+  else
+    std::snprintf(detail, sizeof detail, "a script did not finish; nothing was written");
+  ReportFailure("Failed to save", detail);
+  return false;
+}
+
+bool RomImage::Save() {
+  ScriptAction action;
+  if (!PrepareSave()) return false;
   return WriteImageTo(path);
 }
 
 bool RomImage::SaveAs() {
   ScriptAction action;
-  HostCall("save");
-  WriteBackTables();
+  if (!PrepareSave()) return false;
   char chosen[kDialogCapacity];
   std::snprintf(chosen, sizeof chosen, "%s", kInitialName);
   if (!TheDesktop().ChooseSaveFile(chosen, sizeof chosen)) return false;

@@ -46,6 +46,13 @@ class RomImage {
   void Close();
 
   bool IsOpen() const { return held; }
+  // The script function that did not finish while the last Open placed the
+  // maps ("open", "getlofuel" and the rest, or the decoders' calls of them):
+  // it ran past the work limit or was refused at the call-depth limit, so the
+  // tables may point anywhere. "" when every call finished, or no Open ran.
+  // The image is then open for reading, but saving it is refused.
+  const char* LayoutStop() const { return layoutStop; }
+  bool LayoutStopped() const { return layoutStopped; }
   // How the last save that wrote a file did it (None before any, and after a failure).
   SaveMethod LastSaveMethod() const { return lastSave; }
   const char* Path() const { return path; }
@@ -98,15 +105,23 @@ class RomImage {
 
  private:
   bool WriteImageTo(const char* target);
+  // Runs "save" and encodes the tables; false, with "Failed to save" shown,
+  // when a script call of it did not finish (nothing is to be written then).
+  bool PrepareSave();
   SaveMethod lastSave = SaveMethod::None;
+  bool layoutStopped = false;
+  char layoutStop[64] = {};
 };
 
-// Asks the scripts for the sizes and addresses of the four maps, points the
-// current session's tables at them and decodes them (the part of Open after
-// its "open" step).
-void PointTablesAtMaps();
+class Session;
 
-// The current session's image (see rom/session.h).
+// Asks the session's scripts for the sizes and addresses of the four maps,
+// points the session's tables at them and decodes them (the part of Open
+// after its "open" step).
+void PointTablesAtMaps(Session& session);
+
+// The image of the program's own session (see rom/session.h), which the File
+// commands Open, Save, Save As and Close act on.
 RomImage& Image();
 
 // Runs at the end of every Close, once the image is cleared and its tables

@@ -30,20 +30,24 @@ bool ArgumentBlock::AddNumber(double value) {
   if (count >= kArgumentSlots) return false;
   numbers[count] = value;
   textPending[count] = true;
+  isText[count] = false;
+  firstToken[count] = 0;
   ++count;
   return true;
 }
 
 bool ArgumentBlock::AddText(const char* text) {
   if (count >= kArgumentSlots) return false;
-  CopyCut(slots[count], text, kArgumentLength);
+  CopyCut(SlotText(count), text, kArgumentLength);
   textPending[count] = false;
+  isText[count] = true;
+  firstToken[count] = 0;
   ++count;
   return true;
 }
 
 void ArgumentBlock::MakeText(int32_t slot) const {
-  FormatNumber(numbers[slot], slots[slot], kArgumentLength + 1);
+  FormatNumber(numbers[slot], SlotText(slot), kArgumentLength + 1);
   textPending[slot] = false;
 }
 
@@ -91,6 +95,7 @@ double ScriptEngine::CallExpression(int32_t leftParen, int32_t count, int32_t fr
                                     int32_t& close) {
   const int32_t firstSymbol = FindTokenSymbol(leftParen - 1);
   if (callNesting >= kCallNesting || OutOfWork()) {
+    if (!OutOfWork()) ReportNestingStop(leftParen - 1, firstSymbol);
     close = SkipGroup(leftParen);
     ChargeTokens(close - leftParen);
     frames[frame].result = 0;
@@ -112,7 +117,9 @@ double ScriptEngine::CallExpression(int32_t leftParen, int32_t count, int32_t fr
     int32_t argumentKind = 0;
     int32_t stop = 0;
     const double value = Evaluate(p, count - (p - leftParen), frame, argumentKind, stop);
+    const int32_t before = block.count;
     WriteArgument(block, value, argumentKind);
+    if (block.count > before) block.firstToken[before] = p;
     if (stop > 0) {
       p = ClampToken(p + stop);
     } else if (kind == TokenKind::LeftBrace) {
@@ -127,7 +134,10 @@ double ScriptEngine::CallExpression(int32_t leftParen, int32_t count, int32_t fr
     }
   }
   close = ClampToken(p);
+  const int32_t outerSite = callSite;
+  callSite = leftParen - 1;
   const double result = CallSymbols(firstSymbol, &block);
+  callSite = outerSite;
   --callNesting;
   frames[frame].result = result;
   return result;
@@ -141,19 +151,36 @@ double ScriptEngine::CallFunction(const char* name, ArgumentBlock* arguments) {
     if (actionNesting == 0) {
       workLeft = StartingBudget();
     } else if (OutOfWork()) {
-      return 0;  // the action's budget is used up: the rest of its calls yield 0
+      // The action's budget is used up: the rest of its calls yield 0, and
+      // each is a call that did not run.
+      NoteStop(FindHostSymbol(name));
+      return 0;
     }
   }
   const int32_t first = FindHostSymbol(name);
   if (first < 0) return 0;
+  const int32_t outerSite = callSite;
+  callSite = 0;
+  double result = 0;
   if (depth == 0) {
     hostFunction = first;
-    return CallSymbols(first, arguments);
+    result = CallSymbols(first, arguments);
+  } else if (evaluationNesting + kCallBackNestingCost > kEvaluationNesting) {
+    if (symbols[first].body > 0) ReportNestingStop(symbols[first].body + 1, first);
+  } else {
+    evaluationNesting += kCallBackNestingCost;
+    result = CallSymbols(first, arguments);
+    evaluationNesting -= kCallBackNestingCost;
   }
-  if (evaluationNesting + kCallBackNestingCost > kEvaluationNesting) return 0;
-  evaluationNesting += kCallBackNestingCost;
-  const double result = CallSymbols(first, arguments);
-  evaluationNesting -= kCallBackNestingCost;
+  callSite = outerSite;
+  return result;
+}
+
+double ScriptEngine::CallFunction(Session& in, const char* name, ArgumentBlock* arguments) {
+  Session* const before = session;
+  session = &in;
+  const double result = CallFunction(name, arguments);
+  session = before;
   return result;
 }
 
@@ -171,12 +198,19 @@ double ScriptEngine::CallSymbols(int32_t firstSymbol, const ArgumentBlock* argum
       const char* texts[kNativeArgumentCount];
       for (int32_t i = 0; i < kNativeArgumentCount; ++i)
         texts[i] = arguments != nullptr ? arguments->Text(i) : "";
-      result = native(texts);
+      if (arguments != nullptr && callSite > 0) ReportTextArguments(s, *arguments);
+      result = native(session, texts);
     } else if (body > 0) {
       const int32_t caller = runningFunction;
       runningFunction = s;
       result = RunScriptFunction(body, symbols[s].plainBrace, arguments);
       runningFunction = caller;
+      if (nestingStopped) {
+        // The body was not run for the nesting limit: told at the call, or at
+        // the function's name when the host called it.
+        nestingStopped = false;
+        ReportNestingStop(callSite > 0 ? callSite : body + 1, s);
+      }
     }
   }
   return result;
@@ -252,8 +286,11 @@ double ScriptEngine::RunScriptFunction(int32_t body, int32_t plainBrace,
     }
   }
   if (brace < 0) return 0;  // no "{" within the scan: nothing runs
-  if (depth >= kFrameCount) return 0;  // deeper than the frames: the call does not run
-  if (evaluationNesting + kCallNestingCost > kEvaluationNesting) return 0;
+  // Deeper than the frames or the nesting limit: the call does not run.
+  if (depth >= kFrameCount || evaluationNesting + kCallNestingCost > kEvaluationNesting) {
+    nestingStopped = true;
+    return 0;
+  }
   const int32_t index = depth;
   Frame& frame = frames[index];
   frame.parent = 0;
@@ -271,14 +308,34 @@ void ScriptEngine::BeginAction() {
   if (actionNesting++ > 0) return;
   workLeft = StartingBudget();
   stoppedFunction = -1;
+  depthStoppedFunction = kNoStop;
   hostFunction = -1;
   if (depth == 0) runningFunction = -1;
 }
 
+void FormatCallDepthStop(const char* function, char* out, size_t capacity) {
+  if (function != nullptr && function[0] != '\0')
+    std::snprintf(out, capacity,
+                  "Script function '%s' stopped: it ran past the call-depth limit of %d nested calls",
+                  function, static_cast<int>(kFrameCount));
+  else
+    std::snprintf(out, capacity, "A script stopped: it ran past the call-depth limit of %d nested calls",
+                  static_cast<int>(kFrameCount));
+}
+
+// One message when the outermost action ends: the work limit, or else the
+// call-depth limit, naming the script function that stopped.
 void ScriptEngine::EndAction() {
   if (actionNesting <= 0) return;  // an end without a beginning changes nothing
-  if (--actionNesting > 0 || !OutOfWork()) return;
-  char text[kNameLength + 64];
+  if (--actionNesting > 0) return;
+  char text[kNameLength + 96];
+  if (depthStoppedFunction != kNoStop && !OutOfWork()) {
+    FormatCallDepthStop(StopName(depthStoppedFunction), text, sizeof text);
+    depthStoppedFunction = kNoStop;
+    TheDesktop().ShowMessage(text, "");
+    return;
+  }
+  if (!OutOfWork()) return;
   if (stoppedFunction >= 0 && stoppedFunction < symbols.Count()) {
     std::snprintf(text, sizeof text, "Script function '%s' stopped: it ran past the work limit",
                   symbols[stoppedFunction].name);
@@ -289,5 +346,7 @@ void ScriptEngine::EndAction() {
 }
 
 double HostCall(const char* name) { return Engine().CallFunction(name, nullptr); }
+
+double HostCall(Session& session, const char* name) { return Engine().CallFunction(session, name, nullptr); }
 
 }  // namespace korvanel

@@ -22,7 +22,7 @@ namespace korvanel {
 struct ArgumentBlock;  // 64 argument slots of 256 bytes (script/calls.h)
 
 // The built-in "loadscript" that LoadStartupScripts registers.
-double NativeLoadScript(const char* const* args);
+double NativeLoadScript(Session*, const char* const* args);
 
 // Whether `folder` (empty: the current directory) holds scripts to start
 // from: an "autoexec.txt" that is no directory, or a "*.als" file that the
@@ -36,7 +36,9 @@ class ScriptEngine {
 
   // Adds a function symbol bound to `function`; true, except when the symbol
   // table is full (1,024 symbols), which refuses the symbol and gives false.
-  bool RegisterNative(const char* name, NativeFunction function);
+  // With a `shape` (see NativeShape) the check of the scripts counts the
+  // arguments of its calls, and a run tells of text given where it reads a number.
+  bool RegisterNative(const char* name, NativeFunction function, NativeShape shape = nullptr);
 
   // The folder the scripts are read from (the layout folder): "autoexec.txt",
   // the "*.als" files and every name "loadscript" is given that is not
@@ -74,7 +76,17 @@ class ScriptEngine {
 
   // Calls every function symbol of `name` in definition order; the last
   // result counts, 0 when the name names nothing. The host passes no arguments.
+  // The natives the call reaches are handed the engine's own session.
   double CallFunction(const char* name, ArgumentBlock* arguments = nullptr);
+  // The same in `in`: every native the call reaches, however deep, is handed
+  // `in`; afterwards the session before it serves again, whichever way the call ends.
+  double CallFunction(Session& in, const char* name, ArgumentBlock* arguments = nullptr);
+
+  // The session natives are handed when no host call names one: at start-up,
+  // for a typed line, and for host calls without a session. The program sets
+  // its own edited session; Reset keeps it (it is the host's, not the scripts').
+  void SetSession(Session* own) { session = own; }
+  Session* CurrentSession() const { return session; }
 
   // End of program: depth back to 0, input closed; symbols stay callable.
   void Teardown();
@@ -86,7 +98,7 @@ class ScriptEngine {
   // parameter, or 64 tokens passed by an evaluation or a block scan. The pass limits bound
   // every single loop, but nested loops, blocks and calls can still multiply
   // work without end; this ends such runs. A limit of 0 means none.
-  static constexpr int64_t kDefaultWorkLimit = int64_t{1} << 25;  // about half a second
+  static constexpr int64_t kDefaultWorkLimit = kRunWorkLimit;
   // Reset brings back the default. A limit set here applies to host calls
   // and to actions alike.
   void SetWorkLimit(int64_t units) { workLimit = units > 0 ? units : -1; }
@@ -102,16 +114,56 @@ class ScriptEngine {
   // script function that was running. An ordinary 3000 x 3000 nested loop
   // needs 18 to 45 million units; the default ends a runaway action within
   // about two seconds.
-  static constexpr int64_t kDefaultActionWorkLimit = int64_t{1} << 26;
+  static constexpr int64_t kDefaultActionWorkLimit = kActionWorkLimit;
   void BeginAction();
   void EndAction();
   bool InAction() const { return actionNesting > 0; }
+  // Whether the budget of the run (or action) in progress is used up: every
+  // further script call then yields 0 without running.
+  bool WorkUsedUp() const { return OutOfWork(); }
+
+  // Stops: a run that ran past the work limit, or a call refused at the
+  // call-depth limit (nested calls, frames or nesting beyond their limits),
+  // did not finish what it was asked. The engine remembers the script
+  // function of the first stop since the last TakeFirstStop; ScriptStopWatch
+  // below is how the host asks whether its calls finished.
+  // The first stop's function: a symbol index, kNoStop when there was none,
+  // kUnnamedStop when no function was running.
+  static constexpr int32_t kNoStop = -1;
+  static constexpr int32_t kUnnamedStop = -2;
+  int32_t TakeFirstStop() {
+    const int32_t first = firstStop;
+    firstStop = kNoStop;
+    return first;
+  }
+  // Puts back an outer watch's first stop, unless it had none.
+  void KeepFirstStop(int32_t outer) {
+    if (outer != kNoStop) firstStop = outer;
+  }
+  int32_t FirstStop() const { return firstStop; }
+  // The name of a stop's function ("" for an unnamed one).
+  const char* StopName(int32_t stop) const {
+    return stop >= 0 && stop < symbols.Count() ? symbols[stop].name : "";
+  }
   // What is almost certainly a mistake in the scripts, found while loading
   // (braces and parentheses never closed or never opened, strings never
   // closed, names the table refused, text past the limits) and while running
   // (a call of an undeclared name, an assignment to one; once per place).
   // Finding them changes nothing of how the scripts run.
   const ScriptProblems& Problems() const { return problems; }
+  // Reads every statement of the loaded scripts again, run or not, and
+  // reports what it finds that was not reported before (the start-up run
+  // does this once, after its statements ran): names that nothing declares
+  // (called, read or assigned), calls whose arguments do not fit the
+  // built-in's shape or the script function's parameters, text where a
+  // built-in reads a number, handler names that name no function, a "return"
+  // outside any function. Names declared anywhere in the text, or in text
+  // that "loadscript" added, count as declared. Returns how many problems it
+  // reported. Changes nothing of what the scripts do.
+  int32_t CheckScripts();
+  // Tells of a script file that was not loaded, or not wholly, as a problem
+  // "FILE:LINE: text" (the loading itself tells the desktop too).
+  void ReportFile(const char* file, int32_t line, const char* format, ...);
   // Whether any symbol (variable, function or built-in) has this name.
   bool Declares(const char* name) const { return name != nullptr && symbols.Find(name) >= 0; }
 
@@ -176,6 +228,7 @@ class ScriptEngine {
                       int32_t& valueKind);
   double ExecuteFor(int32_t first, int32_t count, double previous, int32_t frame,
                     int32_t& valueKind);
+  bool ForConditionStillHolds(int32_t condition, int32_t semicolon, int32_t frame);
   double RunNestedBlock(int32_t firstToken, int32_t count, int32_t parent, int32_t& valueKind);
   int32_t BracedBodyAfterPlainCondition(int32_t first, int32_t count) const;
   double RunWhileBody(int32_t first, int32_t count, int32_t brace, int32_t frame,
@@ -221,8 +274,23 @@ class ScriptEngine {
   // Remembers, when an action's budget runs out, which script function was
   // running as its last unit was taken.
   void NoteOutOfWork() {
+    NoteStop(hostFunction);
     if (actionNesting > 0 && stoppedFunction < 0)
       stoppedFunction = runningFunction >= 0 ? runningFunction : hostFunction;
+  }
+  // A run or call that did not finish. The stop is the host's: `symbol` is the
+  // script function the host called (-1: none known).
+  void NoteStop(int32_t symbol) {
+    if (firstStop == kNoStop) firstStop = symbol >= 0 ? symbol : kUnnamedStop;
+  }
+  // A call refused at the call-depth limit: a stop of the function the host
+  // called, and the action's message names the function refused (`symbol`;
+  // -1 names the one running).
+  void NoteCallDepthStop(int32_t symbol) {
+    if (symbol < 0) symbol = runningFunction >= 0 ? runningFunction : hostFunction;
+    NoteStop(hostFunction >= 0 ? hostFunction : symbol);
+    if (actionNesting > 0 && depthStoppedFunction == kNoStop)
+      depthStoppedFunction = symbol >= 0 ? symbol : kUnnamedStop;
   }
   int64_t StartingBudget() const {
     if (workLimit != 0) return workLimit;
@@ -241,14 +309,33 @@ class ScriptEngine {
   // Problems (script_problems.cpp): a line "FILE:LINE: text" for the place of
   // `token`, once per token with `oncePerPlace`.
   void ReportAt(int32_t token, bool oncePerPlace, const char* format, ...);
-  void CheckTokens();
+  // Braces, parentheses and strings of the tokens from `from` to `to`; how
+  // many problems were found.
+  int32_t CheckTokens(int32_t from, int32_t to);
+  // A block, call or evaluation that the nesting limit did not run, at the
+  // place it stands (once per place); `function` the symbol of a script
+  // function that was not run, -1 for a block or an evaluation.
+  void ReportNestingStop(int32_t token, int32_t function);
+  // A run's text given where a built-in of that shape reads a number.
+  void ReportTextArguments(int32_t symbol, const ArgumentBlock& arguments);
+
+  // The check of the scripts (static_check.cpp).
+  void CheckFunctions(int32_t from, int32_t to);
+  int32_t CloseOfGroup(int32_t open) const;
+  int32_t CloseOfBlock(int32_t open) const;
+  int32_t DefinitionBrace(int32_t t) const;
+  int32_t ParameterCount(int32_t body) const;
+  int32_t SplitArguments(int32_t open, int32_t* first, int32_t capacity, int32_t& close) const;
+  void CheckNativeCall(int32_t name, NativeShape shape);
+  void CheckHandlerName(int32_t literal);
+  void CheckScriptCall(int32_t name, uint32_t parameterCounts);
   void ReportRefusedName(int32_t nameToken) {
     TellOfNamesLeftOut(nameToken);
     ReportAt(nameToken, true, "'%s' is not declared: the table of %d names is full", Text(nameToken),
              static_cast<int>(kSymbolCapacity));
   }
 
-  const char* Text(int32_t token) const { return tokens.slots[token].text; }
+  const char* Text(int32_t token) const { return tokens.TextAt(token); }
   TokenKind Kind(int32_t token) const { return tokens.info[token].kind; }
   int32_t ClampToken(int32_t token) const {
     return token > tokens.EndIndex() ? tokens.EndIndex() : token;
@@ -256,12 +343,24 @@ class ScriptEngine {
 
   char scriptText[kScriptTextCapacity];
   int32_t textLength;
+  // How much of the text the start-up run tokenized; text after it came from
+  // "loadscript" and is never run.
+  int32_t tokenizedLength;
   Frame frames[kFrameCount];
   TokenStore tokens;
   int32_t depth;
   FileHandle input;  // "autoexec.txt", held open until teardown while inputHeld
   bool inputHeld;
   SymbolTable symbols;
+  // The shape each native symbol was registered with (nullptr: none).
+  NativeShape nativeShapes[kSymbolCapacity];
+  // The name token of the call a script is making now, 0 for a host call:
+  // where a problem of the call itself (text given for a number, nesting
+  // too deep) is placed.
+  int32_t callSite;
+  // Set by a script function that the nesting limit kept from running, for
+  // its caller to tell where the call stands.
+  bool nestingStopped;
   // The full text bound to each symbol as a string parameter (its `text` keeps
   // the first 31 characters); string values of bound parameters refer here.
   char boundTexts[kSymbolCapacity][kArgumentLength + 1];
@@ -286,12 +385,18 @@ class ScriptEngine {
   int32_t runningFunction;
   int32_t hostFunction;
   int32_t stoppedFunction;
+  // The first script function refused at the call-depth limit in the action
+  // (kNoStop for none), and the first stop since the host last asked.
+  int32_t depthStoppedFunction;
+  int32_t firstStop;
   ScriptFileTable files;
   char scriptFolder[kScriptFolderCapacity];
   ScriptProblems problems;
   // One flag per token slot: a problem at this place was reported already.
   bool reportedAt[TokenStore::kSlotCount];
   DroppedText dropped;
+  // The session natives are handed now (see SetSession and CallFunction).
+  Session* session = nullptr;
 };
 
 // The one engine of the program.
@@ -306,7 +411,36 @@ class ScriptAction {
   ScriptAction& operator=(const ScriptAction&) = delete;
 };
 
+// Whether the script calls made while it lives all finished: none ran past the
+// work limit or was refused at the call-depth limit. Watches nest; an outer
+// one sees the stops of an inner one too.
+class ScriptStopWatch {
+ public:
+  ScriptStopWatch() : outer(Engine().TakeFirstStop()) {}
+  ~ScriptStopWatch() {
+    if (Engine().FirstStop() == ScriptEngine::kNoStop) Engine().KeepFirstStop(outer);
+  }
+  ScriptStopWatch(const ScriptStopWatch&) = delete;
+  ScriptStopWatch& operator=(const ScriptStopWatch&) = delete;
+  // True when a call stopped, or the budget was used up before they ran.
+  bool Stopped() const {
+    return Engine().FirstStop() != ScriptEngine::kNoStop || Engine().WorkUsedUp();
+  }
+  // The script function that stopped first ("" when none is known).
+  const char* Function() const { return Engine().StopName(Engine().FirstStop()); }
+
+ private:
+  int32_t outer;
+};
+
+// The message of a script function refused at the call-depth limit (an empty
+// name for a run with no function): "Script function 'NAME' stopped: it ran
+// past the call-depth limit of 1024 nested calls". One place, for every report of it.
+void FormatCallDepthStop(const char* function, char* out, size_t capacity);
+
 // Shorthand for a host call: Engine().CallFunction(name).
 double HostCall(const char* name);
+// A host call in `session`: Engine().CallFunction(session, name).
+double HostCall(Session& session, const char* name);
 
 }  // namespace korvanel

@@ -34,6 +34,9 @@ class QtDesktop : public Desktop {
   bool ChooseSaveFile(char* path, int capacity) override;
   // File > Open Layout Folder...: a folder dialog.
   bool ChooseFolder(char* path, int capacity) override;
+  bool ChooseFile(bool save, const FileDialogText& text, char* path, int capacity) override;
+  // The decimal mark of the user's QLocale.
+  char DecimalMark() override;
   void Invalidate(WindowHandle window, bool erase) override;
   WindowHandle MainWindow() override { return mainHandle; }
   void GrowMainWindow() override;
@@ -57,6 +60,7 @@ class QtDesktop : public Desktop {
   void MoveWindow(WindowHandle window, int x, int y, int width, int height) override;
   bool ReadClipboardText(std::string& text) override;
   void WriteClipboardText(const std::string& text) override;
+  void WriteClipboardTable(const std::string& text, const std::string& html) override;
 
   bool IsPage(const QWidget* widget) const;
 
@@ -87,6 +91,9 @@ class QtDesktop : public Desktop {
   // The folder dialog, starting in `initialFolder`; overridden by tests. An
   // empty text when cancelled.
   virtual QString RunFolderDialog(const QString& initialFolder);
+  // The title and filters of the dialog being asked for, when it has its own
+  // (empty otherwise: an image's dialog).
+  QString dialogTitle, dialogFilters;
   // Runs a prepared box modally and returns the button that closed it.
   virtual QMessageBox::StandardButton RunBox(QMessageBox& box);
 

@@ -40,6 +40,8 @@ class TableWidget : public QWidget {
   void hoverChanged();
   // The hint's button for the example layout was pressed.
   void exampleLayoutRequested();
+  // A double click on a data cell: the value editor is to open on it.
+  void editRequested();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -176,7 +176,7 @@ TEST_F(CliTest, RefusedCommandLinesRunNothing) {
 TEST_F(CliTest, HelpAndAMissingFolder) {
   Result r = Run({"--help"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out.rfind("usage: korvanel-cli [-C DIR] [-L LAYOUT] STEP...\n", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.rfind("usage: korvanel-cli [-C DIR] [-L LAYOUT] [--locale NAME] STEP...\n", 0), 0u) << r.out;
   for (const char* step : {"dump TABLE", "view grid|2D|3D", "png TABLE FILE WIDTH HEIGHT",
                            "controls", "click INDEX", "pick INDEX ITEM", "type INDEX TEXT",
                            "turn YAW PITCH"})

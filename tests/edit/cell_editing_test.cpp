@@ -113,7 +113,10 @@ TEST_F(CellEditingTest, CopyPutsTheSelectionOnTheClipboardAndPasteReadsItBack) {
   Fuel().SetSelected(0, 0, true);
   Fuel().SetSelected(1, 1, true);
   RunCommand(kCopyCommand);
-  EXPECT_EQ(desktop.clipboard, "1.00\t\n\t2.50\n");
+  // Every digit of the stored value, and an HTML table whose cells carry it.
+  EXPECT_EQ(desktop.clipboard, "1\t\n\t2.5\n");
+  EXPECT_NE(desktop.clipboardHtml.find("<td sdval=\"2.5\" x:num=\"2.5\">2.5</td>"), std::string::npos)
+      << desktop.clipboardHtml;
   bool enabled = false;
   char text[64];
   enabled = MenuItemState(kCopyCommand, text, sizeof text);

@@ -232,7 +232,10 @@ TEST_F(UndoHistoryTest, CloseAndOpenClearTheHistory) {
   EXPECT_FALSE(History().CanUndo());
   { UndoStep step("Add"); Table(kIgnLo).SetValue(0, 0, 2.0f); }
   ASSERT_TRUE(History().CanUndo());
-  Image().Open();  // the dialog is cancelled: the history is gone all the same
+  Image().Open();  // the dialog is cancelled: the image stays, and so does its history
+  EXPECT_TRUE(History().CanUndo());
+  desktop.openAnswers.push_back("no-such-image.bin");
+  Image().Open();  // a file chosen, even one that fails to open: a new history
   EXPECT_FALSE(History().CanUndo());
 }
 

@@ -125,8 +125,10 @@ TEST_F(DocumentWindowTest, WithoutAnImageTheItemsThatNeedOneAreOffAndThePagesSho
   expectState(true);
   QImage grid = Grab(kFuelLo);
   EXPECT_NE(grid.pixelColor(CellPoint(0, 0)), grid.pixelColor(2, 2)) << "cells are back";
-  // An Open whose dialog is cancelled leaves no image, and the hint.
+  // An Open whose dialog is cancelled keeps the image; Close leaves the hint.
   window->RunMenuCommand(kOpenCommand);
+  expectState(true);
+  window->RunMenuCommand(kCloseCommand);
   expectState(false);
   // With no image a click selects nothing.
   Table(kFuelLo).ClearSelection();

@@ -112,13 +112,17 @@ TEST_F(EditingTest, CopyAndPasteGoThroughTheSystemClipboard) {
   QCoreApplication::processEvents();  // the menu items follow the selection
   QGuiApplication::clipboard()->clear();
   QTest::keyClick(window.data(), Qt::Key_C, Qt::ControlModifier);
-  EXPECT_EQ(QGuiApplication::clipboard()->text(), "10.00\t20.00\n11.00\t21.00\n");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "10\t20\n11\t21\n");
+  // Beside the text, an HTML table whose cells say their numbers in any locale.
+  EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->html().contains(
+      "<td sdval=\"21\" x:num=\"21\">21</td>"));
   QTest::keyClick(window.data(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(QGuiApplication::clipboard()->text(),
-            "kPa\t20 In/Hg\t40 In/Hg\n1000\t10.00\t20.00\n1400\t11.00\t21.00\n");
+            "kPa\t20 In/Hg\t40 In/Hg\n1000\t10\t20\n1400\t11\t21\n");
 
-  // What a spreadsheet puts there: CRLF lines, a label row and column.
-  QGuiApplication::clipboard()->setText("RPM\t0\t20\r\n1000\t1.5\t2.5\r\n1400\t3.5\t4.5\r\n");
+  // What a spreadsheet puts there: CRLF lines, a label row and column that
+  // place the block where the cursor is.
+  QGuiApplication::clipboard()->setText("RPM\t0\t20\r\n1400\t1.5\t2.5\r\n1800\t3.5\t4.5\r\n");
   ClickCell(0, 1);
   QTest::keyClick(window.data(), Qt::Key_V, Qt::ControlModifier);
   HexTable& fuel = Table(kFuelLo);
