@@ -30,9 +30,10 @@ enum MenuCommand : int {
   kReloadScriptsCommand = 32960,
   kScriptProblemsCommand = 32961,
   kScriptConsoleCommand = 32962,
+  kLayoutReportCommand = 32963,
   // The layout folder: which folder's scripts are loaded.
-  kOpenLayoutFolderCommand = 32963,
-  kOpenExampleLayoutCommand = 32964,
+  kOpenLayoutFolderCommand = 32965,
+  kOpenExampleLayoutCommand = 32966,
   // Comparing with a second image.
   kCompareWithCommand = 32970,
   kStopComparingCommand = 32971,
@@ -102,6 +103,7 @@ constexpr MenuEntry kMainMenu[] = {
     {MenuEntryKind::Popup, "&Tools", 0},
     {MenuEntryKind::Item, "Script &Problems", kScriptProblemsCommand},
     {MenuEntryKind::Item, "Script &Console", kScriptConsoleCommand},
+    {MenuEntryKind::Item, "&Layout Report", kLayoutReportCommand},
     {MenuEntryKind::Separator, nullptr, 0},
     {MenuEntryKind::Item, "Show Differences", kShowDifferencesCommand},
     {MenuEntryKind::Item, "Compare Report", kCompareReportCommand},
@@ -141,6 +143,7 @@ enum class CommandOutcome {
   ShowScriptProblems,  // the window shows its panel of script problems
   ShowScriptConsole,   // the window shows its script console
   ShowCompareReport,   // the window shows the bytes outside the maps that differ
+  ShowLayoutReport,    // the window shows where the scripts place the maps, and its warnings
 };
 
 // How a menu item shows now: its text ("&Undo Multiply" once a Multiply can
