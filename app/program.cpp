@@ -7,6 +7,7 @@
 #include "app/comparison.h"
 #include "app/control_registry.h"
 #include "app/document.h"
+#include "app/layout_folder.h"
 #include "app/undo_commands.h"
 #include "rom/boost_maps.h"
 #include "rom/builtins.h"
@@ -90,17 +91,21 @@ void InstallProgramHooks() { SetCloseHook(DestroyScriptControls); }
 
 namespace {
 
-// The built-ins, then "autoexec.txt" and the "*.als" files, run once.
+// The built-ins, then "autoexec.txt" and the "*.als" files of the layout
+// folder, run once. Without a layout nothing is read, and nothing is written
+// into a folder that holds no scripts (no empty "autoexec.txt").
 void LoadAndRunScripts() {
   RegisterBuiltins();
-  Engine().LoadStartupScripts("autoexec.txt");
+  if (LayoutLoaded() && FolderHasScripts(LayoutFolder()) && Engine().SetScriptFolder(LayoutFolder()))
+    Engine().LoadStartupScripts("autoexec.txt");
   Engine().RunScript();
 }
 
 }  // namespace
 
-void StartProgram() {
+void StartProgram(const char* layoutFolder) {
   InstallProgramHooks();
+  PickStartLayout(layoutFolder);
   LoadAndRunScripts();
   InstallTableCodecs(ProgramSession());
 }
@@ -113,6 +118,8 @@ bool ReloadScripts() {
   Controls().DestroyAll();
   Engine().Reset();
   Strings().Reset();
+  // A start without a layout looks again: the current directory may hold scripts by now.
+  if (!LayoutLoaded()) PickStartLayout(nullptr);
   LoadAndRunScripts();
   const bool reopened = wasOpen && OpenImagePath(reopen);
   if (reopened) RefreshPages();
