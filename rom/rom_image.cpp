@@ -107,8 +107,13 @@ bool RomImage::WriteImageTo(const char* target) {
 
 bool RomImage::PrepareSave() {
   ScriptStopWatch watch;
-  HostCall("save");
-  WriteBackTables();
+  {
+    // A save rides on the newest step: undoing that step puts back the bytes
+    // written here for it.
+    UndoStep riding("Save", UndoScope::Everything, UndoKind::Save);
+    HostCall("save");
+    WriteBackTables();
+  }
   if (!watch.Stopped()) return true;
   char detail[160];
   const char* name = watch.Function();
@@ -153,5 +158,36 @@ void RomImage::Close() {
 }
 
 void SetCloseHook(CloseHook hook) { closeHook = hook; }
+
+namespace {
+// The area as it was, for a trial that wrote more bytes than its log notes;
+// only one trial runs at a time.
+uint8_t wholeArea[kAreaSize];
+}  // namespace
+
+void TrialLog::Note(const uint8_t* data, int64_t address, int64_t length) {
+  if (whole) return;
+  if (count + length > kNotedBytes) {
+    // The area now, with the noted bytes put back, is the area as it was.
+    std::memcpy(wholeArea, data, sizeof wholeArea);
+    for (int32_t i = count - 1; i >= 0; --i) wholeArea[addresses[i]] = before[i];
+    whole = true;
+    return;
+  }
+  for (int64_t i = 0; i < length; ++i) {
+    addresses[count] = static_cast<int32_t>(address + i);
+    before[count] = data[address + i];
+    ++count;
+  }
+}
+
+void TrialLog::Restore(uint8_t* data) {
+  if (whole) {
+    std::memcpy(data, wholeArea, sizeof wholeArea);
+  } else {
+    for (int32_t i = count - 1; i >= 0; --i) data[addresses[i]] = before[i];
+  }
+  Start();
+}
 
 }  // namespace korvanel
