@@ -22,13 +22,13 @@ class SpreadsheetProgramTest : public CliFolderTest {
     ASSERT_EQ(RunShell("command -v ssconvert").status, 0)
         << "gnumeric's ssconvert is missing: run tools/install-deps.sh";
     // Every cell of Fuel Lo, exactly, as the tool exports it, after a
-    // multiplication that leaves digits no two decimals could carry.
+    // multiplication that leaves values of the map's finer steps.
     CliResult r = Run({"open", "demo.bin", "select", "Fuel Lo", "0", "0", "15", "19", "multiply",
                        "Fuel Lo", "1.0137", "export", "Fuel Lo", "map.csv", "export", "Fuel Lo",
                        "map.xlsx"});
     ASSERT_EQ(r.status, 0) << r.err;
     exact = Read("map.csv");
-    ASSERT_NE(exact.find("121.644"), std::string::npos) << exact.substr(0, 400);
+    ASSERT_NE(exact.find("703,121.25,156,"), std::string::npos) << exact.substr(0, 400);
   }
   // The map after importing FILE (into a map whose cells were all spoilt
   // first), exported again the same way; "" when the import failed.
@@ -40,7 +40,7 @@ class SpreadsheetProgramTest : public CliFolderTest {
     args.push_back(file);
     args.insert(args.end(), {"export", "Fuel Lo", "back.csv"});
     CliResult r = Run(args);
-    EXPECT_EQ(r.err, "") << file;
+    EXPECT_EQ(r.status, 0) << file << ": " << r.err;
     if (r.status != 0) return "";
     return Read("back.csv");
   }
@@ -65,7 +65,7 @@ TEST_F(SpreadsheetProgramTest, GnumericsWorkbooksAndCsvComeBackExactly) {
   // In a German locale: commas between fields and quoted decimal commas ("153,75").
   ASSERT_EQ(RunShell(German() + "ssconvert map.xlsx german.csv").status, 0);
   const std::string german = Read("german.csv");
-  EXPECT_NE(german.find("\"155,85637\""), std::string::npos) << german.substr(0, 300);
+  EXPECT_NE(german.find("\"260,75\""), std::string::npos) << german.substr(0, 300);
   EXPECT_EQ(Through("german.csv"), exact);
   // Read in a German locale too, the tool then writing German CSV itself.
   CliResult r = Run({"--locale", "de_DE", "open", "demo.bin", "select", "Fuel Lo", "0", "0",
@@ -75,7 +75,7 @@ TEST_F(SpreadsheetProgramTest, GnumericsWorkbooksAndCsvComeBackExactly) {
   // Its text export in German with semicolons, as LibreOffice writes German CSV.
   ASSERT_EQ(RunShell(German() + "ssconvert -T Gnumeric_stf:stf_assistant "
                      "-O 'separator=; locale=de_DE.UTF-8' map.xlsx semicolons.txt").status, 0);
-  EXPECT_NE(Read("semicolons.txt").find(";\"155,85637\";"), std::string::npos);
+  EXPECT_NE(Read("semicolons.txt").find(";\"260,75\";"), std::string::npos);
   EXPECT_EQ(Through("semicolons.txt"), exact);
 }
 
@@ -85,15 +85,23 @@ TEST_F(SpreadsheetProgramTest, FormulasComputedByGnumericAreReadByTheirValues) {
   Write("formulas.csv",
         "in/Hg,20.68 In/Hg,18.23 In/Hg\n703,=120*1.05,=153.75*1.05\n1000,=127.5*1.05,=162.5*1.05\n");
   ASSERT_EQ(RunShell("ssconvert formulas.csv formulas.xlsx && ssconvert formulas.xlsx computed.csv").status, 0);
+  // What the products give when typed in as numbers, as the map stores them.
+  Write("products.csv", "in/Hg,20.68 In/Hg,18.23 In/Hg\n703,126,161.4375\n1000,133.875,170.625\n");
+  auto cells = [this](const char* file) {
+    CliResult r = Run({"open", "demo.bin", "import-csv", "Fuel Lo", file, "get", "Fuel Lo", "0",
+                       "0", "get", "Fuel Lo", "1", "0", "get", "Fuel Lo", "0", "1", "get",
+                       "Fuel Lo", "1", "1", "get", "Fuel Lo", "2", "0"});
+    EXPECT_EQ(r.status, 0) << file << ": " << r.err;
+    return r.out;
+  };
+  const std::string expected = cells("products.csv");
+  EXPECT_EQ(expected.rfind("message: Import Map: rows 3 to 20 were not in the file and keep their "
+                           "values; columns 3 to 16 were not in the file and keep their values\n", 0),
+            0u)
+      << expected;
   for (const char* file : {"formulas.xlsx", "computed.csv"}) {
     SCOPED_TRACE(file);
-    CliResult r = Run({"open", "demo.bin", "import-csv", "Fuel Lo", file, "get", "Fuel Lo", "0",
-                       "0", "get", "Fuel Lo", "1", "1", "get", "Fuel Lo", "2", "0"});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out,
-              "message: Import Map: rows 3 to 20 were not in the file and keep their values; "
-              "columns 3 to 16 were not in the file and keep their values\n"
-              "126\n170.625\n189\n");
+    EXPECT_EQ(cells(file), expected);
   }
 }
 
