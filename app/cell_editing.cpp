@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/page_table.h"
 #include "host/desktop.h"
 #include "platform/file_system.h"
 #include "rom/undo_history.h"
@@ -325,7 +326,13 @@ EditingKey OnEditingKey(HexTable& table, int32_t virtualKey, bool shift, bool ct
   if ((virtualKey == VK_F2 || virtualKey == VK_RETURN) && !shift && table.viewMode == kGridView &&
       FirstSelectedCell(table, selectedColumn, selectedRow))
     return EditingKey::EditCurrent;
-  const bool opens = (typed >= '0' && typed <= '9') || typed == '-' || typed == '.';
+  // The main keyboard's + and - step the selected cells as the keypad's do.
+  if (typed == '+' || typed == '-') {
+    Pages().SendToCurrent(TheDesktop().MainWindow(), PageMessage::Key,
+                          static_cast<uintptr_t>(typed == '+' ? VK_ADD : VK_SUBTRACT), 1);
+    return EditingKey::Done;
+  }
+  const bool opens = (typed >= '0' && typed <= '9') || typed == '.';
   int32_t column, row;
   if (opens && FirstSelectedCell(table, column, row)) return EditingKey::OpenEditor;
   return EditingKey::NotMine;

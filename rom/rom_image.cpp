@@ -118,8 +118,13 @@ bool RomImage::WriteImageTo(const char* target) {
 
 bool RomImage::PrepareSave() {
   ScriptStopWatch watch;
-  HostCall("save");
-  WriteBackTables();
+  {
+    // A save rides on the newest step: undoing that step puts back the bytes
+    // written here for it.
+    UndoStep riding("Save", UndoScope::Everything, UndoKind::Save);
+    HostCall("save");
+    WriteBackTables();
+  }
   if (!watch.Stopped()) return true;
   char detail[160];
   const char* name = watch.Function();

@@ -77,7 +77,11 @@ TEST_F(CliSaveTest, AReadOnlyFileIsNotSavedOverAndTheMessageSaysSo) {
   ASSERT_EQ(::chmod((dir / "stock.bin").c_str(), 0444), 0);
   CliResult r = Run({"open", "stock.bin", "set", "Fuel Lo", "0", "0", "20", "save"});
   EXPECT_EQ(r.status, 1);
+  // The edited column of 0x33 bytes under multiplier 51 takes the smallest
+  // multiplier that holds it, and the other cell moves to its new step.
   EXPECT_EQ(r.err,
+            "korvanel-cli: set: Fuel Lo, column 20.71 In/Hg: multiplier 51 \xE2\x86\x92 11, 1 other "
+            "cell now in steps of 2.75\n"
             "korvanel-cli: save: stock.bin: the file is read-only; the image is still unsaved\n");
   EXPECT_EQ(r.out, "message: Failed to save\n");
   EXPECT_EQ(Read("stock.bin"), std::string(32768, '\x33'));
