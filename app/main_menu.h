@@ -30,6 +30,7 @@ enum MenuCommand : int {
   kReloadScriptsCommand = 32960,
   kScriptProblemsCommand = 32961,
   kScriptConsoleCommand = 32962,
+  kLayoutReportCommand = 32963,
   // Comparing with a second image.
   kCompareWithCommand = 32970,
   kStopComparingCommand = 32971,
@@ -97,6 +98,7 @@ constexpr MenuEntry kMainMenu[] = {
     {MenuEntryKind::Popup, "&Tools", 0},
     {MenuEntryKind::Item, "Script &Problems", kScriptProblemsCommand},
     {MenuEntryKind::Item, "Script &Console", kScriptConsoleCommand},
+    {MenuEntryKind::Item, "&Layout Report", kLayoutReportCommand},
     {MenuEntryKind::Separator, nullptr, 0},
     {MenuEntryKind::Item, "Show Differences", kShowDifferencesCommand},
     {MenuEntryKind::Item, "Compare Report", kCompareReportCommand},
@@ -136,6 +138,7 @@ enum class CommandOutcome {
   ShowScriptProblems,  // the window shows its panel of script problems
   ShowScriptConsole,   // the window shows its script console
   ShowCompareReport,   // the window shows the bytes outside the maps that differ
+  ShowLayoutReport,    // the window shows where the scripts place the maps, and its warnings
 };
 
 // How a menu item shows now: its text ("&Undo Multiply" once a Multiply can

@@ -53,6 +53,8 @@ constexpr StepSyntax kSteps[] = {
     {"eval", StepKind::Eval, "S", "EXPR"},
     {"check", StepKind::Check, "", ""},
     {"reload", StepKind::Reload, "", ""},
+    {"sum", StepKind::Sum, "AC", "ADDRESS COUNT"},
+    {"layout", StepKind::Layout, "", ""},
     // Editing: undo and redo.
     {"undo", StepKind::Undo, "", ""},
     {"redo", StepKind::Redo, "", ""},
@@ -362,9 +364,13 @@ std::string UsageText(bool canDrawPictures) {
       "                             and confirm it: its handler runs\n"
       "  type INDEX TEXT            make TEXT the text of edit box INDEX\n"
       "  bytes ADDRESS COUNT        print image bytes in hexadecimal, 16 a line\n"
+      "  sum ADDRESS COUNT          print the sum of those bytes, and it modulo 256\n"
       "  eval EXPR                  run EXPR as script text; prints EXPR = VALUE\n"
-      "  check                      print the problems found in the scripts; ends\n"
+      "  check                      print the problems found in the scripts (and,\n"
+      "                             with an image open, the layout's warnings); ends\n"
       "                             with exit status 1 when there is any\n"
+      "  layout                     print where the scripts place each map and axis,\n"
+      "                             and the layout's warnings\n"
       "  reload                     close the image, load and run the scripts afresh,\n"
       "                             open the same image again\n"
       "  undo, redo                 Edit > Undo, Edit > Redo\n"

@@ -79,6 +79,7 @@ class MainWindow : public QMainWindow {
   void aboutBoxShown(QDialog* box);
   // About to show the report of the bytes outside the maps that differ.
   void compareReportShown(QDialog* report);
+  void layoutReportShown(QDialog* report);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -99,6 +100,7 @@ class MainWindow : public QMainWindow {
   void BuildStatusBar();
   void BuildScriptDocks();
   void ShowCompareReport();
+  void ShowLayoutReport();
   static void UpdateMenuItems(QMenu* popup);
   void LayOut();
   // Queues one RefreshState for when the current event is done.
