@@ -10,6 +10,7 @@
 #include "app/main_menu.h"
 #include "rom/rom_image.h"
 #include "script/number_text.h"
+#include "table/grid_text.h"
 
 namespace korvanel {
 
@@ -266,12 +267,18 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
             return false;
           }
           break;
-        case 'N':
-          if (!ReadNumber(argument, step.number)) {
-            reason = std::string(name) + ": '" + argument + "' is not a number";
+        case 'N': {
+          // By the one rule for cell values: decimal, finite, within single
+          // precision ("nan", "inf", "1e39" and "0x10" are refused).
+          float value = 0;
+          const char* why = "";
+          if (!ReadCellNumber(argument, std::strlen(argument), false, value, why)) {
+            reason = std::string(name) + ": '" + argument + "' " + (why[0] ? why : kNotACellNumber);
             return false;
           }
+          step.number = value;
           break;
+        }
         case 'D':
           // A finite number only: "nan" and "inf" read as numbers but turn nothing.
           if (!ReadNumber(argument, step.angles[angles]) || !std::isfinite(step.angles[angles])) {

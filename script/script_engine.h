@@ -157,6 +157,11 @@ class ScriptEngine {
   // Tells of a script file that was not loaded, or not wholly, as a problem
   // "FILE:LINE: text" (the loading itself tells the desktop too).
   void ReportFile(const char* file, int32_t line, const char* format, ...);
+  // A problem of the built-in call running now, at the place of that call in
+  // the scripts, once per place ("settablevalue: the value 1e+39 is too large
+  // for a cell"); a call the host made from outside the scripts has no place
+  // and reports nothing here.
+  void ReportAtCall(const char* text);
   // "FILE:LINE" of the last definition of the script function `name` (the one
   // whose result counts); false, leaving `out` empty, when no script defines it.
   bool DefinitionPlace(const char* name, char* out, size_t capacity) const;
