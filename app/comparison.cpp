@@ -25,8 +25,8 @@ bool Comparison::Load(const char* chosen) {
   FileHandle file = kNoFile;
   FileError error;
   int32_t count = 0;
-  bool read = OpenRegularFile(chosen, file, error) && ReadFromStart(file, bytes, kImageSize, count, error);
-  if (file != kNoFile) CloseFile(file);
+  bool read = ReadImageFile(chosen, bytes, count, file, error);
+  CloseFile(file);
   if (!read) {
     ReportFileFailure("Failed to open", chosen, error.text);
     return false;
