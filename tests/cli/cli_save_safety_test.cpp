@@ -164,6 +164,21 @@ TEST_F(CliSaveTest, NoSaveAfterALayoutFunctionOrSaveDidNotFinish) {
   }
 }
 
+// A reload reopens the file as it is on disk: changes not saved are dropped,
+// and one line on standard error says how many.
+TEST_F(CliSaveTest, AReloadWithUnsavedChangesSaysWhatItDropped) {
+  CliResult r = Run({"open", "good.bin", "set", "Ign Lo", "0", "0", "20", "reload", "get", "Ign Lo",
+                     "0", "0"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "korvanel-cli: reload: unsaved changes dropped: 1 changed cell, 0 changed bytes\n");
+  EXPECT_EQ(r.out, "-1.75\n") << "the cell as the file holds it";
+  r = Run({"open", "good.bin", "set", "Ign Lo", "0", "0", "20", "set", "Ign Lo", "1", "0", "21",
+           "writeback", "reload"});
+  EXPECT_EQ(r.err, "korvanel-cli: reload: unsaved changes dropped: 2 changed cells, 2 changed bytes\n");
+  r = Run({"open", "good.bin", "reload"});
+  EXPECT_EQ(r.err, "") << "nothing unsaved, nothing said";
+}
+
 // A script's table write follows the one rule for cells: a value beyond
 // single precision, an infinity or NaN is refused, the cell keeps its value,
 // and the run says so where the call stands.
