@@ -8,6 +8,8 @@
 #include "script/number_text.h"
 #include "rom/rom_image.h"
 #include "rom/session.h"
+#include "script/limits.h"
+#include "script/script_engine.h"
 
 namespace korvanel {
 
@@ -56,7 +58,11 @@ double NativeImportTable(Session& session, const char* const* args) {
   int32_t count = 0;
   bool more = false;
   FileError error;
-  if (!ReadWholeFile(session.importPath, buffer, kImageSize, count, more, error)) {
+  const bool read = ReadWholeFile(session.importPath, buffer, kImageSize, count, more, error);
+  // The file's reading and the cells copied are work of the run.
+  const int64_t cells = width > 0 && height > 0 ? int64_t{width} * height : 0;
+  Engine().ChargeWork(kFileWorkCharge + count / kBytesPerWorkUnit + kCellWorkCharge * cells);
+  if (!read) {
     if (session.importChosen) ReportFileFailure(nullptr, session.importPath, error.text);
     return 0;
   }

@@ -179,6 +179,45 @@ TEST_F(CliSaveTest, AReloadWithUnsavedChangesSaysWhatItDropped) {
   EXPECT_EQ(r.err, "") << "nothing unsaved, nothing said";
 }
 
+// A comparison file that is not a whole image gets the size note Open gives;
+// the cells its bytes do not hold are neither compared nor taken. A take with
+// nothing compared says so and fails the run.
+TEST_F(CliSaveTest, AShortComparisonFileIsSaidAndOnlyWhatItHoldsIsComparedOrTaken) {
+  Write("short.bin", std::string(300, '\x22'));  // Fuel Lo (256 to 264), nothing beyond
+  Write("empty.bin", "");
+  const std::vector<std::string> takeAll = {
+      "select", "Ign Lo", "0", "0", "2", "1", "take", "Ign Lo",
+      "select", "Fuel Lo", "0", "0", "2", "1", "take", "Fuel Lo",
+      "select", "Fuel Hi", "0", "0", "2", "1", "take", "Fuel Hi",
+      "get", "Ign Lo", "0", "0", "get", "Fuel Lo", "0", "0", "get", "Fuel Hi", "0", "0"};
+  std::vector<std::string> steps = {"open", "good.bin", "compare", "short.bin", "diff"};
+  steps.insert(steps.end(), takeAll.begin(), takeAll.end());
+  CliResult r = Run(steps);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "korvanel-cli: compare: short.bin: 300 bytes: the rest reads as 0; cells beyond it are "
+            "not compared\n");
+  EXPECT_NE(r.out.find("\n6 cells and "), std::string::npos) << r.out;
+  // Ign Lo and Fuel Hi keep their own cells; Fuel Lo takes 0x22 x 0x22 / 4.
+  EXPECT_EQ(r.out.substr(r.out.size() - 17), "-1.75\n289\n72.25\n") << r.out;
+
+  steps = {"open", "good.bin", "compare", "empty.bin", "diff"};
+  steps.insert(steps.end(), takeAll.begin(), takeAll.end());
+  r = Run(steps);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "korvanel-cli: compare: empty.bin: 0 bytes: the rest reads as 0; cells beyond it are "
+            "not compared\n");
+  EXPECT_NE(r.out.find("\n0 cells and "), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.substr(r.out.size() - 19), "-1.75\n72.25\n72.25\n") << r.out;
+
+  r = Run({"open", "good.bin", "select", "Ign Lo", "0", "0", "0", "0", "take", "Ign Lo"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "korvanel-cli: take: nothing is compared: File > Compare With... loads an image to take "
+            "from\n");
+}
+
 // A script's table write follows the one rule for cells: a value beyond
 // single precision, an infinity or NaN is refused, the cell keeps its value,
 // and the run says so where the call stands.
