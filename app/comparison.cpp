@@ -23,7 +23,6 @@ bool Comparison::Load(const char* chosen) {
   // Read into a second buffer first: a file that cannot be read leaves the
   // comparison that was loaded before as it was.
   static uint8_t bytes[kImageSize];
-  FileHandle file = kNoFile;
   FileError error;
   int32_t count = 0;
   bool more = false;
