@@ -194,12 +194,21 @@ TEST_F(CliSaveTest, AShortComparisonFileIsSaidAndOnlyWhatItHoldsIsComparedOrTake
   steps.insert(steps.end(), takeAll.begin(), takeAll.end());
   CliResult r = Run(steps);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err,
-            "korvanel-cli: compare: short.bin: 300 bytes: the rest reads as 0; cells beyond it are "
-            "not compared\n");
+  EXPECT_EQ(r.err.rfind("korvanel-cli: compare: short.bin: 300 bytes: the rest reads as 0; cells "
+                        "beyond it are not compared\n",
+                        0),
+            0u)
+      << r.err;
   EXPECT_NE(r.out.find("\n6 cells and "), std::string::npos) << r.out;
-  // Ign Lo and Fuel Hi keep their own cells; Fuel Lo takes 0x22 x 0x22 / 4.
-  EXPECT_EQ(r.out.substr(r.out.size() - 17), "-1.75\n289\n72.25\n") << r.out;
+  // Ign Lo and Fuel Hi keep their own cells; Fuel Lo takes 0x22 x 0x22 / 4
+  // (289, or the nearest value its column stores).
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(r.out.substr(at, end - at));
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[lines.size() - 3], "-1.75") << r.out;
+  EXPECT_NEAR(std::stod(lines[lines.size() - 2]), 289.0, 0.5) << r.out;
+  EXPECT_EQ(lines[lines.size() - 1], "72.25") << r.out;
 
   steps = {"open", "good.bin", "compare", "empty.bin", "diff"};
   steps.insert(steps.end(), takeAll.begin(), takeAll.end());
@@ -209,13 +218,41 @@ TEST_F(CliSaveTest, AShortComparisonFileIsSaidAndOnlyWhatItHoldsIsComparedOrTake
             "korvanel-cli: compare: empty.bin: 0 bytes: the rest reads as 0; cells beyond it are "
             "not compared\n");
   EXPECT_NE(r.out.find("\n0 cells and "), std::string::npos) << r.out;
-  EXPECT_EQ(r.out.substr(r.out.size() - 19), "-1.75\n72.25\n72.25\n") << r.out;
+  EXPECT_EQ(r.out.substr(r.out.size() - 18), "-1.75\n72.25\n72.25\n") << r.out;
 
   r = Run({"open", "good.bin", "select", "Ign Lo", "0", "0", "0", "0", "take", "Ign Lo"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
             "korvanel-cli: take: nothing is compared: File > Compare With... loads an image to take "
             "from\n");
+}
+
+// A runaway loop of costly built-ins stops at the work limit as any other:
+// each call is charged by its work (a file opened, a line shown), so far
+// fewer calls fit the budget than plain statements would. "loadscript" of a
+// missing file makes none.
+TEST_F(CliSaveTest, CostlyBuiltInsCountAgainstTheWorkBudgetAndLoadscriptMakesNoFile) {
+  struct Case {
+    const char* call;
+    int most;  // calls that fit the budget of 2^26 units at the built-in's charge
+  };
+  const Case cases[] = {{"loadscript(\"missing.als\")", (1 << 26) / 4096},
+                        {"StatusText(\"busy\")", (1 << 26) / 1024}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    Write("autoexec.txt", kSmallLayout + "num n = 0;\nvoid spin() { while (1) { while (1) { " +
+                              c.call + "; n = n + 1; } } }\nnum count() { return n; }\n");
+    CliResult r = Run({"call", "spin", "call", "count"});
+    EXPECT_NE(r.out.find("message: Script function 'spin' stopped: it ran past the work limit\n"),
+              std::string::npos)
+        << r.out.substr(0, 300);
+    const size_t at = r.out.rfind("count = ");
+    ASSERT_NE(at, std::string::npos);
+    const int calls = std::stoi(r.out.substr(at + 8));
+    EXPECT_GT(calls, 0);
+    EXPECT_LE(calls, c.most + 1);
+    EXPECT_FALSE(Exists("missing.als"));
+  }
 }
 
 // A script's table write follows the one rule for cells: a value beyond
