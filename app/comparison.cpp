@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/document.h"
+#include "app/undo_commands.h"
 #include "host/desktop.h"
 #include "platform/file_system.h"
 #include "rom/map_codecs.h"
@@ -25,8 +26,9 @@ bool Comparison::Load(const char* chosen) {
   static uint8_t bytes[kImageSize];
   FileError error;
   int32_t count = 0;
-  bool more = false;
-  bool read = ReadWholeFile(chosen, bytes, kImageSize, count, more, error);
+  FileHandle file = kNoFile;
+  bool read = ReadImageFile(chosen, bytes, count, file, error);
+  CloseFile(file);
   if (!read) {
     ReportFileFailure("Failed to open", chosen, error.text);
     return false;
@@ -43,9 +45,8 @@ bool Comparison::Load(const char* chosen) {
   }
   MarkUncovered(count);
   path = chosen;
-  // The exact size beyond the image is not needed: any larger file is edited
-  // in its first 32,768 bytes.
-  fileSize = more ? int64_t{kImageSize} + 1 : count;
+  // A larger file is compared in its first 32,768 bytes, as a whole image.
+  fileSize = count;
   active = true;
   Attach(true);
   const std::string note = SizeNote();
@@ -72,7 +73,6 @@ void Comparison::MarkUncovered(int32_t count) {
 
 std::string Comparison::SizeNote() const {
   if (fileSize < 0 || fileSize == kImageSize) return "";
-  if (fileSize > kImageSize) return "larger than 32,768 bytes: only the first 32,768 are compared";
   char note[160];
   FormatSizeNote(fileSize, note, sizeof note);
   return std::string(note) + "; cells beyond it are not compared";
@@ -198,6 +198,7 @@ int32_t TakeFromComparison(TableNumber number) {
         }
   }
   table.Invalidate(false);
+  RefreshPages();
   return changed;
 }
 

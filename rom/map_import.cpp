@@ -56,9 +56,10 @@ double NativeImportTable(Session& session, const char* const* args) {
   static uint8_t buffer[kImageSize];
   std::memset(buffer, 0, sizeof buffer);
   int32_t count = 0;
-  bool more = false;
+  FileHandle file = kNoFile;
   FileError error;
-  const bool read = ReadWholeFile(session.importPath, buffer, kImageSize, count, more, error);
+  const bool read = ReadImageFile(session.importPath, buffer, count, file, error);
+  CloseFile(file);
   // The file's reading and the cells copied are work of the run.
   const int64_t cells = width > 0 && height > 0 ? int64_t{width} * height : 0;
   Engine().ChargeWork(kFileWorkCharge + count / kBytesPerWorkUnit + kCellWorkCharge * cells);
