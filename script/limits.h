@@ -102,8 +102,8 @@ constexpr int64_t kActionWorkLimit = int64_t{1} << 26;
 
 // What a built-in that does more than a unit's work takes from the budget, so
 // that a runaway loop calling it ends within the same time as any other (a
-// unit is some 30 ns of the engine's own work; the charges were set from what
-// each built-in took per call in such loops, with room to spare).
+// unit is some 20 to 30 ns of the engine's own work; the charges are
+// estimates of each built-in's cost with room to spare, not measurements).
 // A file opened, read and closed ("loadscript", "ImportTable"): a few system calls.
 constexpr int64_t kFileWorkCharge = 4096;
 // And one unit for every this many bytes read from it.
