@@ -76,6 +76,7 @@ bool ReadSheet(const char* begin, const char* end, int64_t firstLine,
   Field field;
   int64_t record = 0, fieldIndex = 0;
   sheet.lines = 0;
+  sheet.valuesBeyond = 0;
   while (!reader.AtEnd()) {
     const FieldEnd how = reader.Next(field);
     if (how == FieldEnd::Unclosed) {
@@ -629,18 +630,6 @@ void LabelsOf(const HexTable& table, const GridTextRequest& request, std::string
     rows[r - request.firstRow] = LocalLabel(table.RowLabelText(r, axis), request.decimal);
 }
 
-void AppendHtmlText(std::string& out, const std::string& text) {
-  for (char c : text) {
-    switch (c) {
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '&': out += "&amp;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-}
-
 bool ValidRequest(const GridTextRequest& request) {
   return request.firstColumn >= 0 && request.firstRow >= 0 &&
          request.lastColumn < kMaxTableSize && request.lastRow < kMaxTableSize;
@@ -690,11 +679,11 @@ std::string WriteGridHtml(const HexTable& table, const GridTextRequest& request)
          "</head><body><table>\n";
   if (request.axes) {
     out += "<tr><td>";
-    AppendHtmlText(out, corner);
+    AppendMarkupText(out, corner);
     out += "</td>";
     for (int32_t c = request.firstColumn; c <= request.lastColumn; ++c) {
       out += "<td>";
-      AppendHtmlText(out, columns[c - request.firstColumn]);
+      AppendMarkupText(out, columns[c - request.firstColumn]);
       out += "</td>";
     }
     out += "</tr>\n";
@@ -713,7 +702,7 @@ std::string WriteGridHtml(const HexTable& table, const GridTextRequest& request)
       } else {
         out += "<td>";
       }
-      AppendHtmlText(out, label);
+      AppendMarkupText(out, label);
       out += "</td>";
     }
     for (int32_t c = request.firstColumn; c <= request.lastColumn; ++c) {

@@ -46,6 +46,12 @@ const char* KindRefusal(TextKind kind);
 // UTF-8; false when it holds a broken character.
 bool Utf16ToUtf8(const char* text, size_t length, std::string& out);
 
+// Appends a character as UTF-8.
+void AppendUtf8(std::string& out, uint32_t character);
+// Appends text for HTML or XML: "<", ">", "&" and '"' as references, control
+// characters other than tabs and line ends (which XML forbids) left out.
+void AppendMarkupText(std::string& out, const std::string& text);
+
 // Finds the convention of `text` (after any byte order mark):
 // - a first line "sep=X" (Excel's) names the separator, else tab when the text
 //   holds a tab outside quotes, else semicolon when it holds one, else comma;

@@ -244,25 +244,6 @@ std::string_view Local(std::string_view name) {
   return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
-// Appends a character as UTF-8.
-void PutUtf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // Text with its references decoded: the five predefined entities and
 // character references; false for any other (they could only come from a
 // document type, which is never read).
@@ -286,7 +267,7 @@ bool Decode(std::string_view raw, std::string& out) {
       char* stop = nullptr;
       const unsigned long c = std::strtoul(digits.c_str(), &stop, hex ? 16 : 10);
       if (digits.empty() || *stop || c == 0 || c > 0x10FFFF) return false;
-      PutUtf8(out, static_cast<uint32_t>(c));
+      AppendUtf8(out, static_cast<uint32_t>(c));
     } else {
       return false;
     }
@@ -681,23 +662,9 @@ class ArchiveWriter {
   uint16_t count = 0;
 };
 
-void AppendXmlText(std::string& out, const std::string& text) {
-  for (char c : text) {
-    switch (c) {
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '&': out += "&amp;"; break;
-      case '"': out += "&quot;"; break;
-      default:
-        // Control characters other than tab and line ends are not allowed in XML.
-        if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r') out += c;
-    }
-  }
-}
-
 void TextCell(std::string& out, int64_t column, int64_t row, const std::string& text) {
   out += "<c r=\"" + CellName(column, row) + "\" t=\"inlineStr\"><is><t>";
-  AppendXmlText(out, text);
+  AppendMarkupText(out, text);
   out += "</t></is></c>";
 }
 
@@ -754,7 +721,7 @@ std::string WriteWorkbook(const HexTable& table, const char* sheetName) {
   sheet += "</sheetData></worksheet>";
 
   std::string name;
-  AppendXmlText(name, sheetName && sheetName[0] ? sheetName : "Map");
+  AppendMarkupText(name, sheetName && sheetName[0] ? sheetName : "Map");
   ArchiveWriter archive;
   archive.Add("[Content_Types].xml",
               std::string(kXmlHead) +

@@ -112,6 +112,16 @@ TEST(SpreadsheetText, SeparatorsDecimalMarksAndGroupingAreFoundFromTheText) {
   }
 }
 
+TEST(SpreadsheetText, EachReadCountsWhatLayBeyondItsOwnFields) {
+  std::string wide;
+  for (int c = 0; c < 100; ++c) wide += (c ? "\t" : "") + std::to_string(c);
+  GridBlock block;
+  Read(wide + "\n", '.', 0, 0, false, &block);
+  EXPECT_EQ(block.dropped, 96);
+  Read("1\t2\n", '.', 0, 0, false, &block);
+  EXPECT_EQ(block.dropped, 0);
+}
+
 TEST(SpreadsheetText, TheAssumptionIsSaidWhereTheTextDoesNotTell) {
   GridBlock block;
   ASSERT_EQ(Read("5\t1,008\n", ',', 0, 0, false, &block), "0,0=5 1,0=1.008");

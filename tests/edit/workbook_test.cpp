@@ -18,11 +18,11 @@ namespace {
 class Zip {
  public:
   // `declared` overrides the size the directory gives (0: the true one).
-  void Add(const std::string& name, const std::string& content, bool deflate = true,
+  void Add(const std::string& name, const std::string& content, bool packed_ = true,
            uint32_t declared = 0) {
     std::string packed = content;
     uint16_t method = 0;
-    if (compress) {
+    if (packed_) {
       method = 8;
       z_stream s{};
       deflateInit2(&s, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
