@@ -31,6 +31,9 @@ enum MenuCommand : int {
   kScriptProblemsCommand = 32961,
   kScriptConsoleCommand = 32962,
   kLayoutReportCommand = 32963,
+  // The layout folder: which folder's scripts are loaded.
+  kOpenLayoutFolderCommand = 32965,
+  kOpenExampleLayoutCommand = 32966,
   // Comparing with a second image.
   kCompareWithCommand = 32970,
   kStopComparingCommand = 32971,
@@ -73,6 +76,8 @@ constexpr MenuEntry kMainMenu[] = {
     {MenuEntryKind::Item, "Compare With...", kCompareWithCommand},
     {MenuEntryKind::Item, "Stop Comparing", kStopComparingCommand},
     {MenuEntryKind::Separator, nullptr, 0},
+    {MenuEntryKind::Item, "Open &Layout Folder...", kOpenLayoutFolderCommand},
+    {MenuEntryKind::Item, "Open Exa&mple Layout", kOpenExampleLayoutCommand},
     {MenuEntryKind::Item, "Reload Scripts", kReloadScriptsCommand},
     {MenuEntryKind::Separator, nullptr, 0},
     {MenuEntryKind::Item, "E&xit", kExitCommand},

@@ -130,6 +130,10 @@ int32_t ScriptEngine::CheckTokens(int32_t from, int32_t to) {
   return problems.Total() - before;
 }
 
+void ScriptEngine::ReportAtCall(const char* text) {
+  if (callSite > 0 && text != nullptr) ReportAt(callSite, true, "%s", text);
+}
+
 bool ScriptEngine::DefinitionPlace(const char* name, char* out, size_t capacity) const {
   if (capacity > 0) out[0] = 0;
   int32_t body = 0;

@@ -57,6 +57,8 @@ class MainWindow : public QMainWindow {
   QLabel* statusSize() const { return sizeLabel; }
   QLabel* statusProblems() const { return problemsLabel; }
   QLabel* statusScript() const { return scriptStatusLabel; }
+  // The layout folder in use, or that none is loaded.
+  QLabel* statusLayout() const { return layoutLabel; }
   ScriptConsoleDock* scriptConsole() const { return console; }
   ScriptProblemsDock* scriptProblems() const { return problemsPanel; }
 
@@ -119,6 +121,7 @@ class MainWindow : public QMainWindow {
   QLabel* sizeLabel = nullptr;
   QLabel* problemsLabel = nullptr;
   QLabel* scriptStatusLabel = nullptr;
+  QLabel* layoutLabel = nullptr;
   ScriptConsoleDock* console = nullptr;
   ScriptProblemsDock* problemsPanel = nullptr;
   bool refreshQueued = false;
