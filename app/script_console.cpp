@@ -22,7 +22,8 @@ bool RunConsoleLine(const std::string& shown, const std::string& line, std::stri
   if (!ran) {
     switch (Engine().LastLineRefusal()) {
       case ScriptEngine::LineRefusal::Brackets:
-        result = std::string(Engine().LastProblem()) + " (the line was not run)";
+        // The problem line itself was shown as it was found.
+        result = shown + ": not run, a bracket of it does not pair";
         break;
       case ScriptEngine::LineRefusal::Busy:
         result = "cannot run '" + line + "' while a script runs";

@@ -16,8 +16,8 @@ constexpr int32_t kConsoleLineCapacity = 4096;
 // `shown` when it changes something, and gives "SHOWN = VALUE" in
 // `result`, whole however long: the value with "%.17g", a string value as its
 // text. False, with the reason in `result`, when the line ran nothing: a
-// bracket of it was never closed or never opened (the problem line), or the
-// engine had no room for it.
+// bracket of it was never closed or never opened (told as a problem line
+// too), or the engine had no room for it.
 bool RunConsoleLine(const std::string& shown, const std::string& line, std::string& result);
 
 // The lines typed, newest last, for the Up and Down keys: Older steps back

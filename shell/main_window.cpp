@@ -1,6 +1,8 @@
 // The main window: its creation sequence, menu, layout, tab change and ends.
 #include "shell/main_window.h"
 
+#include <algorithm>
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDialog>
@@ -9,6 +11,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QSessionManager>
 #include <QVBoxLayout>
 #include <QCloseEvent>
@@ -395,7 +398,11 @@ void MainWindow::ShowLayoutReport() {
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &report);
   connect(buttons, &QDialogButtonBox::rejected, &report, &QDialog::reject);
   layout->addWidget(buttons);
-  report.resize(QFontMetrics(text->font()).horizontalAdvance(QLatin1Char('0')) * 120, 420);
+  // Wide enough for a warning line where the screen allows: they run to about
+  // 140 characters, and the rest scrolls.
+  const int wide = QFontMetrics(text->font()).horizontalAdvance(QLatin1Char('0')) * 144;
+  const QScreen* shown = screen();
+  report.resize(shown ? std::min(wide, shown->availableGeometry().width() * 9 / 10) : wide, 420);
   Q_EMIT layoutReportShown(&report);
   report.exec();
   problemsPanel->Refresh();  // the questions and the trial save may have met problems

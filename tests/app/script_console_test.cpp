@@ -71,15 +71,16 @@ TEST_F(ConsoleLineTest, LinesAndValuesAreWholeAndUnpairedBracketsRunNothing) {
 
   const struct {
     const char* line;
-    const char* said;
+    const char* problem;
   } refused[] = {
-      {"base = (1 + 2", "(console):1: '(' is never closed (the line was not run)"},
-      {"base = 7; { base = 8", "(console):1: '{' is never closed: everything after it belongs to it (the line was not run)"},
-      {"base = 9)", "(console):1: ')' has no '(' before it (the line was not run)"},
+      {"base = (1 + 2", "(console):1: '(' is never closed"},
+      {"base = 7; { base = 8", "(console):1: '{' is never closed: everything after it belongs to it"},
+      {"base = 9)", "(console):1: ')' has no '(' before it"},
   };
   for (const auto& r : refused) {
     EXPECT_FALSE(RunConsoleLine(r.line, r.line, result)) << r.line;
-    EXPECT_EQ(result, r.said);
+    EXPECT_EQ(result, std::string(r.line) + ": not run, a bracket of it does not pair");
+    EXPECT_STREQ(Engine().LastProblem(), r.problem);
   }
   ASSERT_TRUE(RunConsoleLine("base", "base", result));
   EXPECT_EQ(result, "base = 40") << "nothing of the refused lines ran";

@@ -7,6 +7,7 @@
 
 #include "host/headless_desktop.h"
 #include "script/script_engine.h"
+#include "script_test_support.h"
 
 namespace korvanel {
 namespace {
@@ -31,11 +32,7 @@ class ScriptProblemsTest : public ::testing::Test {
     Engine().AppendScriptText(script.c_str(), static_cast<int32_t>(script.size()));
     Engine().RunScript();
   }
-  std::vector<std::string> Kept() const {
-    std::vector<std::string> lines;
-    for (int32_t i = 0; i < Engine().Problems().Count(); ++i) lines.emplace_back(Engine().Problems().At(i));
-    return lines;
-  }
+  static std::vector<std::string> Kept() { return testing::KeptProblems(); }
   ProblemDesktop desktop;
 };
 

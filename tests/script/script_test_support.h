@@ -29,6 +29,13 @@ inline double RecordArgs(Session*, const char* const* args) {
   return 42;
 }
 
+// The problem lines the engine keeps now, in the order they were found.
+inline std::vector<std::string> KeptProblems() {
+  std::vector<std::string> lines;
+  for (int32_t i = 0; i < Engine().Problems().Count(); ++i) lines.emplace_back(Engine().Problems().At(i));
+  return lines;
+}
+
 class ScriptTest : public ::testing::Test {
  protected:
   void SetUp() override {

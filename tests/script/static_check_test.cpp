@@ -9,6 +9,7 @@
 #include "app/program.h"
 #include "host/headless_desktop.h"
 #include "script/script_engine.h"
+#include "script_test_support.h"
 
 namespace korvanel {
 namespace {
@@ -29,11 +30,7 @@ class StaticCheckTest : public ::testing::Test {
     Engine().AppendScriptText(script.c_str(), static_cast<int32_t>(script.size()));
     Engine().RunScript();
   }
-  static std::vector<std::string> Kept() {
-    std::vector<std::string> lines;
-    for (int32_t i = 0; i < Engine().Problems().Count(); ++i) lines.emplace_back(Engine().Problems().At(i));
-    return lines;
-  }
+  static std::vector<std::string> Kept() { return testing::KeptProblems(); }
   HeadlessDesktop desktop;
 };
 

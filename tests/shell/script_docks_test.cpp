@@ -221,7 +221,8 @@ TEST_F(ScriptDocksTest, TheConsoleSuggestsALineThatWorksAndRefusesUnpairedBracke
   Type("x * 2");
   EXPECT_EQ(LastOutput(), "x * 2 = 10");
   Type("x = (x + 1");
-  EXPECT_EQ(LastOutput(), "(console):1: '(' is never closed (the line was not run)");
+  EXPECT_EQ(LastOutput(), "x = (x + 1: not run, a bracket of it does not pair");
+  EXPECT_TRUE(window->scriptConsole()->output()->toPlainText().contains("(console):1: '(' is never closed"));
   Type("x");
   EXPECT_EQ(LastOutput(), "x = 5");
 }
