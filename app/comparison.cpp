@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/undo_commands.h"
 #include "platform/file_system.h"
 #include "rom/map_codecs.h"
 #include "rom/undo_history.h"
@@ -163,6 +164,7 @@ int32_t TakeFromComparison(TableNumber number) {
         }
   }
   table.Invalidate(false);
+  RefreshPages();
   return changed;
 }
 
