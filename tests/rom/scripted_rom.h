@@ -58,13 +58,13 @@ struct Layout {
   float lowColumns = 0, lowRows = 0, highColumns = 0, highRows = 0;
 };
 
-// Stores the answers of kScratchLayoutScript.
-inline void SetLayout(const Layout& layout) {
+// Stores the answers of kScratchLayoutScript, in the program's image or another session's.
+inline void SetLayout(const Layout& layout, RomImage& image = Image()) {
   const float answers[] = {layout.scale,        layout.pressureAxis, layout.lowRpmAxis,
                            layout.highRpmAxis,  layout.lowIgnition,  layout.highIgnition,
                            layout.lowFuel,      layout.highFuel,     layout.lowColumns,
                            layout.lowRows,      layout.highColumns,  layout.highRows};
-  for (int i = 0; i < 12; ++i) Image().WriteFloat(40000 + 4 * i, answers[i]);
+  for (int i = 0; i < 12; ++i) image.WriteFloat(40000 + 4 * i, answers[i]);
 }
 
 class ScriptedRom : public ::testing::Test {

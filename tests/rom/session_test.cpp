@@ -43,11 +43,7 @@ TEST_F(Sessions, ASecondSessionDecodesItsOwnImageAndLeavesTheFirstAlone) {
   EXPECT_EQ(Table(kFuelLo).session, &ProgramSession());
   // The scripts answer the layout from the session's own image, so it is laid out too.
   RomImage& image = comparison->image;
-  const Layout& answers = layout;
-  const float scratch[] = {answers.scale, answers.pressureAxis, answers.lowRpmAxis, answers.highRpmAxis,
-                           answers.lowIgnition, answers.highIgnition, answers.lowFuel, answers.highFuel,
-                           answers.lowColumns, answers.lowRows, answers.highColumns, answers.highRows};
-  for (int i = 0; i < 12; ++i) image.WriteFloat(40000 + 4 * i, scratch[i]);
+  SetLayout(layout, image);
   WriteFuelMap(image, 40, 80, 2);
   InstallTableCodecs(*comparison);
   PointTablesAtMaps(*comparison);
@@ -75,9 +71,7 @@ TEST_F(Sessions, EachLabelIsReadFromItsTablesSessionIntoItsCallersText) {
   auto comparison = std::make_unique<Session>();
   Layout other = layout;
   other.scale = 1.75f;
-  for (int i = 0; i < 12; ++i) comparison->image.WriteFloat(40000 + 4 * i, 0);
-  comparison->image.WriteFloat(40000, other.scale);
-  comparison->image.WriteFloat(40004, other.pressureAxis);
+  SetLayout(other, comparison->image);
   comparison->image.WriteByte(static_cast<int64_t>(other.pressureAxis) + 3, 146);  // k = 1001: the first boost step
   InstallTableCodecs(*comparison);
   AxisLabel theirs;
