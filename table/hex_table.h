@@ -39,6 +39,8 @@ struct CellCursor {
   int32_t column = -1, row = -1, anchorColumn = -1, anchorRow = -1;
 };
 
+struct LogOverlay;  // table/log_overlay.h
+
 class HexTable {
  public:
   HexTable() { Clear(); }
@@ -102,6 +104,8 @@ class HexTable {
   // it instead of its value.
   const HexTable* compared = nullptr;
   bool showDifferences = false;
+  // What a log shows over the map (not owned; nullptr for nothing).
+  const LogOverlay* overlay = nullptr;
 };
 
 // Whether cell (c, r) is in both `table` and `compared` and holds another value
