@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/file_system.h"
+#include "rom/map_codecs.h"
 #include "rom/undo_history.h"
 #include "script/script_engine.h"
 
@@ -89,17 +90,41 @@ bool SizesDiffer(TableNumber number) {
 
 namespace {
 
-// Whether image byte `address` belongs to one of the edited image's maps.
-bool InAMap(int32_t address) {
-  const TableSet& tables = ProgramSession().tables;
-  for (int number = 0; number < kTableCount; ++number) {
-    const HexTable& table = tables.tables[number];
-    const bool fuel = number == kFuelLo || number == kFuelHi;
-    // A fuel map is followed by one multiplier byte per column.
-    const int64_t size = int64_t{table.columns} * table.rows + (fuel ? table.columns : 0);
-    if (address >= table.source && address < table.source + size) return true;
+// The runs of image bytes that belong to the edited image's maps: each table's
+// cells as the table holds them and, for a fuel map, its cells and multiplier
+// row where the decoder reads them (both, since a resized table differs).
+struct MapSpans {
+  static constexpr int kCapacity = 2 * kTableCount;
+  int64_t first[kCapacity] = {};
+  int64_t end[kCapacity] = {};
+  int count = 0;
+
+  void Add(int64_t from, int64_t size) {
+    if (size <= 0) return;
+    first[count] = from;
+    end[count] = from + size;
+    ++count;
   }
-  return false;
+  bool Holds(int32_t address) const {
+    for (int i = 0; i < count; ++i)
+      if (address >= first[i] && address < end[i]) return true;
+    return false;
+  }
+};
+
+MapSpans EditedMapSpans() {
+  MapSpans spans;
+  const TableSet& tables = ProgramSession().tables;
+  for (const HexTable& table : tables.tables) {
+    FuelLayout fuel;
+    if (DecodedFuelLayout(table, fuel)) {
+      spans.Add(fuel.map, fuel.Size());
+      spans.Add(table.source, FuelLayout{table.source, table.columns, table.rows}.Size());
+    } else {
+      spans.Add(table.source, int64_t{table.columns} * table.rows);
+    }
+  }
+  return spans;
 }
 
 }  // namespace
@@ -109,11 +134,12 @@ int32_t DifferingByteRanges(ByteRange* ranges, int32_t capacity) {
   if (!comparison.Active()) return 0;
   const uint8_t* mine = ProgramSession().image.data;
   const uint8_t* theirs = comparison.ImageOf().data;
+  const MapSpans maps = EditedMapSpans();
   int32_t found = 0;
   for (int32_t at = 0; at < kImageSize; ++at) {
-    if (mine[at] == theirs[at] || InAMap(at)) continue;
+    if (mine[at] == theirs[at] || maps.Holds(at)) continue;
     int32_t last = at;
-    while (last + 1 < kImageSize && mine[last + 1] != theirs[last + 1] && !InAMap(last + 1)) ++last;
+    while (last + 1 < kImageSize && mine[last + 1] != theirs[last + 1] && !maps.Holds(last + 1)) ++last;
     if (found < capacity) ranges[found] = ByteRange{at, last};
     ++found;
     at = last;

@@ -23,42 +23,47 @@ namespace {
 struct Builtin {
   const char* name;
   NativeFunction function;
+  // What it takes, one letter per argument (NativeShape): a address, v value,
+  // t table number, n another number, h handler name, s text, x either;
+  // optional arguments after the '|'.
+  NativeShape shape;
 };
 
 // The built-ins in their fixed order of registration.
 constexpr Builtin kBuiltins[] = {
-    {"ResizeTable", NativeResizeTable},
-    {"PopulateTables", NativePopulateTables},
-    {"ImportTable", NativeImportTable},
-    {"OpenFile", NativeOpenFile},
-    {"round", NativeRound},
-    {"DumpTableBuffers", NativeDumpTableBuffers},
-    {"refresh", NativeRefresh},
-    {"gettablevalue", NativeGetTableValue},
-    {"settablevalue", NativeSetTableValue},
-    {"writebyte", NativeWriteByte},
-    {"readbyte", NativeReadByte},
-    {"writeword", NativeWriteWord},
-    {"readword", NativeReadWord},
-    {"readfloat", NativeReadFloat},
-    {"writefloat", NativeWriteFloat},
-    {"MsgBox", NativeMsgBox},
-    {"assemble", NativeAssemble},
-    {"CreateCombo", NativeCreateCombo},
-    {"CreateEdit", NativeCreateEdit},
-    {"CreateBtn", NativeCreateBtn},
-    {"CreateRadio", NativeCreateRadio},
-    {"CreateCheck", NativeCreateCheck},
-    {"CreateBorder", NativeCreateBorder},
-    {"CreateStatic", NativeCreateStatic},
-    {"SetItem", NativeSetItem},
-    {"GetItem", NativeGetItem},
-    {"SetBoostFuelMaps", NativeSetBoostFuelMaps},
-    {"SetIgnitionRetard", NativeSetIgnitionRetard},
+    {"ResizeTable", NativeResizeTable, "nnt"},  // columns, rows, table
+    {"PopulateTables", NativePopulateTables, ""},
+    {"ImportTable", NativeImportTable, "aannn"},  // source, destination, width, height, stride
+    {"OpenFile", NativeOpenFile, ""},
+    {"round", NativeRound, "vn"},  // value, digits
+    {"DumpTableBuffers", NativeDumpTableBuffers, ""},
+    {"refresh", NativeRefresh, "|x"},  // any argument at all erases first
+    {"gettablevalue", NativeGetTableValue, "nnt"},  // column, row, table
+    {"settablevalue", NativeSetTableValue, "nntv"},  // column, row, table, value
+    {"writebyte", NativeWriteByte, "av"},
+    {"readbyte", NativeReadByte, "a"},
+    {"writeword", NativeWriteWord, "av"},
+    {"readword", NativeReadWord, "a"},
+    {"readfloat", NativeReadFloat, "a"},
+    {"writefloat", NativeWriteFloat, "av"},
+    {"MsgBox", NativeMsgBox, "s|s"},  // text, caption (empty when left out)
+    {"assemble", NativeAssemble, "sa"},  // source, address
+    // x, y, width, height, page, handler, caption
+    {"CreateCombo", NativeCreateCombo, "nnnnnhs"},
+    {"CreateEdit", NativeCreateEdit, "nnnnnh|s"},  // the caption is not shown
+    {"CreateBtn", NativeCreateBtn, "nnnnnhs"},
+    {"CreateRadio", NativeCreateRadio, "nnnnnhs"},
+    {"CreateCheck", NativeCreateCheck, "nnnnnhs"},
+    {"CreateBorder", NativeCreateBorder, "nnnnnhs"},
+    {"CreateStatic", NativeCreateStatic, "nnnnnhs"},
+    {"SetItem", NativeSetItem, "nx"},  // index, text or number
+    {"GetItem", NativeGetItem, "n"},  // index
+    {"SetBoostFuelMaps", NativeSetBoostFuelMaps, "n"},  // percent
+    {"SetIgnitionRetard", NativeSetIgnitionRetard, "v"},  // amount
     // Added for layout authors after the original 28, so that none of those moves.
-    {"SelectItem", NativeSelectItem},
-    {"SetPageCaption", NativeSetPageCaption},
-    {"StatusText", NativeStatusText},
+    {"SelectItem", NativeSelectItem, "nn"},  // index, position
+    {"SetPageCaption", NativeSetPageCaption, "ns"},  // page, caption
+    {"StatusText", NativeStatusText, "s"},
 };
 static_assert(sizeof kBuiltins / sizeof kBuiltins[0] == 31, "the program offers 31 built-ins");
 
@@ -72,7 +77,8 @@ void DestroyScriptControls() {
 }  // namespace
 
 void RegisterBuiltins() {
-  for (const Builtin& builtin : kBuiltins) Engine().RegisterNative(builtin.name, builtin.function);
+  for (const Builtin& builtin : kBuiltins)
+    Engine().RegisterNative(builtin.name, builtin.function, builtin.shape);
 }
 
 void InstallProgramHooks() { SetCloseHook(DestroyScriptControls); }

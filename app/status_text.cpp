@@ -16,10 +16,6 @@ namespace {
 uint8_t areaBefore[kAreaSize];
 float trialCells[kMaxTableSize][kMaxTableSize];
 
-bool IsFuelMap(const HexTable& table) {
-  return table.codec.DecodeCell == LowFuelDecode || table.codec.DecodeCell == HighFuelDecode;
-}
-
 // Copies a label text before the next label call overwrites it; "?" for none.
 void CopyLabel(const char* label, char* out, size_t capacity) {
   std::snprintf(out, capacity, "%s", label ? label : "?");
@@ -44,9 +40,14 @@ float ValueAfterSaving(const HexTable& table, int32_t column, int32_t row) {
 }
 
 int64_t CellAddress(const HexTable& table, int32_t column, int32_t row, int64_t& multiplier) {
-  const int64_t base = table.source;
-  multiplier = IsFuelMap(table) ? base + int64_t{table.columns} * table.rows + column : -1;
-  return base + int64_t{row} * table.columns + column;
+  // A fuel cell's bytes are where its decoder reads them, by the scripts' sizes.
+  FuelLayout fuel;
+  if (DecodedFuelLayout(table, fuel)) {
+    multiplier = fuel.Multiplier(column);
+    return fuel.Cell(column, row);
+  }
+  multiplier = -1;
+  return table.source + int64_t{row} * table.columns + column;
 }
 
 void FormatCellStatus(const HexTable& table, int32_t column, int32_t row, char* out,

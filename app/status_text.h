@@ -18,7 +18,8 @@ float ValueAfterSaving(const HexTable& table, int32_t column, int32_t row);
 
 // The image address of cell (c, r)'s byte: the map's first byte plus
 // row x columns + column. A fuel map keeps one multiplier byte per column
-// after its last row: `multiplier` is its address, or -1 for other maps.
+// after its last row: `multiplier` is its address, or -1 for other maps. A
+// fuel map's bytes are given where its decoder reads them (DecodedFuelLayout).
 int64_t CellAddress(const HexTable& table, int32_t column, int32_t row, int64_t& multiplier);
 
 // "1600 rpm, 40 psi: 234.25, saved as 232.75; byte 0x6105, multiplier 0x6145".

@@ -80,16 +80,22 @@ constexpr double kFuelUnitsPerStep = 0.25;
 constexpr int32_t kHighestMultiplier = 254;
 constexpr int64_t kLargestScaledFuel = int64_t{kHighestMultiplier} * kByteSteps;  // 64,770
 
+// The stride and the multiplier row come from the scripts, not the table:
+// they differ once a script has resized the table.
+FuelLayout AskFuelLayout(const CamQuestions& cam) {
+  FuelLayout layout;
+  layout.map = AskWhole(cam.fuelMap);
+  layout.columns = AskWhole(cam.columns);
+  layout.rows = AskWhole(cam.rows);
+  return layout;
+}
+
 double FuelDecode(const CamQuestions& cam, int32_t column, int32_t row) {
-  // The stride and the multiplier row come from the scripts, not the table:
-  // they differ once a script has resized the table.
-  int64_t map = AskWhole(cam.fuelMap);
-  int64_t columns = AskWhole(cam.columns);
-  int64_t rows = AskWhole(cam.rows);
+  const FuelLayout layout = AskFuelLayout(cam);
   // The bytes come from the fuel table's own area: its session's image.
   const ByteArea& area = Table(cam.fuelTable).area;
-  int32_t multiplier = area.ReadByte(map + columns * rows + column);
-  int32_t cell = area.ReadByte(map + columns * row + column);
+  int32_t multiplier = area.ReadByte(layout.Multiplier(column));
+  int32_t cell = area.ReadByte(layout.Cell(column, row));
   return cell * multiplier * kFuelUnitsPerStep;
 }
 
@@ -119,7 +125,8 @@ uint8_t FuelByte(float value, int32_t multiplier) {
 }
 
 void FuelEncode(const CamQuestions& cam, const float* values, int32_t columns, int32_t rows) {
-  int64_t map = AskWhole(cam.fuelMap);
+  // The encoder lays the map out by the table's own sizes.
+  const FuelLayout layout{AskWhole(cam.fuelMap), columns, rows};
   for (int32_t c = 0; c < columns; ++c) {
     const float* column = values + c * kMaxTableSize;
     float largest = 0;
@@ -134,8 +141,8 @@ void FuelEncode(const CamQuestions& cam, const float* values, int32_t columns, i
       multiplier = k == 0 ? 1 : k;
     }
     for (int32_t r = 0; r < rows; ++r)
-      Image().WriteByte(map + int64_t{r} * columns + c, FuelByte(column[r], multiplier));
-    Image().WriteByte(map + int64_t{columns} * rows + c, static_cast<uint8_t>(multiplier));
+      Image().WriteByte(layout.Cell(c, r), FuelByte(column[r], multiplier));
+    Image().WriteByte(layout.Multiplier(c), static_cast<uint8_t>(multiplier));
   }
 }
 
@@ -231,6 +238,13 @@ void LowFuelEncode(const float* values, int32_t columns, int32_t rows) {
 
 void HighFuelEncode(const float* values, int32_t columns, int32_t rows) {
   FuelEncode(kHighCam, values, columns, rows);
+}
+
+bool DecodedFuelLayout(const HexTable& table, FuelLayout& layout) {
+  if (table.codec.DecodeCell == LowFuelDecode) layout = AskFuelLayout(kLowCam);
+  else if (table.codec.DecodeCell == HighFuelDecode) layout = AskFuelLayout(kHighCam);
+  else return false;
+  return true;
 }
 
 int32_t MultiplierFor(int64_t n) {

@@ -7,6 +7,29 @@
 
 namespace korvanel {
 
+class HexTable;
+
+// Where a fuel map's bytes lie: `rows` rows of `columns` cell bytes, row by
+// row, followed at once by one multiplier byte per column. The one place the
+// layout is worked out: the fuel codecs, the comparison's "bytes outside the
+// maps" and the status text's byte addresses all take it from here.
+struct FuelLayout {
+  int64_t map = 0;
+  int64_t columns = 0, rows = 0;
+
+  int64_t Cell(int64_t column, int64_t row) const { return map + columns * row + column; }
+  int64_t Multiplier(int64_t column) const { return map + columns * rows + column; }
+  // The bytes the map takes, cells and multipliers: columns x (rows + 1).
+  int64_t Size() const { return columns * (rows + 1); }
+};
+
+// The layout a fuel table's decoder reads now: the address and both sizes as
+// the cam's scripts answer them ("getlofuel", "getlofuelx", "getlofuely", or
+// the "gethi" ones). They differ from the table's own sizes once a script has
+// resized the table, and the multiplier row is still where the scripts say.
+// False, asking nothing, for a table whose decoder is no fuel decoder.
+bool DecodedFuelLayout(const HexTable& table, FuelLayout& layout);
+
 // Axis labels; index -1 asks for the header text. The text lives in one shared
 // buffer that the next label call of any table overwrites.
 const char* PressureLabel(int32_t column);

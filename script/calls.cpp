@@ -30,20 +30,24 @@ bool ArgumentBlock::AddNumber(double value) {
   if (count >= kArgumentSlots) return false;
   numbers[count] = value;
   textPending[count] = true;
+  isText[count] = false;
+  firstToken[count] = 0;
   ++count;
   return true;
 }
 
 bool ArgumentBlock::AddText(const char* text) {
   if (count >= kArgumentSlots) return false;
-  CopyCut(slots[count], text, kArgumentLength);
+  CopyCut(SlotText(count), text, kArgumentLength);
   textPending[count] = false;
+  isText[count] = true;
+  firstToken[count] = 0;
   ++count;
   return true;
 }
 
 void ArgumentBlock::MakeText(int32_t slot) const {
-  FormatNumber(numbers[slot], slots[slot], kArgumentLength + 1);
+  FormatNumber(numbers[slot], SlotText(slot), kArgumentLength + 1);
   textPending[slot] = false;
 }
 
@@ -91,6 +95,7 @@ double ScriptEngine::CallExpression(int32_t leftParen, int32_t count, int32_t fr
                                     int32_t& close) {
   const int32_t firstSymbol = FindTokenSymbol(leftParen - 1);
   if (callNesting >= kCallNesting || OutOfWork()) {
+    if (!OutOfWork()) ReportNestingStop(leftParen - 1, firstSymbol);
     close = SkipGroup(leftParen);
     ChargeTokens(close - leftParen);
     frames[frame].result = 0;
@@ -112,7 +117,9 @@ double ScriptEngine::CallExpression(int32_t leftParen, int32_t count, int32_t fr
     int32_t argumentKind = 0;
     int32_t stop = 0;
     const double value = Evaluate(p, count - (p - leftParen), frame, argumentKind, stop);
+    const int32_t before = block.count;
     WriteArgument(block, value, argumentKind);
+    if (block.count > before) block.firstToken[before] = p;
     if (stop > 0) {
       p = ClampToken(p + stop);
     } else if (kind == TokenKind::LeftBrace) {
@@ -127,7 +134,10 @@ double ScriptEngine::CallExpression(int32_t leftParen, int32_t count, int32_t fr
     }
   }
   close = ClampToken(p);
+  const int32_t outerSite = callSite;
+  callSite = leftParen - 1;
   const double result = CallSymbols(firstSymbol, &block);
+  callSite = outerSite;
   --callNesting;
   frames[frame].result = result;
   return result;
@@ -146,14 +156,20 @@ double ScriptEngine::CallFunction(const char* name, ArgumentBlock* arguments) {
   }
   const int32_t first = FindHostSymbol(name);
   if (first < 0) return 0;
+  const int32_t outerSite = callSite;
+  callSite = 0;
+  double result = 0;
   if (depth == 0) {
     hostFunction = first;
-    return CallSymbols(first, arguments);
+    result = CallSymbols(first, arguments);
+  } else if (evaluationNesting + kCallBackNestingCost > kEvaluationNesting) {
+    if (symbols[first].body > 0) ReportNestingStop(symbols[first].body + 1, first);
+  } else {
+    evaluationNesting += kCallBackNestingCost;
+    result = CallSymbols(first, arguments);
+    evaluationNesting -= kCallBackNestingCost;
   }
-  if (evaluationNesting + kCallBackNestingCost > kEvaluationNesting) return 0;
-  evaluationNesting += kCallBackNestingCost;
-  const double result = CallSymbols(first, arguments);
-  evaluationNesting -= kCallBackNestingCost;
+  callSite = outerSite;
   return result;
 }
 
@@ -171,12 +187,19 @@ double ScriptEngine::CallSymbols(int32_t firstSymbol, const ArgumentBlock* argum
       const char* texts[kNativeArgumentCount];
       for (int32_t i = 0; i < kNativeArgumentCount; ++i)
         texts[i] = arguments != nullptr ? arguments->Text(i) : "";
+      if (arguments != nullptr && callSite > 0) ReportTextArguments(s, *arguments);
       result = native(texts);
     } else if (body > 0) {
       const int32_t caller = runningFunction;
       runningFunction = s;
       result = RunScriptFunction(body, symbols[s].plainBrace, arguments);
       runningFunction = caller;
+      if (nestingStopped) {
+        // The body was not run for the nesting limit: told at the call, or at
+        // the function's name when the host called it.
+        nestingStopped = false;
+        ReportNestingStop(callSite > 0 ? callSite : body + 1, s);
+      }
     }
   }
   return result;
@@ -252,8 +275,11 @@ double ScriptEngine::RunScriptFunction(int32_t body, int32_t plainBrace,
     }
   }
   if (brace < 0) return 0;  // no "{" within the scan: nothing runs
-  if (depth >= kFrameCount) return 0;  // deeper than the frames: the call does not run
-  if (evaluationNesting + kCallNestingCost > kEvaluationNesting) return 0;
+  // Deeper than the frames or the nesting limit: the call does not run.
+  if (depth >= kFrameCount || evaluationNesting + kCallNestingCost > kEvaluationNesting) {
+    nestingStopped = true;
+    return 0;
+  }
   const int32_t index = depth;
   Frame& frame = frames[index];
   frame.parent = 0;

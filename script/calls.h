@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 namespace korvanel {
 
@@ -18,7 +19,11 @@ constexpr int32_t kParameterScanSteps = 100;
 constexpr int32_t kCallNesting = 1024;
 
 struct ArgumentBlock {
-  mutable char slots[kArgumentSlots][kArgumentLength + 1];
+  using Slot = char[kArgumentLength + 1];
+  // The 16 KB of argument texts, made the first time the block holds a text
+  // and kept for the block's life: the engine has a block for each of its
+  // 1,024 call levels, and only the levels a script reaches ever need one.
+  mutable std::unique_ptr<Slot[]> slots;
   // Slots in use, from the first; a slot at or past this count reads as
   // empty text. This stands for zero-filling the whole 16 KB block before
   // every call: the texts a callee can see are the same.
@@ -28,6 +33,10 @@ struct ArgumentBlock {
   // a "num" parameter takes the value that text would read back as.
   double numbers[kArgumentSlots];
   mutable bool textPending[kArgumentSlots];
+  // Whether the argument was a string value, and the token it started at
+  // (0 for arguments the host made), for the traps of a run.
+  bool isText[kArgumentSlots];
+  int32_t firstToken[kArgumentSlots];
 
   // Empties the block (no arguments).
   void Clear() { count = 0; }
@@ -40,6 +49,11 @@ struct ArgumentBlock {
   const char* Text(int32_t slot) const {
     if (slot >= count) return "";
     if (textPending[slot]) MakeText(slot);
+    return slots[slot];
+  }
+  // Where the argument's text is written.
+  char* SlotText(int32_t slot) const {
+    if (!slots) slots = std::make_unique<Slot[]>(kArgumentSlots);
     return slots[slot];
   }
   // The value a "num" parameter reads from the argument: its text read as a

@@ -233,7 +233,10 @@ double ScriptEngine::Evaluate(int32_t first, int32_t count, int32_t frame, int32
       return EvaluatePlainAssignment(first, valueKind, stop);
     }
   }
-  if (!nestsNothing && evaluationNesting >= kEvaluationNesting) return 0;
+  if (!nestsNothing && evaluationNesting >= kEvaluationNesting) {
+    ReportNestingStop(first, -1);
+    return 0;
+  }
   ++evaluationNesting;
   const int32_t end = tokens.EndIndex();
   double acc = 0;

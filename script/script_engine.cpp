@@ -6,8 +6,8 @@
 namespace korvanel {
 namespace {
 
-// All zero at static initialisation, so the 80 MB of fixed storage lives in
-// .bss and costs nothing until it is touched.
+// All zero at static initialisation, so the fixed storage lives in .bss and
+// costs nothing until it is touched.
 ScriptEngine theEngine;
 
 }  // namespace
@@ -19,11 +19,15 @@ void ScriptEngine::Reset() {
   inputHeld = false;
   scriptText[0] = 0;
   textLength = 0;
+  tokenizedLength = 0;
   std::memset(frames, 0, sizeof frames);
   tokens.Clear();
   depth = 0;
   std::memset(boundTexts, 0, sizeof(boundTexts[0]) * static_cast<size_t>(symbols.Count()));
   symbols.Clear();
+  std::memset(nativeShapes, 0, sizeof nativeShapes);
+  callSite = 0;
+  nestingStopped = false;
   std::memset(hostNames, 0, sizeof hostNames);
   callNesting = 0;
   evaluationNesting = 0;
@@ -48,7 +52,7 @@ void ScriptEngine::Teardown() {
 
 const char* ScriptEngine::TokenText(int32_t index) const {
   if (index < 0 || index >= tokens.count) return "";
-  return tokens.slots[TokenStore::kFirst + index].text;
+  return tokens.TextAt(TokenStore::kFirst + index);
 }
 
 }  // namespace korvanel

@@ -18,6 +18,11 @@
 #include "script/tokenizer.h"
 
 namespace korvanel {
+// The token pool is sized so that the whole script text always tokenizes.
+static_assert(kScriptTextRoom >= kScriptTextCapacity);
+}  // namespace korvanel
+
+namespace korvanel {
 
 struct ArgumentBlock;  // 64 argument slots of 256 bytes (script/calls.h)
 
@@ -31,7 +36,9 @@ class ScriptEngine {
 
   // Adds a function symbol bound to `function`; true, except when the symbol
   // table is full (1,024 symbols), which refuses the symbol and gives false.
-  bool RegisterNative(const char* name, NativeFunction function);
+  // With a `shape` (see NativeShape) the check of the scripts counts the
+  // arguments of its calls, and a run tells of text given where it reads a number.
+  bool RegisterNative(const char* name, NativeFunction function, NativeShape shape = nullptr);
 
   // Loads "autoexec.txt" (created empty when missing), appends every "*.als"
   // file of the current directory and registers "loadscript".
@@ -98,6 +105,19 @@ class ScriptEngine {
   // (a call of an undeclared name, an assignment to one; once per place).
   // Finding them changes nothing of how the scripts run.
   const ScriptProblems& Problems() const { return problems; }
+  // Reads every statement of the loaded scripts again, run or not, and
+  // reports what it finds that was not reported before (the start-up run
+  // does this once, after its statements ran): names that nothing declares
+  // (called, read or assigned), calls whose arguments do not fit the
+  // built-in's shape or the script function's parameters, text where a
+  // built-in reads a number, handler names that name no function, a "return"
+  // outside any function. Names declared anywhere in the text, or in text
+  // that "loadscript" added, count as declared. Returns how many problems it
+  // reported. Changes nothing of what the scripts do.
+  int32_t CheckScripts();
+  // Tells of a script file that was not loaded, or not wholly, as a problem
+  // "FILE:LINE: text" (the loading itself tells the desktop too).
+  void ReportFile(const char* file, int32_t line, const char* format, ...);
   // Whether any symbol (variable, function or built-in) has this name.
   bool Declares(const char* name) const { return name != nullptr && symbols.Find(name) >= 0; }
 
@@ -162,6 +182,7 @@ class ScriptEngine {
                       int32_t& valueKind);
   double ExecuteFor(int32_t first, int32_t count, double previous, int32_t frame,
                     int32_t& valueKind);
+  bool ForConditionStillHolds(int32_t condition, int32_t semicolon, int32_t frame);
   double RunNestedBlock(int32_t firstToken, int32_t count, int32_t parent, int32_t& valueKind);
   int32_t BracedBodyAfterPlainCondition(int32_t first, int32_t count) const;
   double RunWhileBody(int32_t first, int32_t count, int32_t brace, int32_t frame,
@@ -227,14 +248,33 @@ class ScriptEngine {
   // Problems (script_problems.cpp): a line "FILE:LINE: text" for the place of
   // `token`, once per token with `oncePerPlace`.
   void ReportAt(int32_t token, bool oncePerPlace, const char* format, ...);
-  void CheckTokens();
+  // Braces, parentheses and strings of the tokens from `from` to `to`; how
+  // many problems were found.
+  int32_t CheckTokens(int32_t from, int32_t to);
+  // A block, call or evaluation that the nesting limit did not run, at the
+  // place it stands (once per place); `function` the symbol of a script
+  // function that was not run, -1 for a block or an evaluation.
+  void ReportNestingStop(int32_t token, int32_t function);
+  // A run's text given where a built-in of that shape reads a number.
+  void ReportTextArguments(int32_t symbol, const ArgumentBlock& arguments);
+
+  // The check of the scripts (static_check.cpp).
+  void CheckFunctions(int32_t from, int32_t to);
+  int32_t CloseOfGroup(int32_t open) const;
+  int32_t CloseOfBlock(int32_t open) const;
+  int32_t DefinitionBrace(int32_t t) const;
+  int32_t ParameterCount(int32_t body) const;
+  int32_t SplitArguments(int32_t open, int32_t* first, int32_t capacity, int32_t& close) const;
+  void CheckNativeCall(int32_t name, NativeShape shape);
+  void CheckHandlerName(int32_t literal);
+  void CheckScriptCall(int32_t name, uint32_t parameterCounts);
   void ReportRefusedName(int32_t nameToken) {
     TellOfNamesLeftOut(nameToken);
     ReportAt(nameToken, true, "'%s' is not declared: the table of %d names is full", Text(nameToken),
              static_cast<int>(kSymbolCapacity));
   }
 
-  const char* Text(int32_t token) const { return tokens.slots[token].text; }
+  const char* Text(int32_t token) const { return tokens.TextAt(token); }
   TokenKind Kind(int32_t token) const { return tokens.info[token].kind; }
   int32_t ClampToken(int32_t token) const {
     return token > tokens.EndIndex() ? tokens.EndIndex() : token;
@@ -242,12 +282,24 @@ class ScriptEngine {
 
   char scriptText[kScriptTextCapacity];
   int32_t textLength;
+  // How much of the text the start-up run tokenized; text after it came from
+  // "loadscript" and is never run.
+  int32_t tokenizedLength;
   Frame frames[kFrameCount];
   TokenStore tokens;
   int32_t depth;
   FileHandle input;  // "autoexec.txt", held open until teardown while inputHeld
   bool inputHeld;
   SymbolTable symbols;
+  // The shape each native symbol was registered with (nullptr: none).
+  NativeShape nativeShapes[kSymbolCapacity];
+  // The name token of the call a script is making now, 0 for a host call:
+  // where a problem of the call itself (text given for a number, nesting
+  // too deep) is placed.
+  int32_t callSite;
+  // Set by a script function that the nesting limit kept from running, for
+  // its caller to tell where the call stands.
+  bool nestingStopped;
   // The full text bound to each symbol as a string parameter (its `text` keeps
   // the first 31 characters); string values of bound parameters refer here.
   char boundTexts[kSymbolCapacity][kArgumentLength + 1];

@@ -24,13 +24,20 @@ uint8_t fileBytes[kFileBytesCapacity];
 // compares them.
 constexpr char kScriptExtension[] = ".als";
 
-// Collects the names that the directory search yields for script files:
-// names starting with "." and directories are skipped, and so is an entry
-// whose kind cannot be found out (a dangling link, which opening would create).
+// The names that the directory search yields for script files, and those of
+// entries that lead to no file.
+struct ScriptNames {
+  std::vector<std::string> files;
+  std::vector<std::string> broken;
+};
+
+// Names starting with "." and directories are skipped, and so is an entry
+// whose kind cannot be found out (a dangling link or a loop of links, which
+// opening would create or fail on): that one is told of.
 void CollectScriptName(const DirectoryEntry& entry, void* context) {
-  if (entry.name[0] == '.') return;
-  if (entry.kind == FileKind::Directory || entry.kind == FileKind::Missing) return;
-  static_cast<std::vector<std::string>*>(context)->emplace_back(entry.name);
+  if (entry.name[0] == '.' || entry.kind == FileKind::Directory) return;
+  auto& names = *static_cast<ScriptNames*>(context);
+  (entry.kind == FileKind::Missing ? names.broken : names.files).emplace_back(entry.name);
 }
 
 }  // namespace
@@ -67,6 +74,7 @@ int32_t ScriptEngine::AppendFileText(const char* name, FileHandle file) {
   FileError error;
   if (!ReadFromStart(file, fileBytes, kFileBytesCapacity, count, error)) {
     ReportFileFailure(nullptr, name, error.text);
+    ReportFile(name, 1, "could not be read (%s): it was not loaded", error.text);
     return 0;
   }
   int32_t from = 0;
@@ -77,6 +85,7 @@ int32_t ScriptEngine::AppendFileText(const char* name, FileHandle file) {
                     "%s is UTF-16 text: none of it was loaded (scripts are read as UTF-8 or ANSI "
                     "text)", name);
       TheDesktop().ShowMessage(message, "");
+      ReportFile(name, 1, "UTF-16 text: none of it was loaded (scripts are read as UTF-8 or ANSI text)");
       return 0;
     }
     case TextStart::Utf8Mark: from = 3; break;
@@ -88,7 +97,19 @@ int32_t ScriptEngine::AppendFileText(const char* name, FileHandle file) {
                                         count - from, scriptText + textLength, room, &consumed);
   const int32_t next = from + consumed;
   const bool droppedSome = next < count && fileBytes[next] != 0 && fileBytes[next] != 0x1A;
-  if (droppedSome) NoteCut(name, textLength, read);
+  if (droppedSome) {
+    NoteCut(name, textLength, read);
+    int32_t line = 1;
+    for (int32_t i = textLength; i < textLength + read; ++i)
+      if (scriptText[i] == '\n') ++line;
+    if (read == 0) {
+      ReportFile(name, 1, "the script text is full (%d characters): nothing of this file was loaded",
+                 static_cast<int>(kScriptTextCapacity - 1));
+    } else {
+      ReportFile(name, line, "the script text is full (%d characters): the rest of this file from here "
+                 "was dropped", static_cast<int>(kScriptTextCapacity - 1));
+    }
+  }
   scriptText[textLength + read] = 0;
   return read;
 }
@@ -185,6 +206,7 @@ bool ScriptEngine::LoadStartupScripts(const char* path) {
   if (!OpenOrCreateRegularFile(path, input, error)) {
     // Nothing else loads without it, as ever; now it says so.
     TellUnreadable(path, error, "no script file was loaded");
+    ReportFile(path, 1, "could not be opened (%s): no script file was loaded", error.text);
     return false;
   }
   inputHeld = true;
@@ -195,7 +217,7 @@ bool ScriptEngine::LoadStartupScripts(const char* path) {
   LoadScriptDirectory();
   dropped.loadingStartup = false;
   TellWhatWasCut();
-  RegisterNative("loadscript", NativeLoadScript);
+  RegisterNative("loadscript", NativeLoadScript, "s");
   return true;
 }
 
@@ -204,11 +226,14 @@ bool ScriptEngine::LoadStartupScripts(const char* path) {
 bool ScriptEngine::LoadScriptDirectory() {
   char directory[512];
   if (!CurrentDirectory(directory, sizeof directory)) return true;
-  std::vector<std::string> names;
+  ScriptNames names;
   FileError error;
   if (!ListDirectory(directory, kScriptExtension, CollectScriptName, &names, error)) return true;
-  std::sort(names.begin(), names.end());
-  for (const std::string& name : names) AppendScriptFile(name.c_str());
+  std::sort(names.files.begin(), names.files.end());
+  std::sort(names.broken.begin(), names.broken.end());
+  for (const std::string& name : names.broken)
+    ReportFile(name.c_str(), 1, "a link that leads to no file (dangling, or a loop of links): it was not loaded");
+  for (const std::string& name : names.files) AppendScriptFile(name.c_str());
   return true;
 }
 
@@ -219,6 +244,7 @@ bool ScriptEngine::AppendScriptFile(const char* path) {
     // At start-up there is no status bar yet: the reason goes into a message.
     if (dropped.loadingStartup) TellUnreadable(path, error, "it was not loaded");
     else ReportFileFailure(nullptr, path, error.text);
+    ReportFile(path, 1, "could not be opened (%s): it was not loaded", error.text);
     return false;
   }
   files.Add(path, textLength);
@@ -245,12 +271,15 @@ bool ScriptEngine::RunScript() {
   if (depth != 0) return false;
   if (actionNesting == 0) workLeft = StartingBudget();
   Tokenize(scriptText, textLength, tokens);
-  CheckTokens();
+  tokenizedLength = textLength;
+  CheckTokens(TokenStore::kFirst, tokens.EndIndex());
   TellOfTokensLeftOut();
   frames[0].tokens = TokenStore::kFirst;
   frames[0].tokenCount = tokens.count;
   int32_t valueKind = 0;
   ExecuteBlock(0, valueKind);
+  // After the run, so that text "loadscript" added counts for its declarations.
+  CheckFunctions(TokenStore::kFirst, tokens.EndIndex());
   return true;
 }
 
@@ -263,7 +292,7 @@ bool ScriptEngine::RunLine(const char* text, double& value, int32_t& valueKind) 
   // A statement left open at the end of the text never runs; a typed line
   // need not end with ";" (an empty statement after a complete one does nothing).
   AppendTokens(";", 1, tokens);
-  if (tokens.count >= kTokenCapacity) {
+  if (tokens.count >= kTokenCapacity || tokens.textFull) {
     // The line may have been cut short: run none of it, and give the slots back.
     TokenizeAfter("", 0, tokens, kept, false);
     return false;

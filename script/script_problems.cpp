@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "host/desktop.h"
+#include "script/expressions.h"
 #include "script/script_engine.h"
 
 namespace korvanel {
@@ -75,14 +76,15 @@ void ScriptEngine::ReportAt(int32_t token, bool oncePerPlace, const char* format
 // one ends the statements early), so each is reported where it stands. A
 // parenthesis is closed before its statement ends, except a "for" header's,
 // which holds the header's two ";".
-void ScriptEngine::CheckTokens() {
+int32_t ScriptEngine::CheckTokens(int32_t from, int32_t to) {
+  const int32_t before = problems.Total();
   int32_t open = 0;
   auto isParen = [&](int32_t at) { return Kind(openTokens[at]) == TokenKind::LeftParen; };
   auto closeParens = [&]() {
     while (open > 0 && isParen(open - 1)) ReportAt(openTokens[--open], false, "'(' is never closed");
   };
-  const int32_t end = tokens.EndIndex();
-  for (int32_t t = TokenStore::kFirst; t < end; ++t) {
+  const int32_t end = to < tokens.EndIndex() ? to : tokens.EndIndex();
+  for (int32_t t = from; t < end; ++t) {
     switch (Kind(t)) {
       case TokenKind::LeftBrace:
       case TokenKind::LeftParen:
@@ -121,9 +123,55 @@ void ScriptEngine::CheckTokens() {
   for (int32_t i = 0; i < open; ++i)
     ReportAt(openTokens[i], false,
              isParen(i) ? "'(' is never closed" : "'{' is never closed: everything after it belongs to it");
-  if (tokens.count == kTokenCapacity)
+  if (tokens.count == kTokenCapacity && end == tokens.EndIndex())
     ReportAt(end - 1, false, "the scripts hold more than %d tokens: the text after this one is not read",
              static_cast<int>(kTokenCapacity));
+  return problems.Total() - before;
+}
+
+void ScriptEngine::ReportFile(const char* file, int32_t line, const char* format, ...) {
+  char text[kProblemLength + 1];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(text, sizeof text, format, arguments);
+  va_end(arguments);
+  char problem[kProblemLength + 1];
+  if (std::snprintf(problem, sizeof problem, "%s:%d: %s", file, static_cast<int>(line), text) < 0) return;
+  problems.Add(problem);
+}
+
+// ---------------------------------------------------------------------------
+// Traps of a run: what the language passes over without a word.
+
+void ScriptEngine::ReportNestingStop(int32_t token, int32_t function) {
+  if (function >= 0 && function < symbols.Count()) {
+    ReportAt(token, true, "'%s' was not run: calls and blocks nest deeper than the limit (%d frames, %d levels); "
+             "the call yields 0", symbols[function].name, static_cast<int>(kFrameCount),
+             static_cast<int>(kEvaluationNesting));
+  } else {
+    char within[kNameLength + 16] = "";
+    if (runningFunction >= 0 && runningFunction < symbols.Count())
+      std::snprintf(within, sizeof within, " (in '%s')", symbols[runningFunction].name);
+    ReportAt(token, true, "not run%s: calls and blocks nest deeper than the limit (%d frames, %d levels); "
+             "this yields 0", within, static_cast<int>(kFrameCount), static_cast<int>(kEvaluationNesting));
+  }
+}
+
+void ScriptEngine::ReportTextArguments(int32_t symbol, const ArgumentBlock& arguments) {
+  const NativeShape shape = nativeShapes[symbol];
+  if (shape == nullptr) return;
+  int32_t index = 0;
+  for (const char* s = shape; *s && index < arguments.count && index < kNativeArgumentCount; ++s) {
+    if (*s == '|') continue;
+    const int32_t slot = index++;
+    if (!IsNumberArgument(*s) || !arguments.isText[slot]) continue;
+    const char* noun = ArgumentNoun(*s);
+    ReportAt(arguments.firstToken[slot], true,
+             "argument %d of '%s' is %s %s, but the text %s was given: it reads as a number from that text "
+             "(0 when it begins with a quote)",
+             static_cast<int>(slot + 1), symbols[symbol].name, noun[0] == 'a' ? "an" : "a", noun,
+             arguments.Text(slot));
+  }
 }
 
 }  // namespace korvanel

@@ -11,8 +11,11 @@ namespace korvanel {
 // frame held from an earlier use.
 double ScriptEngine::RunNestedBlock(int32_t firstToken, int32_t count, int32_t parent,
                                     int32_t& valueKind) {
-  if (depth >= kFrameCount) return 0;  // deeper than the frames: the block does not run
-  if (evaluationNesting + kBlockNestingCost > kEvaluationNesting) return 0;
+  // Deeper than the frames or the nesting limit: the block does not run.
+  if (depth >= kFrameCount || evaluationNesting + kBlockNestingCost > kEvaluationNesting) {
+    ReportNestingStop(ClampToken(firstToken - 1), -1);
+    return 0;
+  }
   Frame& frame = frames[depth];
   frame.tokens = ClampToken(firstToken);
   frame.tokenCount = count;
@@ -223,7 +226,8 @@ double ScriptEngine::ExecuteWhile(int32_t first, int32_t count, double previous,
   double condition = Evaluate(first + 2, count - 2, frame, valueKind, stop);
   double bodyPrevious = previous;
   const int32_t brace = plainRun ? 0 : BracedBodyAfterPlainCondition(first, count);
-  for (int32_t pass = 0; pass < kPassLimit && IsTrue(condition) && Spend(); ++pass) {
+  int32_t pass = 0;
+  for (; pass < kPassLimit && IsTrue(condition) && Spend(); ++pass) {
     if (brace > 0 && FindTokenSymbol(first) < 0) {
       bodyPrevious = RunWhileBody(first, count, brace, frame, valueKind);
     } else {
@@ -231,6 +235,9 @@ double ScriptEngine::ExecuteWhile(int32_t first, int32_t count, double previous,
     }
     condition = Evaluate(first + 2, count - 2, frame, valueKind, stop);
   }
+  if (pass == kPassLimit && IsTrue(condition) && !OutOfWork())
+    ReportAt(first, true, "this 'while' stopped at its limit of %d passes with its condition still true: "
+             "the rest of its work was not done", static_cast<int>(kPassLimit));
   return frames[frame].result;
 }
 
@@ -260,6 +267,7 @@ double ScriptEngine::RunWhileBody(int32_t first, int32_t count, int32_t brace, i
   valueKind = 0;
   if (!Spend()) return 0;
   if (OutOfWork() || evaluationNesting >= kEvaluationNesting) {
+    if (!OutOfWork()) ReportNestingStop(brace, -1);
     frames[frame].result = 0;
     return 0;
   }
@@ -307,7 +315,8 @@ double ScriptEngine::ExecuteFor(int32_t first, int32_t count, double previous, i
   double bodyPrevious = previous;
   // Every pass is work of its own: a body may be empty, and the header's
   // expressions alone cost time.
-  for (int32_t pass = 0; pass < kPassLimit && Spend(); ++pass) {
+  int32_t pass = 0;
+  for (; pass < kPassLimit && Spend(); ++pass) {
     if (condition != semicolons[1]) {
       valueKind = 0;
       if (!IsTrue(Evaluate(condition, end - condition, frame, valueKind, stop))) break;
@@ -318,7 +327,32 @@ double ScriptEngine::ExecuteFor(int32_t first, int32_t count, double previous, i
     valueKind = 0;
     Evaluate(step, end - step, frame, valueKind, stop);
   }
+  if (pass == kPassLimit && !OutOfWork() && ForConditionStillHolds(condition, semicolons[1], frame))
+    ReportAt(first, true, "this 'for' stopped at its limit of %d passes with its condition still true: "
+             "the rest of its work was not done", static_cast<int>(kPassLimit));
   return frames[frame].result;
+}
+
+// After a "for" ran all its passes: whether its condition (the tokens from
+// `condition` to the ";" at `semicolon`) still holds. An empty condition always
+// holds. One made of operands, operators and grouping parentheses only (no
+// call, assignment, "++" or block, and too short to charge work) is evaluated
+// once more, which changes nothing; of any other the answer is yes, as the
+// loop cannot tell.
+bool ScriptEngine::ForConditionStillHolds(int32_t condition, int32_t semicolon, int32_t frame) {
+  if (condition == semicolon) return true;
+  if (semicolon - condition >= 64) return true;
+  for (int32_t t = condition; t < semicolon; ++t) {
+    const TokenKind kind = Kind(t);
+    const bool operand = kind >= TokenKind::Hex;
+    const bool group = (kind == TokenKind::LeftParen && (t == condition || Kind(t - 1) < TokenKind::Hex)) ||
+                       kind == TokenKind::RightParen;
+    const bool logic = kind == TokenKind::AndAnd || kind == TokenKind::OrOr || kind == TokenKind::PassedOver;
+    if (!operand && !group && !logic && !IsInfixKind(kind)) return true;
+  }
+  int32_t kind = 0;
+  int32_t stop = 0;
+  return IsTrue(Evaluate(condition, semicolon - condition, frame, kind, stop));
 }
 
 // The statement that "if", "else" or "for" runs inside its own. These nest

@@ -80,7 +80,7 @@ int32_t SymbolTable::Append(const char* name, SymbolType type) {
 // token cannot answer.
 int32_t ScriptEngine::FindTokenSymbolSlow(int32_t token) {
   TokenInfo& info = tokens.info[token];
-  const int32_t found = symbols.Find(tokens.slots[token].text);
+  const int32_t found = symbols.Find(tokens.TextAt(token));
   info.symbol = found >= 0 ? found + 1 : -(symbols.Count() + 1);
   return found;
 }
@@ -132,11 +132,12 @@ bool ScriptEngine::DefineFunction(int32_t nameToken, int32_t bodyToken) {
   return true;
 }
 
-bool ScriptEngine::RegisterNative(const char* name, NativeFunction function) {
+bool ScriptEngine::RegisterNative(const char* name, NativeFunction function, NativeShape shape) {
   if (name == nullptr) return false;
   const int32_t symbol = DeclareSymbol(name, SymbolType::Function);
   if (symbol < 0) return false;
   symbols[symbol].native = function;
+  nativeShapes[symbol] = shape;
   return true;
 }
 

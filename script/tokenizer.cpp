@@ -140,7 +140,7 @@ inline void Describe(const char* text, int32_t length, TokenInfo& out) {
 }
 
 void MakeGuard(TokenStore& store, int32_t index) {
-  store.slots[index].text[0] = 0;
+  store.textStart[index] = 0;
   store.textOffset[index] = TokenStore::kNoTextOffset;
   TokenInfo& info = store.info[index];
   info = TokenInfo{};
@@ -148,20 +148,29 @@ void MakeGuard(TokenStore& store, int32_t index) {
   info.tokenClass = TokenClass::Other;
 }
 
-constexpr int32_t kPrefetchDistance = 32;
+// Where the text of the token after the first `kept` ones starts in the pool.
+int32_t TextEndAfter(const TokenStore& store, int32_t kept) {
+  if (kept == 0) return 1;
+  const int32_t last = TokenStore::kFirst + kept - 1;
+  return store.textStart[last] + static_cast<int32_t>(std::strlen(store.TextAt(last))) + 1;
+}
 
 }  // namespace
 
 void TokenStore::Clear() {
   count = 0;
+  text[0] = 0;
+  textUsed = 1;
+  textFull = false;
   for (int32_t i = 0; i < kFirst; ++i) MakeGuard(*this, i);
   for (int32_t i = 0; i < kTrailingGuards; ++i) MakeGuard(*this, kFirst + i);
 }
 
-// The one pass. The current token is built straight in its slot; `length`
-// counts its characters. Characters past a slot's 1,023 are dropped: the token
+// The one pass. The current token is built straight in the pool; `length`
+// counts its characters. Characters past a token's 1,023 are dropped: the token
 // goes on to its natural end but keeps only its first 1,023 characters. When
-// the store is full the rest of the text is not tokenized.
+// the store is full, or its pool has no room for another token of full length,
+// the rest of the text is not tokenized.
 int32_t Tokenize(const char* text, int32_t length, TokenStore& store) {
   return TokenizeAfter(text, length, store, 0, true);
 }
@@ -179,21 +188,22 @@ int32_t TokenizeAfter(const char* text, int32_t length, TokenStore& store, int32
   const char* const end = text + length;
   int32_t count = kept;
   int32_t tokenLength = 0;
-  char* slot = store.slots[TokenStore::kFirst + count].text;
+  int32_t used = TextEndAfter(store, kept);
+  constexpr int32_t kLastStart = kTokenTextCapacity - (kTokenLength + 1);
+  bool full = used > kLastStart;
+  char* slot = store.text + (full ? 0 : used);
   bool inComment = false;
   bool inString = false;
 
   auto endToken = [&]() {
     slot[tokenLength] = 0;
+    store.textStart[TokenStore::kFirst + count] = used;
     Describe(slot, tokenLength, store.info[TokenStore::kFirst + count]);
     ++count;
+    used += tokenLength + 1;
     tokenLength = 0;
-    slot = store.slots[TokenStore::kFirst + count].text;
-    // Slots lie 1,024 bytes apart, so every token starts a cache line (and
-    // every fourth a page) of its own; asking for a slot's line well before
-    // it is written keeps the scan from waiting on memory token by token.
-    if (count + kPrefetchDistance < kTokenCapacity)
-      __builtin_prefetch(store.slots[TokenStore::kFirst + count + kPrefetchDistance].text, 1);
+    full = used > kLastStart;
+    slot = store.text + (full ? 0 : used);
   };
   auto append = [&](char c) {
     if (tokenLength < kTokenLength) slot[tokenLength++] = c;
@@ -205,7 +215,7 @@ int32_t TokenizeAfter(const char* text, int32_t length, TokenStore& store, int32
         recordOffsets ? static_cast<int32_t>(at - text) : TokenStore::kNoTextOffset;
   };
 
-  while (p < end && count < kTokenCapacity) {
+  while (p < end && count < kTokenCapacity && !full) {
     if (inComment) {
       while (p < end && *p != '\r' && *p != '\n') ++p;
       if (p == end) break;
@@ -245,7 +255,7 @@ int32_t TokenizeAfter(const char* text, int32_t length, TokenStore& store, int32
       case kPairing:
         if (tokenLength > 0) {
           endToken();
-          if (count == kTokenCapacity) break;
+          if (count == kTokenCapacity || full) break;
         }
         mark(p);
         slot[0] = c;
@@ -267,6 +277,8 @@ int32_t TokenizeAfter(const char* text, int32_t length, TokenStore& store, int32
   }
   if (tokenLength > 0 && count < kTokenCapacity) endToken();
   store.count = count;
+  store.textUsed = used;
+  store.textFull = full && p < end;
   for (int32_t g = 0; g < TokenStore::kFirst; ++g) MakeGuard(store, g);
   for (int32_t g = 0; g < TokenStore::kTrailingGuards; ++g) MakeGuard(store, store.EndIndex() + g);
   return count;

@@ -1,18 +1,24 @@
-// The tokenizer: turns script text into fixed 1,024-byte token slots in one pass.
+// The tokenizer: turns script text into tokens in one pass, their texts packed into one pool.
 #pragma once
 
 #include <cstdint>
 
 namespace korvanel {
 
-// A slot holds at most 1,023 characters and its terminating zero byte.
+// A token keeps at most 1,023 characters (and its terminating zero byte).
 constexpr int32_t kTokenLength = 1023;
 // Slots in the token store; text beyond the 65,536th token is not tokenized.
 constexpr int32_t kTokenCapacity = 65536;
-
-struct Token {
-  char text[kTokenLength + 1];
-};
+// The pool of token texts. A token's text is never longer than the characters
+// it was read from, so the script text (at most 131,071 characters) needs at
+// most its length plus one terminator per token: that always fits, and the
+// rest is room for console lines, whose tokens stay until the next reset. The
+// pool never cuts a token: a text stops being tokenized where the pool would no
+// longer hold a token of the full 1,023 characters.
+constexpr int32_t kScriptTextRoom = 0x20000;
+constexpr int32_t kLineTextRoom = 0x40000;
+constexpr int32_t kTokenTextCapacity =
+    kScriptTextRoom + kTokenCapacity + 16 + kLineTextRoom + kTokenLength + 1;
 
 // The class of a token as statements test it; the codes are the ones scripts'
 // statement forms are described with.
@@ -97,7 +103,14 @@ struct TokenStore {
   static constexpr int32_t kTrailingGuards = 8;
   static constexpr int32_t kSlotCount = kFirst + kTokenCapacity + kTrailingGuards;
 
-  Token slots[kSlotCount];
+  // Every token's text, one after another, each ending in a zero byte; byte
+  // 0 is the empty text that the guards and every unused slot name.
+  char text[kTokenTextCapacity];
+  int32_t textStart[kSlotCount];
+  // Bytes of `text` in use, the empty text's included.
+  int32_t textUsed;
+  // The last scan stopped because the pool had no room for another token.
+  bool textFull;
   TokenInfo info[kSlotCount];
   // Where each token starts in the text it was read from, for placing
   // problems at their file and line; kNoTextOffset for tokens of no text.
@@ -107,6 +120,8 @@ struct TokenStore {
 
   // Index of the first End guard after the tokens.
   int32_t EndIndex() const { return kFirst + count; }
+  // The text of the token in slot `index` (kFirst for the first token).
+  const char* TextAt(int32_t index) const { return text + textStart[index]; }
   // Empties the store: no tokens, guards in place.
   void Clear();
 };
@@ -117,7 +132,7 @@ struct TokenStore {
 int32_t Tokenize(const char* text, int32_t length, TokenStore& store);
 // Scans `text` into the slots after the first `kept` tokens, which stay as they
 // are; the store then holds kept + the new tokens (the rest of the text is not
-// tokenized once the store is full). Returns the store's new count. Offsets are
+// tokenized once the store or its text pool is full). Returns the store's new count. Offsets are
 // recorded only with `recordOffsets`.
 int32_t TokenizeAfter(const char* text, int32_t length, TokenStore& store, int32_t kept,
                       bool recordOffsets);

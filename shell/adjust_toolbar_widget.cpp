@@ -168,9 +168,8 @@ void AdjustToolbar::resizeEvent(QResizeEvent*) {
 
 bool AdjustToolbar::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return false;
+  // Enter applies the box; Tab moves on to the next control without applying.
   switch (static_cast<QKeyEvent*>(event)->key()) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
     case Qt::Key_Return:
     case Qt::Key_Enter:
       break;

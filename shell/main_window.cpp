@@ -29,11 +29,13 @@
 #include "app/recent_files.h"
 #include "app/status_text.h"
 
+#include "app/adjust_toolbar.h"
 #include "app/cell_editing.h"
 #include "app/main_menu.h"
 #include "script/script_engine.h"
 #include "app/main_window_setup.h"
 #include "app/page_table.h"
+#include "app/tab_keys.h"
 #include "shell/about_box.h"
 #include "shell/artwork.h"
 #include "shell/gui_font.h"
@@ -52,8 +54,9 @@ MainWindow::MainWindow(QtDesktop& desktop) : desktop(desktop) {
   BuildScriptDocks();
   clientArea = new ClientArea(this);
   clientArea->setObjectName(QStringLiteral("client"));
-  // The window itself holds the keyboard focus at first, no toolbar control.
-  clientArea->setFocusPolicy(Qt::StrongFocus);
+  // The client area takes no keyboard of its own: the grid, the toolbar's
+  // boxes and buttons and the pages' controls do.
+  clientArea->setFocusPolicy(Qt::NoFocus);
   setCentralWidget(clientArea);
 
   // 1. The window is recorded as the main window.
@@ -62,8 +65,14 @@ MainWindow::MainWindow(QtDesktop& desktop) : desktop(desktop) {
   tabBar = new MainTabBar(clientArea);
   tabBar->setGeometry(0, 0, 0, 0);
   CreateMainTabs(desktop.MainWindow(), desktop.Register(tabBar));
-  connect(tabBar->tabs(), &QTabBar::currentChanged, this,
-          [](int s) { Pages().OnMainTabChanged(s); });
+  connect(tabBar->tabs(), &QTabBar::currentChanged, this, [this](int s) {
+    // The keyboard follows the tab when it was on the grid of the page that
+    // went, or nowhere: the new page's grid gets it.
+    QWidget* focus = QApplication::focusWidget();
+    const bool onPage = !focus || qobject_cast<TableWidget*>(focus);
+    Pages().OnMainTabChanged(s);
+    if (onPage) FocusCurrentPage();
+  });
   // 3. The adjust toolbar, whose initialisation adds the three view tabs.
   adjustToolbar = new AdjustToolbar(clientArea);
   CreateViewTabs(desktop.Register(adjustToolbar), desktop.Register(adjustToolbar->viewTabs()));
@@ -83,6 +92,7 @@ MainWindow::MainWindow(QtDesktop& desktop) : desktop(desktop) {
   SetUpTables();
   // 5. "Fuel Lo" is the page shown first.
   ShowFirstPage();
+  SetTabOrder();
 
   connect(clientArea, &ClientArea::resized, this, &MainWindow::LayOut);
   if (auto* application = dynamic_cast<ShellApplication*>(QCoreApplication::instance()))
@@ -95,7 +105,7 @@ MainWindow::MainWindow(QtDesktop& desktop) : desktop(desktop) {
   // change the image; the title follows once the event is handled.
   qApp->installEventFilter(this);
   resize(1100, 760);
-  clientArea->setFocus();
+  FocusCurrentPage();
   RefreshState();
 }
 
@@ -114,6 +124,23 @@ MainWindow::~MainWindow() {
     if (tables[number] && table.window == desktop.HandleOf(tables[number]))
       table.window = WindowHandle::None;
   }
+}
+
+void MainWindow::SetTabOrder() {
+  // Tab goes from the grid (only the visible one takes part) through the Math
+  // boxes, each followed by its Apply button, then Interpolate and the percent
+  // buttons column by column; the script pages' controls follow in the order
+  // the scripts make them.
+  QList<QWidget*> order;
+  for (int number = 0; number < kTableCount; ++number) order.append(tables[number]);
+  order.append(adjustToolbar->multiplicationBox());
+  order.append(adjustToolbar->button(kMultiplicationApply));
+  order.append(adjustToolbar->additionBox());
+  order.append(adjustToolbar->button(kAdditionApply));
+  for (int id : {kInterpolateButton, kScaleUp1Button, kScaleDown1Button, kScaleUp5Button,
+                 kScaleDown5Button, kScaleUp10Button, kScaleDown10Button})
+    order.append(adjustToolbar->button(id));
+  for (int i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void MainWindow::BuildMenu() {
@@ -327,25 +354,66 @@ void MainWindow::OpenValueEditor(const QString& text) {
   if (widget) ValueEditor::Open(*table, widget, text);
 }
 
-namespace {
-
-// A widget that takes typed text for itself: keys there are its own.
-bool TakesText(const QWidget* widget) {
-  return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
-         qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget) ||
-         qobject_cast<const QComboBox*>(widget);
+bool MainWindow::OnTabKey(const QKeyEvent& key) {
+  const Qt::KeyboardModifiers mods = key.modifiers();
+  QTabBar* main = tabBar->tabs();
+  QTabBar* views = adjustToolbar->viewTabs();
+  const TabKeyAction action =
+      TabForKey(VirtualKeyOf(key), mods.testFlag(Qt::ShiftModifier) || key.key() == Qt::Key_Backtab,
+                mods.testFlag(Qt::ControlModifier), mods.testFlag(Qt::AltModifier),
+                main->currentIndex(), main->count(), views->count());
+  switch (action.target) {
+    case TabKeyTarget::MainTab:
+      main->setCurrentIndex(action.index);
+      return true;
+    case TabKeyTarget::ViewTab:
+      views->setCurrentIndex(action.index);
+      return true;
+    case TabKeyTarget::None:
+      break;
+  }
+  if (key.key() == Qt::Key_F6 && mods == Qt::NoModifier) {
+    // F6 moves the keyboard between the page and the toolbar's boxes.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && adjustToolbar->isAncestorOf(focus)) FocusCurrentPage();
+    else adjustToolbar->multiplicationBox()->setFocus(Qt::ShortcutFocusReason);
+    return true;
+  }
+  return false;
 }
 
-}  // namespace
+void MainWindow::FocusCurrentPage() {
+  auto* table = static_cast<HexTable*>(Pages().CurrentPageData());
+  QWidget* widget = table ? desktop.WidgetOf(table->GetWindow()) : nullptr;
+  if (widget && widget->isVisible()) {
+    widget->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  // A page without a grid: the keyboard goes back to the window itself.
+  if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+}
 
 bool MainWindow::OnEditingKeyPress(QObject* receiver, const QKeyEvent& press) {
   // Only in this window, with no modal dialog or menu open and no text box
   // holding the keyboard or meant to get this key.
   if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return false;
   auto* target = qobject_cast<QWidget*>(receiver);
-  if (target && (target->window() != this || TakesText(target))) return false;
   QWidget* focus = QApplication::focusWidget();
-  if (focus && (focus->window() != this || TakesText(focus))) return false;
+  if (target && target->window() != this) return false;
+  if (focus && focus->window() != this) return false;
+  if (!focus && !target && QApplication::activeWindow() != this) return false;
+  // The tab keys work wherever the keyboard is, text boxes included.
+  if (OnTabKey(press)) return true;
+  // Escape in a text box of the toolbar or a page gives the keyboard back to
+  // the grid; the value editor keeps Escape for itself.
+  if (press.key() == Qt::Key_Escape && press.modifiers() == Qt::NoModifier) {
+    if (focus && TakesText(focus) && clientArea->isAncestorOf(focus) &&
+        !qobject_cast<ValueEditor*>(focus)) {
+      FocusCurrentPage();
+      return true;
+    }
+  }
+  if (TakesText(target) || TakesText(focus)) return false;
   if (!focus && QApplication::activeWindow() != this) return false;
   auto* table = static_cast<HexTable*>(Pages().CurrentPageData());
   if (!table) return false;

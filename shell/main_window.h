@@ -83,14 +83,17 @@ class MainWindow : public QMainWindow {
   // The editing keys of the table pages, seen for the whole application after
   // each key has gone to the current page; true when the key was one of them.
   bool OnEditingKeyPress(QObject* receiver, const QKeyEvent& key);
+  // Ctrl+Tab and the other tab keys (app/tab_keys.h), and F6; true when the key was one.
+  bool OnTabKey(const QKeyEvent& key);
   bool eventFilter(QObject* watched, QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
-  // Tab moves no focus: the toolbar and the pages are not navigated like dialogs.
-  bool focusNextPrevChild(bool) override { return false; }
 
  private:
   void BuildMenu();
+  void SetTabOrder();
+  // The keyboard to the current page's grid, or to the window on a page without one.
+  void FocusCurrentPage();
   void BuildStatusBar();
   void BuildScriptDocks();
   void ShowCompareReport();

@@ -1,7 +1,12 @@
 // Key forwarding to the current page, and the Qt keys' virtual-key codes.
 #include "shell/shell_application.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWidget>
 #include <clocale>
 
@@ -36,7 +41,8 @@ int VirtualKeyOf(const QKeyEvent& event) {
     case Qt::Key_Insert: return 0x2D;
     case Qt::Key_Delete: return 0x2E;
     case Qt::Key_Backspace: return 0x08;
-    case Qt::Key_Tab: return 0x09;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 0x09;  // Shift+Tab comes as a key of its own
     case Qt::Key_Return:
     case Qt::Key_Enter: return 0x0D;
     case Qt::Key_Shift: return 0x10;
@@ -50,11 +56,28 @@ int VirtualKeyOf(const QKeyEvent& event) {
   }
 }
 
-bool ForwardKeyToCurrentPage(const QKeyEvent& event) {
+bool TakesText(const QWidget* widget) {
+  return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
+         qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget) ||
+         qobject_cast<const QComboBox*>(widget);
+}
+
+bool IsTabSwitchKey(const QKeyEvent& event) {
+  // Ctrl with a Page key moves between the tabs; it changes no cell.
+  return event.modifiers().testFlag(Qt::ControlModifier) &&
+         (event.key() == Qt::Key_PageUp || event.key() == Qt::Key_PageDown);
+}
+
+bool ForwardKeyToCurrentPage(const QKeyEvent& event, const QObject* receiver) {
   // A modal dialog (the About box, a message box, a file dialog) and an open
   // menu run loops of their own, which forward nothing.
   if (QApplication::activeModalWidget()) return false;
   if (qobject_cast<QMenu*>(QApplication::activePopupWidget())) return false;
+  // What is typed into a text box is the box's own: keypad minus in the
+  // Addition box is a minus sign there, never -0.25 on the cells.
+  if (TakesText(QApplication::focusWidget()) || TakesText(qobject_cast<const QWidget*>(receiver)) ||
+      IsTabSwitchKey(event))
+    return false;
   PageTable& pages = Pages();
   if (!pages.CurrentHasCallback()) return false;
   // The key message's lParam: repeat count 1, bit 30 for a key already down.
@@ -81,7 +104,7 @@ bool ShellApplication::notify(QObject* receiver, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return QApplication::notify(receiver, event);
   if (keyDepth == 0 && !KeepsKeys(receiver)) {
     auto& key = *static_cast<QKeyEvent*>(event);
-    ForwardKeyToCurrentPage(key);
+    ForwardKeyToCurrentPage(key, receiver);
     if (keyHook && keyHook(receiver, key)) return true;
   }
   ++keyDepth;

@@ -33,8 +33,17 @@ class ShellApplication : public QApplication {
   KeyHook keyHook;
 };
 
+// A widget that takes typed text for itself (line edits, spin boxes, text
+// editors, combo boxes): keys there are its own.
+bool TakesText(const QWidget* widget);
+
+// Ctrl+Page Up and Ctrl+Page Down, which switch tabs.
+bool IsTabSwitchKey(const QKeyEvent& event);
+
 // Sends a key press to the current main page (PageMessage Key) unless a modal
-// dialog or a menu runs its own loop. Returns true when it was sent.
-bool ForwardKeyToCurrentPage(const QKeyEvent& event);
+// dialog or a menu runs its own loop, a text box has the keyboard (or is the
+// `receiver`), or the key
+// switches tabs. Returns true when it was sent.
+bool ForwardKeyToCurrentPage(const QKeyEvent& event, const QObject* receiver = nullptr);
 
 }  // namespace korvanel

@@ -39,10 +39,9 @@ TableWidget::TableWidget(HexTable& table, QWidget* parent)
       bar(new QScrollBar(Qt::Horizontal, this)),
       verticalBar(new QScrollBar(Qt::Vertical, this)) {
   setObjectName(QStringLiteral("table"));
-  // Keys reach the table through its page, from wherever the focus is; a
-  // click takes the keyboard away from the text boxes, so that the arrows
-  // and typed values go to the grid.
-  setFocusPolicy(Qt::ClickFocus);
+  // The grid takes the keyboard by a click or by Tab, away from the text
+  // boxes, so that the arrows and typed values go to the cells.
+  setFocusPolicy(Qt::StrongFocus);
   // Moves are seen without a button too, as a drag outlives a release elsewhere.
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);

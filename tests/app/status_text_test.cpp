@@ -71,6 +71,20 @@ TEST_F(StatusTextTest, ACellShowsItsLabelsValueSavedValueAndBytes) {
   EXPECT_EQ(Cell(fuel, -1, 0), "");
 }
 
+// A script that shrinks the table changes its own sizes only: the fuel
+// decoder still reads the cells and multipliers by the scripts' 4 x 3, and the
+// status text names the bytes it reads.
+TEST_F(StatusTextTest, AResizedFuelMapNamesTheBytesItsDecoderReads) {
+  HexTable& fuel = Table(kFuelLo);
+  fuel.SetSource(fuel.source, 2, 2);
+  fuel.Populate();
+  EXPECT_FLOAT_EQ(fuel.GetValue(1, 1), 15.0f);  // byte 15 at 3000 + 4 + 1, multiplier 4
+  int64_t multiplier = 0;
+  EXPECT_EQ(CellAddress(fuel, 1, 1, multiplier), 3005);
+  EXPECT_EQ(multiplier, 3013);
+  EXPECT_NE(Cell(fuel, 1, 1).find("byte 0x0BBD, multiplier 0x0BC5"), std::string::npos) << Cell(fuel, 1, 1);
+}
+
 TEST_F(StatusTextTest, TheSelectionShowsCountMinimumMaximumAndMean) {
   HexTable& fuel = Table(kFuelLo);
   EXPECT_EQ(Selection(fuel), "");

@@ -1,5 +1,6 @@
 // Comparing with a second image through korvanel-cli: what differs, what is
 // taken across, and that the edited image and its tables never change by it.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,26 @@ TEST_F(CliCompareTest, TheScriptsReadTheComparedBytesAndOnlyCommonCellsCount) {
   // Every common ignition cell is 1 degree lower here; column 2 is not compared.
   EXPECT_NE(r.out.find("Ign Lo\t0 (507)\t1 (3.52 In/Hg)\t0.25\t1.25\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("Ign Lo\t0 (507)\t2 ("), std::string::npos) << r.out;
+}
+
+// A script that shrinks Fuel Lo leaves its multiplier row where the layout
+// functions say: a difference there is a difference of the map's cells, never
+// one of the bytes outside the maps.
+TEST_F(CliCompareTest, AResizedFuelMapKeepsItsMultiplierRowInsideTheMaps) {
+  namespace fs = std::filesystem;
+  fs::copy(fs::path(KORVANEL_SOURCE_DIR) / "examples" / "demo", dir,
+           fs::copy_options::overwrite_existing | fs::copy_options::recursive);
+  std::string other = Read("demo.bin");
+  ASSERT_EQ(other.size(), 32768u);
+  other[0x6240] = static_cast<char>(other[0x6240] + 1);  // Fuel Lo's multiplier of column 0
+  other[0x6900] = static_cast<char>(other[0x6900] ^ 0x5A);  // and one byte outside every map
+  Write("other.bin", other);
+  CliResult r = Run("open demo.bin eval 'ResizeTable(8, 10, 0)' eval 'PopulateTables()' compare other.bin diff");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.find("bytes 0x6240"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("bytes 0x6900-0x6900: "), std::string::npos) << r.out;
+  // Column 0 of all ten rows decodes under the other multiplier.
+  EXPECT_NE(r.out.find("10 cells and 1 byte range differ\n"), std::string::npos) << r.out;
 }
 
 TEST_F(CliCompareTest, SameShortAndMissingFiles) {

@@ -110,13 +110,14 @@ TEST_F(CliFailureTest, OutputThatCannotBeWrittenFailsTheRun) {
 }
 
 // What loading leaves out is said as a message: a UTF-16 file, text past the
-// capacity; a script file that is no regular file is a refused path.
+// capacity; a script file that is no regular file is a refused path. Each is
+// a script problem too, which the tool prints on standard error.
 TEST_F(CliFailureTest, ScriptsSayWhatWasDropped) {
   Write("autoexec.txt", "\xEF\xBB\xBFnum seven() { return 7; }");
   Write("wide.als", std::string("\xFF\xFEn\0u\0m\0", 8));
   CliResult r = RunGuarded({"call", "seven"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, "wide.als:1: UTF-16 text: none of it was loaded (scripts are read as UTF-8 or ANSI text)\n");
   EXPECT_EQ(r.out,
             "message: wide.als is UTF-16 text: none of it was loaded (scripts are read as UTF-8 "
             "or ANSI text)\n"
@@ -124,7 +125,8 @@ TEST_F(CliFailureTest, ScriptsSayWhatWasDropped) {
   ASSERT_EQ(::mkfifo((dir / "pipe.als").c_str(), 0600), 0);
   r = RunGuarded({"call", "seven"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, "pipe.als:1: could not be opened (not a regular file): it was not loaded\n"
+                   "wide.als:1: UTF-16 text: none of it was loaded (scripts are read as UTF-8 or ANSI text)\n");
   EXPECT_EQ(r.out.rfind("message: pipe.als could not be read (not a regular file): it was not loaded\n", 0), 0u)
       << r.out;
 }

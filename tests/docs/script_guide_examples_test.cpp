@@ -16,9 +16,11 @@ struct GuideExample {
   std::string function;
   double expected = 0;
   std::string script;
+  int problems = 0;  // problem lines the example shows on purpose
 };
 
-// Examples are fenced blocks opened by "```example call=NAME expect=VALUE".
+// Examples are fenced blocks opened by "```example call=NAME expect=VALUE",
+// with "problems=N" when the example shows a mistake that gives N problem lines.
 std::vector<GuideExample> ReadExamples() {
   std::ifstream guide(SCRIPT_GUIDE_PATH);
   std::vector<GuideExample> examples;
@@ -39,6 +41,7 @@ std::vector<GuideExample> ReadExamples() {
       while (fields >> field) {
         if (field.rfind("call=", 0) == 0) example.function = field.substr(5);
         if (field.rfind("expect=", 0) == 0) example.expected = std::stod(field.substr(7));
+        if (field.rfind("problems=", 0) == 0) example.problems = std::stoi(field.substr(9));
       }
       examples.push_back(example);
       open = &examples.back();
@@ -57,6 +60,12 @@ TEST(ScriptGuide, EveryExampleYieldsWhatTheGuideSays) {
     ASSERT_TRUE(Engine().RunScript());
     EXPECT_DOUBLE_EQ(Engine().CallFunction(example.function.c_str()), example.expected)
         << "example calling " << example.function << ":\n" << example.script;
+    // An example of how to write scripts gives no problem line, unless it
+    // shows a mistake on purpose.
+    std::string lines;
+    for (int32_t i = 0; i < Engine().Problems().Count(); ++i) lines += Engine().Problems().At(i) + std::string("\n");
+    EXPECT_EQ(Engine().Problems().Total(), example.problems)
+        << "example calling " << example.function << " gave:\n" << lines;
   }
   Engine().Reset();
 }

@@ -150,6 +150,7 @@ TEST_F(ScriptGuideProgram, ExamplesWithBuiltinsYieldWhatTheGuideSays) {
     Write("autoexec.txt", script);
     CliResult r = RunShell(Quoted(ToolPath()) + " call " + function);
     EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "") << "an example gives no problem line:\n" << script;
     // What the call printed on the way (a status line) comes before its result.
     std::vector<std::string> printed = Lines(r.out);
     ASSERT_FALSE(printed.empty()) << script;

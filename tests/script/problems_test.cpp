@@ -60,7 +60,7 @@ TEST_F(ScriptProblemsTest, EachMistakeIsReportedOnceAtItsLine) {
        "f", 3, {}},
       {"num f() {\n  y = 2;\n  return nosuch(3);\n}\n", "f", 3,
        {"(text):2: 'y' is assigned but not declared: the value is lost",
-        "(text):3: 'nosuch' is not declared here: its parentheses only group, nothing is called"}},
+        "(text):3: 'nosuch' is not declared: its parentheses only group, nothing is called"}},
       // Grouping parentheses after an operator or a keyword are no call.
       {"num x = 2;\nnum f() { return x * (1 + 2); }\n", "f", 6, {}},
   };

@@ -9,12 +9,12 @@
 namespace korvanel {
 namespace {
 
-TokenStore store;  // 64 MB: static storage, never on the stack
+TokenStore store;  // 2 MB: static storage, never on the stack
 
 std::vector<std::string> Tokens(const std::string& text) {
   const int32_t n = Tokenize(text.data(), static_cast<int32_t>(text.size()), store);
   std::vector<std::string> out;
-  for (int32_t i = 0; i < n; ++i) out.emplace_back(store.slots[TokenStore::kFirst + i].text);
+  for (int32_t i = 0; i < n; ++i) out.emplace_back(store.TextAt(TokenStore::kFirst + i));
   return out;
 }
 
@@ -110,20 +110,49 @@ TEST(Tokenizer, TextBeyondTheLastSlotIsNotTokenized) {
   std::string text(70000, ';');
   text += "tail";
   EXPECT_EQ(Tokenize(text.data(), static_cast<int32_t>(text.size()), store), kTokenCapacity);
-  EXPECT_STREQ(store.slots[TokenStore::kFirst + kTokenCapacity - 1].text, ";");
+  EXPECT_STREQ(store.TextAt(TokenStore::kFirst + kTokenCapacity - 1), ";");
   EXPECT_EQ(store.info[store.EndIndex()].kind, TokenKind::End);
   // Exactly full with a last word still counts it.
   std::string exact(kTokenCapacity - 1, ',');
   exact += "last";
   EXPECT_EQ(Tokenize(exact.data(), static_cast<int32_t>(exact.size()), store), kTokenCapacity);
-  EXPECT_STREQ(store.slots[TokenStore::kFirst + kTokenCapacity - 1].text, "last");
+  EXPECT_STREQ(store.TextAt(TokenStore::kFirst + kTokenCapacity - 1), "last");
 }
 
 TEST(Tokenizer, ScansOnlyTheGivenLength) {
   const char text[] = "abc def";
   EXPECT_EQ(Tokenize(text, 5, store), 2);
-  EXPECT_STREQ(store.slots[TokenStore::kFirst + 1].text, "d");
+  EXPECT_STREQ(store.TextAt(TokenStore::kFirst + 1), "d");
   EXPECT_EQ(Tokenize(text, -3, store), 0);
+}
+
+TEST(Tokenizer, AppendedTextStopsWholeWhenThePoolIsFull) {
+  // Lines of long words appended after a script, as console lines are, fill
+  // the text pool; the scan then stops before a token it could not hold, and
+  // every token kept reads back exactly.
+  const std::string script = "num first = 1;";
+  Tokenize(script.data(), static_cast<int32_t>(script.size()), store);
+  const std::string word(1000, 'w');
+  int32_t lines = 0;
+  while (!store.textFull && lines < 1000) {
+    const std::string line = word + std::to_string(lines) + " ;";
+    TokenizeAfter(line.data(), static_cast<int32_t>(line.size()), store, store.count, false);
+    ++lines;
+  }
+  ASSERT_TRUE(store.textFull);
+  EXPECT_LE(store.textUsed, kTokenTextCapacity);
+  EXPECT_STREQ(store.TextAt(TokenStore::kFirst), "num");
+  EXPECT_STREQ(store.TextAt(TokenStore::kFirst + 3), "1");
+  // Every appended word before the stop is whole: 1,000 letters and its number.
+  const int32_t last = TokenStore::kFirst + store.count - 1;
+  const std::string lastText = store.TextAt(last);
+  EXPECT_TRUE(lastText == ";" || lastText.rfind(word, 0) == 0) << lastText.substr(0, 20);
+  EXPECT_EQ(store.info[store.EndIndex()].kind, TokenKind::End);
+  // Giving the appended tokens back makes room again.
+  TokenizeAfter("", 0, store, 5, false);
+  EXPECT_FALSE(store.textFull);
+  EXPECT_EQ(TokenizeAfter("x", 1, store, store.count, false), 6);
+  EXPECT_STREQ(store.TextAt(TokenStore::kFirst + 5), "x");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Editing in the real window: Undo and Redo with their shortcuts and texts,
 // copy and paste through the system clipboard, the value editor, the cell
-// cursor's keys, and Tab and Enter in the Math boxes.
+// cursor's keys, and Enter in the Math boxes.
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -223,7 +223,7 @@ TEST_F(EditingTest, ArrowsMoveTheCursorShiftExtendsAndTheGridScrollsToIt) {
   EXPECT_FALSE(History().CanRedo());
 }
 
-TEST_F(EditingTest, InTheMathBoxesKeysAreTheBoxesAndTabOrEnterApplies) {
+TEST_F(EditingTest, InTheMathBoxesKeysAreTheBoxesAndEnterApplies) {
   ClickCell(1, 1);
   QLineEdit* add = window->toolbar()->additionBox();
   add->setFocus();
@@ -235,15 +235,16 @@ TEST_F(EditingTest, InTheMathBoxesKeysAreTheBoxesAndTabOrEnterApplies) {
   EXPECT_EQ(Editor(), nullptr);
   QTest::keyClick(add, Qt::Key_Return);
   EXPECT_EQ(Table(kFuelLo).GetValue(1, 1), 62.0f);
+  // Tab moves on to the Apply button and applies nothing.
   QTest::keyClick(add, Qt::Key_Tab);
-  EXPECT_EQ(Table(kFuelLo).GetValue(1, 1), 113.0f);
-  EXPECT_EQ(QApplication::focusWidget(), add);
+  EXPECT_EQ(Table(kFuelLo).GetValue(1, 1), 62.0f);
+  EXPECT_EQ(QApplication::focusWidget(), window->toolbar()->button(kAdditionApply));
   QLineEdit* multiply = window->toolbar()->multiplicationBox();
   multiply->setFocus();
   multiply->setText("200");
   QTest::keyClick(multiply, Qt::Key_Enter, Qt::KeypadModifier);
-  EXPECT_EQ(Table(kFuelLo).GetValue(1, 1), 226.0f);
-  EXPECT_EQ(History().UndoCount(), 3);
+  EXPECT_EQ(Table(kFuelLo).GetValue(1, 1), 124.0f);
+  EXPECT_EQ(History().UndoCount(), 2);
 }
 
 }  // namespace

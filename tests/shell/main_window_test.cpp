@@ -72,7 +72,8 @@ TEST_F(MainWindowTest, TitleMenuAndTabsAreThoseOfTheProgram) {
   for (TableNumber n : {kFuelHi, kIgnLo, kIgnHi}) EXPECT_FALSE(Visible(n)->isVisible());
   EXPECT_EQ(window->toolbar()->multiplicationBox()->text(), "100");
   EXPECT_EQ(window->toolbar()->additionBox()->text(), "0");
-  EXPECT_EQ(QApplication::focusWidget(), window->client());
+  // The keyboard starts on the grid of the first page.
+  EXPECT_EQ(QApplication::focusWidget(), Visible(kFuelLo));
 }
 
 struct WindowSize {
@@ -190,35 +191,31 @@ TEST_F(ToolbarTest, ViewTabsSwitchAllFourTables) {
   for (TableNumber n : {kFuelLo, kFuelHi, kIgnLo, kIgnHi}) EXPECT_EQ(Table(n).viewMode, kGridView);
 }
 
-TEST_F(ToolbarTest, EveryKeyPressReachesTheVisibleTableFirst) {
+TEST_F(ToolbarTest, KeysReachTheVisibleTableUnlessATextBoxHasThem) {
   QLineEdit* add = window->toolbar()->additionBox();
   add->setFocus();
   add->clear();
-  // Keypad + reaches the table, and the box still gets its character.
+  // Keypad + and - typed into the box are the box's characters, not the cells'.
   QTest::keyClick(add, Qt::Key_Plus, Qt::KeypadModifier);
-  EXPECT_FLOAT_EQ(Table(kFuelLo).GetValue(1, 1), 11.25f);
-  EXPECT_EQ(add->text(), "+");
-  QTest::keyClick(add, Qt::Key_PageUp);
-  // Tab is a key like the others: the focus stays where it is.
-  QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), add);
+  QTest::keyClick(window->windowHandle(), Qt::Key_Minus, Qt::KeypadModifier);
+  QTest::keyClick(window->windowHandle(), Qt::Key_PageUp);
+  EXPECT_FLOAT_EQ(Table(kFuelLo).GetValue(1, 1), 11.0f);
+  EXPECT_EQ(add->text(), "+-");
+  // With the keyboard on the grid, keys from anywhere reach the table once.
+  Visible(kFuelLo)->setFocus();
   QTest::keyClick(window.data(), Qt::Key_Minus, Qt::KeypadModifier);
   QTest::keyClick(window->mainTabBar()->tabs(), Qt::Key_PageDown);
-  EXPECT_FLOAT_EQ(Table(kFuelLo).GetValue(1, 1), 11.0f);
+  EXPECT_FLOAT_EQ(Table(kFuelLo).GetValue(1, 1), 5.75f);
   EXPECT_FLOAT_EQ(Table(kFuelHi).GetValue(1, 1), 11.0f);
-  // A key from the window system passes the window, the focus widget and its
-  // parents, and still reaches the table once.
   QTest::keyClick(window->windowHandle(), Qt::Key_PageUp);
-  EXPECT_FLOAT_EQ(Table(kFuelLo).GetValue(1, 1), 16.0f);
-  QTest::keyClick(window->windowHandle(), Qt::Key_PageDown);
-  EXPECT_FLOAT_EQ(Table(kFuelLo).GetValue(1, 1), 11.0f);
+  EXPECT_FLOAT_EQ(Table(kFuelLo).GetValue(1, 1), 10.75f);
   // Datalogging has no page to receive keys; a dialog page ignores them.
   for (int tab : {8, 6}) {
     ClickTab(tab);
-    QTest::keyClick(add, Qt::Key_PageUp);
+    QTest::keyClick(window->windowHandle(), Qt::Key_PageUp);
   }
   ClickTab(0);
-  EXPECT_FLOAT_EQ(Table(kFuelLo).GetValue(1, 1), 11.0f);
+  EXPECT_FLOAT_EQ(Table(kFuelLo).GetValue(1, 1), 10.75f);
 }
 
 // Whether a pixel differs clearly from the toolbar's background.

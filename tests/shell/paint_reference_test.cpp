@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 #include <QString>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 
 #include "shell/cell_pictures.h"
+#include "shell/gui_font.h"
 #include "shell/qt_canvas.h"
 #include "table/table_paint.h"
 
@@ -138,7 +140,25 @@ long DifferingPixels(const QImage& painted, const QImage& reference, QPoint& fir
   return differing;
 }
 
-class PaintReferenceTest : public ::testing::TestWithParam<Case> {};
+// The references are drawn in Liberation Sans, the face that stands in for
+// "Arial" with the same character widths. Another face draws every label
+// differently, so that is said first, with the package that brings the face.
+const char kReferenceFace[] = "Liberation Sans";
+const char kReferenceFacePackage[] = "fonts-liberation";
+
+::testing::AssertionResult ReferenceFaceFound() {
+  QString family = QFontInfo(GuiFont()).family();
+  if (family == kReferenceFace) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "the GUI font \"Arial\" is drawn with \"" << family.toStdString() << "\", not \""
+         << kReferenceFace << "\": the reference pictures need that face; install the Debian package "
+         << kReferenceFacePackage << " (tools/install-deps.sh installs it)";
+}
+
+class PaintReferenceTest : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override { ASSERT_TRUE(ReferenceFaceFound()); }
+};
 
 // The picture painted, compared with its reference; `way` names how it was painted.
 void ExpectReference(const Case& c, const QImage& painted, const char* way) {
