@@ -74,7 +74,7 @@ class LogView {
   OverlayKind kind = OverlayKind::Hits;
   OverlayCells style = OverlayCells::Numbers;
   int32_t meanColumn = -1;
-  bool trace = true;
+  bool trace = false;  // a long drive's trace hides the numbers under it: the user turns it on
   int64_t current = 0;
   int32_t previewTable = -1;
 };

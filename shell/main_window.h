@@ -8,6 +8,7 @@
 #include <QMimeData>
 
 #include "shell/adjust_toolbar_widget.h"
+#include "shell/datalog_pages.h"
 #include "shell/main_tab_bar.h"
 #include "shell/qt_desktop.h"
 #include "shell/script_docks.h"
@@ -56,6 +57,15 @@ class MainWindow : public QMainWindow {
   QLabel* statusProblems() const { return problemsLabel; }
   QLabel* statusScript() const { return scriptStatusLabel; }
   ScriptConsoleDock* scriptConsole() const { return console; }
+  DatalogPage* datalogPage() const { return datalog; }
+  DigitalDashPage* digitalDash() const { return dash; }
+  // File > Open Log...: asks for a log, reads it with a progress bar, and asks
+  // the user to confirm its columns; `path` skips the question for the file.
+  void OpenLog(const QString& path = QString());
+  // The log's columns, as the user confirms or changes them.
+  void ShowLogMapping();
+  // Tools > Correct Fuel From Log...
+  void CorrectFuel();
   ScriptProblemsDock* scriptProblems() const { return problemsPanel; }
 
   // Opens a file named on the command line or dropped on the window, through
@@ -77,6 +87,9 @@ class MainWindow : public QMainWindow {
   void aboutBoxShown(QDialog* box);
   // About to show the report of the bytes outside the maps that differ.
   void compareReportShown(QDialog* report);
+  // About to show the log's column mapping, and the fuel correction; tests answer them from here.
+  void logMappingShown(QDialog* dialog);
+  void fuelCorrectionShown(QDialog* dialog);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -96,6 +109,7 @@ class MainWindow : public QMainWindow {
   void FocusCurrentPage();
   void BuildStatusBar();
   void BuildScriptDocks();
+  void BuildLogPages();
   void ShowCompareReport();
   static void UpdateMenuItems(QMenu* popup);
   void LayOut();
@@ -117,6 +131,8 @@ class MainWindow : public QMainWindow {
   QLabel* scriptStatusLabel = nullptr;
   ScriptConsoleDock* console = nullptr;
   ScriptProblemsDock* problemsPanel = nullptr;
+  DatalogPage* datalog = nullptr;
+  DigitalDashPage* dash = nullptr;
   bool refreshQueued = false;
   bool refreshing = false;
 };

@@ -14,7 +14,8 @@ namespace {
 
 constexpr int kTextCapacity = 32;
 constexpr int32_t kTextDrop = 2;
-constexpr int32_t kMarkerHalf = 4;  // the replay marker is 9 pixels square
+constexpr int32_t kMarkerHalf = 5;  // the replay marker is 11 pixels square
+constexpr int32_t kMarkerFrame = 3;  // and the cell it is nearest to is framed this thick
 // Points of the trace handed to the canvas at once.
 constexpr int32_t kTraceChunk = 256;
 
@@ -178,10 +179,14 @@ void PaintGridOverlay(const HexTable& table, Canvas& canvas) {
     if (c >= 0 && c < columns && r >= 0 && r < rows) {
       // The cell the engine ran nearest to, framed, and the sample's own point.
       const Rect cell = CellRect(table, c, r);
-      canvas.Line(Point{cell.left, cell.top}, Point{cell.right - 1, cell.top}, kMarkerColour);
-      canvas.Line(Point{cell.right - 1, cell.top}, Point{cell.right - 1, cell.bottom - 1}, kMarkerColour);
-      canvas.Line(Point{cell.right - 1, cell.bottom - 1}, Point{cell.left, cell.bottom - 1}, kMarkerColour);
-      canvas.Line(Point{cell.left, cell.bottom - 1}, Point{cell.left, cell.top}, kMarkerColour);
+      for (int32_t inset = 0; inset < kMarkerFrame; ++inset) {
+        const int32_t left = cell.left + inset, top = cell.top + inset;
+        const int32_t right = cell.right - 1 - inset, bottom = cell.bottom - 1 - inset;
+        canvas.Line(Point{left, top}, Point{right, top}, kMarkerColour);
+        canvas.Line(Point{right, top}, Point{right, bottom}, kMarkerColour);
+        canvas.Line(Point{right, bottom}, Point{left, bottom}, kMarkerColour);
+        canvas.Line(Point{left, bottom}, Point{left, top}, kMarkerColour);
+      }
     }
     Marker(canvas, GridPoint(table, m));
   }

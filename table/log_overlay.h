@@ -44,7 +44,7 @@ struct LogOverlay {
 
 // Shades of the overlay: pale yellow for the low end to deep green for the high.
 ColourValue OverlayShade(const LogOverlay& overlay, float value);
-constexpr ColourValue kTraceColour = MakeColour(0, 150, 0);
+constexpr ColourValue kTraceColour = MakeColour(30, 60, 200);
 constexpr ColourValue kMarkerColour = MakeColour(255, 0, 255);
 constexpr ColourValue kOverlayBackground = MakeColour(255, 255, 230);  // Numbers: cells without samples
 

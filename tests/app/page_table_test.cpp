@@ -33,7 +33,7 @@ TEST_F(PageTableTest, CreationRecordsTwelveEntriesInTabOrder) {
       {"Rev Limits", bar, RevLimitsPageCallback, nullptr},
       {"Misc", bar, MiscPageCallback, nullptr},
       {"Digital Dash", bar, DigitalDashPageCallback, nullptr},
-      {"Datalogging", bar, nullptr, nullptr},
+      {"Datalogging", bar, DatalogPageCallback, nullptr},
       {"Grid", strip, ViewTabCallback, nullptr},
       {"2D", strip, ViewTabCallback, nullptr},
       {"3D", strip, ViewTabCallback, nullptr},
@@ -79,14 +79,20 @@ TEST_F(PageTableTest, CreationShowsFuelLoAndNothingElse) {
 }
 
 TEST_F(PageTableTest, PagesWithoutWindowsAreNotPlaced) {
-  // Digital Dash, Datalogging and the view tabs give no window to place.
+  // The three script pages, Digital Dash and Datalogging are placed; the view
+  // tabs give no window to place.
   int placedPages = 0;
   for (const auto& placement : desktop.placements) {
     auto n = static_cast<std::uintptr_t>(placement.window);
     if (n >= HeadlessDesktop::kFirstPage && n < HeadlessDesktop::kFirstControl) ++placedPages;
   }
-  EXPECT_EQ(placedPages, 3);
-  for (int entry : {7, 8, 9, 10, 11}) {
+  EXPECT_EQ(placedPages, 5);
+  for (int entry : {7, 8}) {
+    WindowHandle window = WindowHandle::None;
+    EXPECT_TRUE(Pages().QueryWindow(entry, &window)) << entry;
+    EXPECT_NE(window, WindowHandle::None);
+  }
+  for (int entry : {9, 10, 11}) {
     WindowHandle window = HeadlessDesktop::kMainWindow;
     EXPECT_FALSE(Pages().QueryWindow(entry, &window)) << entry;
     EXPECT_EQ(window, WindowHandle::None);
@@ -152,11 +158,17 @@ TEST_F(PageTableTest, TabChangeHidesTheOldPageAndShowsTheNewOne) {
 
   desktop.shown.clear();
   Pages().OnMainTabChanged(5);  // already current: neither Hide nor Show
-  Pages().OnMainTabChanged(8);  // Datalogging has no callback: only Rev Limits hides
-  Pages().OnMainTabChanged(7);  // Digital Dash does nothing at all
-  ASSERT_EQ(desktop.shown.size(), 1u);
+  Pages().OnMainTabChanged(8);  // Datalogging: Rev Limits hides, its page shows
+  Pages().OnMainTabChanged(7);  // Digital Dash: Datalogging hides, the dash shows
+  ASSERT_EQ(desktop.shown.size(), 4u);
   EXPECT_EQ(desktop.shown[0],
             std::make_pair(static_cast<WindowHandle>(HeadlessDesktop::kFirstPage + 1), false));
+  EXPECT_EQ(desktop.shown[1],
+            std::make_pair(static_cast<WindowHandle>(HeadlessDesktop::kFirstPage + 4), true));
+  EXPECT_EQ(desktop.shown[2],
+            std::make_pair(static_cast<WindowHandle>(HeadlessDesktop::kFirstPage + 4), false));
+  EXPECT_EQ(desktop.shown[3],
+            std::make_pair(static_cast<WindowHandle>(HeadlessDesktop::kFirstPage + 3), true));
   EXPECT_EQ(Pages().currentPage, 7);
 }
 
@@ -266,7 +278,7 @@ TEST_F(PageTableTest, KeysReachOnlyTheCurrentTablePage) {
     EXPECT_FLOAT_EQ(Table(kIgnLo).GetValue(1, 1), expected) << k.key;
   }
   EXPECT_EQ(Table(kFuelLo).GetValue(1, 1), fuelBefore);
-  // A dialog page ignores keys; Datalogging has no callback to receive them.
+  // A dialog page ignores keys, and so does Datalogging.
   for (int page : {5, 8}) {
     SelectPage(page);
     Pages().SendToCurrent(HeadlessDesktop::kMainWindow, PageMessage::Key, VK_ADD, 1);
@@ -327,11 +339,11 @@ TEST_F(PageControlsTest, ControlsGoOnThePagesThatGiveWindows) {
 }
 
 TEST_F(PageControlsTest, PagesWithoutWindowsRefuseControls) {
-  // Datalogging and pages outside the table have no callback: refused silently.
-  for (int page : {8, 12, -1, 40}) EXPECT_EQ(Create(page), -1) << page;
+  // Pages outside the table have no callback: refused silently.
+  for (int page : {12, -1, 40}) EXPECT_EQ(Create(page), -1) << page;
   EXPECT_TRUE(desktop.messages.empty());
-  // Digital Dash and the view tabs answer but give no window.
-  for (int page : {7, 9, 10, 11}) {
+  // The view tabs answer but give no window.
+  for (int page : {9, 10, 11}) {
     desktop.messages.clear();
     EXPECT_EQ(Create(page), -1) << page;
     ASSERT_EQ(desktop.messages.size(), 2u) << page;

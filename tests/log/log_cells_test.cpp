@@ -130,6 +130,9 @@ TEST_F(LogCellsTest, TheLogViewPutsItsOverlayOnEveryMapAndMarksTheReplayedSample
   EXPECT_FLOAT_EQ(overlay.value[1][1], 1.0f);
   EXPECT_FALSE(overlay.present[2][2]);
   EXPECT_EQ(overlay.traceCount, 2);
+  EXPECT_FALSE(overlay.showTrace);  // until the user turns it on
+  view.SetTrace(true);
+  EXPECT_TRUE(view.OverlayOf(kFuelLo).showTrace);
   ASSERT_TRUE(overlay.showMarker);
   EXPECT_NEAR(overlay.marker.column, 1, 1e-4);
   EXPECT_TRUE(view.Step(1));
