@@ -9,6 +9,7 @@
 #include "platform/file_system.h"
 #include "rom/undo_history.h"
 #include "table/grid_text.h"
+#include "table/table_paint.h"
 
 namespace korvanel {
 
@@ -160,6 +161,10 @@ EditingKey OnEditingKey(HexTable& table, int32_t virtualKey, bool shift, bool ct
   const bool homeOrEnd = virtualKey == VK_HOME || virtualKey == VK_END;
   if ((!ctrl || homeOrEnd) && OnCursorKey(table, virtualKey, shift, ctrl)) return EditingKey::Done;
   if (ctrl) return EditingKey::NotMine;
+  int32_t selectedColumn, selectedRow;
+  if ((virtualKey == VK_F2 || virtualKey == VK_RETURN) && !shift && table.viewMode == kGridView &&
+      FirstSelectedCell(table, selectedColumn, selectedRow))
+    return EditingKey::EditCurrent;
   const bool opens = (typed >= '0' && typed <= '9') || typed == '-' || typed == '.';
   int32_t column, row;
   if (opens && FirstSelectedCell(table, column, row)) return EditingKey::OpenEditor;
@@ -172,6 +177,24 @@ bool ValueEditorPlace(HexTable& table, CellPlace& place) {
   ScrollIntoView(table, column);
   place = CellPlaceOf(table, column, row);
   return true;
+}
+
+void ValueEditorText(const HexTable& table, char* text, int capacity) {
+  int32_t column, row;
+  if (capacity <= 0) return;
+  text[0] = '\0';
+  if (!FirstSelectedCell(table, column, row)) return;
+  const float value = table.codec.DecodeCell ? table.GetValue(column, row) : table.RawByte(column, row);
+  FormatCellValue(value, text, capacity);
+}
+
+void MoveAfterEntry(HexTable& table) {
+  int32_t column, row, lastColumn, lastRow;
+  if (!SelectionBounds(table, column, row, lastColumn, lastRow) || column != lastColumn ||
+      row != lastRow)
+    return;
+  PlaceCursor(table, column, row, column, row);
+  OnCursorKey(table, VK_DOWN, false, false);
 }
 
 bool IsValueTextAcceptable(const char* text) {

@@ -57,10 +57,16 @@ enum class EditingKey {
   NotMine,     // nothing: the key goes on as before
   Done,        // a cursor key moved the cursor and the selection
   OpenEditor,  // the window opens the value editor, holding the typed character
+  EditCurrent, // the window opens the value editor, holding the cell's value
 };
-// The cursor keys (see cell_cursor.h), and a digit, "-" or "." typed on the
+
+// Keys that open the value editor on the cell's own value.
+constexpr int32_t VK_RETURN = 0x0D;
+constexpr int32_t VK_F2 = 0x71;
+// The cursor keys (see cell_cursor.h), a digit, "-" or "." typed on the
 // main keyboard (`typed`; 0 for any other key), which opens the value editor
-// when a cell is selected. Keys with Ctrl (other than Ctrl+Home and Ctrl+End)
+// when a cell is selected, and F2 and Enter, which open it on the value the
+// cell holds. Keys with Ctrl (other than Ctrl+Home and Ctrl+End)
 // or Alt are not its own.
 EditingKey OnEditingKey(HexTable& table, int32_t virtualKey, bool shift, bool ctrl, bool alt,
                         char typed);
@@ -69,6 +75,15 @@ EditingKey OnEditingKey(HexTable& table, int32_t virtualKey, bool shift, bool ct
 // order, which is first scrolled into view. False when no cell is selected
 // or the table is not shown as a grid.
 bool ValueEditorPlace(HexTable& table, CellPlace& place);
+
+// The text the value editor starts with when it edits the cell's own value:
+// the first selected cell's value as the grid shows it; "" with none selected.
+void ValueEditorText(const HexTable& table, char* text, int capacity);
+
+// After a value was entered over a single selected cell, the cursor and the
+// selection move one row down, as in a spreadsheet (the last row stays); a
+// block that was set stays selected.
+void MoveAfterEntry(HexTable& table);
 
 // Whether the editor's text can be set as it stands (a number, or nothing yet):
 // other text is shown in red.

@@ -33,13 +33,12 @@ bool Comparison::Load(const char* chosen) {
   session->Reset();  // zero beyond what the file holds
   std::copy(bytes, bytes + count, session->image.data);
   {
-    // The layout's answers and the codecs read the compared bytes for as long
-    // as the scope lasts, whichever way it ends.
+    // The layout's answers, the built-ins they call and the codecs all work
+    // in the compared session: they read the compared bytes.
     ScriptAction action;
-    SessionScope scope(*session);
     for (int number = 0; number < kTableCount; ++number)
       session->tables.tables[number].SetCodec(ProgramSession().tables.tables[number].codec);
-    PointTablesAtMaps();
+    PointTablesAtMaps(*session);
   }
   path = chosen;
   active = true;
@@ -188,12 +187,12 @@ std::string FormatDiff() {
       for (int32_t c = 0; c < table.columns; ++c) {
         if (!CellDiffers(table, compared, c, r, difference)) continue;
         ++cells;
-        // Each label is copied before the next label call overwrites it.
-        std::string rowLabel = table.codec.RowLabel ? table.codec.RowLabel(r) : "";
-        std::string columnLabel = table.codec.ColumnLabel ? table.codec.ColumnLabel(c) : "";
-        if (table.codec.ColumnLabel) columnLabel += TheTables().psiLabelFlag ? " psi" : " In/Hg";
+        AxisLabel rowText, columnText;
+        const char* rowLabel = table.RowLabelText(r, rowText);
+        std::string columnLabel = table.codec.ColumnLabel ? table.ColumnLabelText(c, columnText) : "";
+        if (table.codec.ColumnLabel) columnLabel += columnText.psi ? " psi" : " In/Hg";
         std::snprintf(line, sizeof line, "%s\t%d (%s)\t%d (%s)\t%.2f\t%.2f\n", kNames[number], r,
-                      rowLabel.c_str(), c, columnLabel.c_str(), static_cast<double>(table.cellValues[c][r]),
+                      rowLabel ? rowLabel : "", c, columnLabel.c_str(), static_cast<double>(table.cellValues[c][r]),
                       static_cast<double>(compared.cellValues[c][r]));
         out += line;
       }

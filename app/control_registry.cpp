@@ -125,22 +125,22 @@ double CreateFromArguments(const char* const* args, ControlKind kind) {
 
 }  // namespace
 
-double NativeCreateCombo(const char* const* args) { return CreateFromArguments(args, ControlKind::Combo); }
-double NativeCreateEdit(const char* const* args) { return CreateFromArguments(args, ControlKind::Edit); }
-double NativeCreateBtn(const char* const* args) { return CreateFromArguments(args, ControlKind::Button); }
-double NativeCreateRadio(const char* const* args) { return CreateFromArguments(args, ControlKind::Radio); }
-double NativeCreateCheck(const char* const* args) { return CreateFromArguments(args, ControlKind::Check); }
-double NativeCreateBorder(const char* const* args) { return CreateFromArguments(args, ControlKind::Border); }
-double NativeCreateStatic(const char* const* args) { return CreateFromArguments(args, ControlKind::Static); }
+double NativeCreateCombo(Session*, const char* const* args) { return CreateFromArguments(args, ControlKind::Combo); }
+double NativeCreateEdit(Session*, const char* const* args) { return CreateFromArguments(args, ControlKind::Edit); }
+double NativeCreateBtn(Session*, const char* const* args) { return CreateFromArguments(args, ControlKind::Button); }
+double NativeCreateRadio(Session*, const char* const* args) { return CreateFromArguments(args, ControlKind::Radio); }
+double NativeCreateCheck(Session*, const char* const* args) { return CreateFromArguments(args, ControlKind::Check); }
+double NativeCreateBorder(Session*, const char* const* args) { return CreateFromArguments(args, ControlKind::Border); }
+double NativeCreateStatic(Session*, const char* const* args) { return CreateFromArguments(args, ControlKind::Static); }
 
 // SetItem(index, text): a string literal arrives with its quotes and is pooled
 // without them; a number arrives as its text and is used as it stands.
-double NativeSetItem(const char* const* args) {
+double NativeSetItem(Session*, const char* const* args) {
   const char* text = args[1][0] == '"' ? Strings().Intern(args[1]) : args[1];
   return Controls().SetItem(TextToWhole(args[0]), text);
 }
 
-double NativeGetItem(const char* const* args) { return Controls().GetItem(TextToWhole(args[0])); }
+double NativeGetItem(Session*, const char* const* args) { return Controls().GetItem(TextToWhole(args[0])); }
 
 namespace {
 
@@ -159,14 +159,14 @@ void ShownText(const char* argument, char* out, size_t capacity) {
 
 }  // namespace
 
-double NativeSelectItem(const char* const* args) {
+double NativeSelectItem(Session*, const char* const* args) {
   const ScriptControl* entry = Controls().Entry(TextToWhole(args[0]));
   if (!entry || static_cast<ControlKind>(entry->kind) != ControlKind::Combo) return -1;
   const int32_t position = TextToWhole(args[1]);
   return TheDesktop().SetComboSelection(entry->window, position) ? position : -1;
 }
 
-double NativeSetPageCaption(const char* const* args) {
+double NativeSetPageCaption(Session*, const char* const* args) {
   const int32_t page = TextToWhole(args[0]);
   if (page < 0 || page >= Pages().mainTabCount) return 0;
   char caption[kArgumentLength + 1];
@@ -174,7 +174,7 @@ double NativeSetPageCaption(const char* const* args) {
   return TheDesktop().SetTabCaption(Pages().mainTabBar, page, caption) ? 1 : 0;
 }
 
-double NativeStatusText(const char* const* args) {
+double NativeStatusText(Session*, const char* const* args) {
   char text[kArgumentLength + 1];
   ShownText(args[0], text, sizeof text);
   TheDesktop().ShowScriptStatus(text);

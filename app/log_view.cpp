@@ -37,21 +37,20 @@ HexTable& EditedTable(TableNumber number) { return ProgramSession().tables.table
 template <typename Cell>
 std::string LabelledGrid(const HexTable& table, Cell cell) {
   std::string text;
-  auto column = [&](int32_t index) -> std::string {
-    const char* label = table.codec.ColumnLabel ? table.codec.ColumnLabel(index) : nullptr;
-    return label ? label : "";
-  };
-  text += column(-1);
+  AxisLabel label;
+  const char* corner = table.ColumnLabelText(-1, label);
+  text += corner ? corner : "";
   for (int32_t c = 0; c < table.columns; ++c) {
+    const char* column = table.ColumnLabelText(c, label);
     text += '\t';
-    text += column(c);
-    text += TheTables().psiLabelFlag ? " psi" : " In/Hg";
+    text += column ? column : "";
+    text += label.psi ? " psi" : " In/Hg";
   }
   text += '\n';
   char field[64];
   for (int32_t r = 0; r < table.rows; ++r) {
-    const char* label = table.codec.RowLabel ? table.codec.RowLabel(r) : nullptr;
-    text += label ? label : "";
+    const char* row = table.RowLabelText(r, label);
+    text += row ? row : "";
     for (int32_t c = 0; c < table.columns; ++c) {
       field[0] = '\0';
       cell(c, r, field, sizeof field);

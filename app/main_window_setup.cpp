@@ -7,6 +7,7 @@
 #include "app/program.h"
 #include "host/headless_desktop.h"
 #include "rom/map_codecs.h"
+#include "rom/session.h"
 #include "table/hex_table.h"
 #include "table/table_window.h"
 
@@ -77,7 +78,7 @@ void CreateViewTabs(WindowHandle toolbar, WindowHandle viewTabStrip) {
   }
 }
 
-void SetUpTables() { InstallTableCodecs(); }
+void SetUpTables() { InstallTableCodecs(ProgramSession()); }
 
 void ShowFirstPage() {
   Pages().currentPage = 0;

@@ -12,6 +12,7 @@
 #include "rom/map_codecs.h"
 #include "rom/map_import.h"
 #include "rom/rom_image.h"
+#include "rom/session.h"
 #include "rom/string_pool.h"
 #include "script/script_engine.h"
 #include "table/brush_cache.h"
@@ -29,25 +30,26 @@ struct Builtin {
   NativeShape shape;
 };
 
-// The built-ins in their fixed order of registration.
+// The built-ins in their fixed order of registration. Those of the image and
+// its tables work in the session the engine hands them.
 constexpr Builtin kBuiltins[] = {
-    {"ResizeTable", NativeResizeTable, "nnt"},  // columns, rows, table
-    {"PopulateTables", NativePopulateTables, ""},
-    {"ImportTable", NativeImportTable, "aannn"},  // source, destination, width, height, stride
-    {"OpenFile", NativeOpenFile, ""},
-    {"round", NativeRound, "vn"},  // value, digits
-    {"DumpTableBuffers", NativeDumpTableBuffers, ""},
-    {"refresh", NativeRefresh, "|x"},  // any argument at all erases first
-    {"gettablevalue", NativeGetTableValue, "nnt"},  // column, row, table
-    {"settablevalue", NativeSetTableValue, "nntv"},  // column, row, table, value
-    {"writebyte", NativeWriteByte, "av"},
-    {"readbyte", NativeReadByte, "a"},
-    {"writeword", NativeWriteWord, "av"},
-    {"readword", NativeReadWord, "a"},
-    {"readfloat", NativeReadFloat, "a"},
-    {"writefloat", NativeWriteFloat, "av"},
-    {"MsgBox", NativeMsgBox, "s|s"},  // text, caption (empty when left out)
-    {"assemble", NativeAssemble, "sa"},  // source, address
+    {"ResizeTable", InSession<NativeResizeTable>, "nnt"},  // columns, rows, table
+    {"PopulateTables", InSession<NativePopulateTables>, ""},
+    {"ImportTable", InSession<NativeImportTable>, "aannn"},  // source, destination, width, height, stride
+    {"OpenFile", InSession<NativeOpenFile>, ""},
+    {"round", InSession<NativeRound>, "vn"},  // value, digits
+    {"DumpTableBuffers", InSession<NativeDumpTableBuffers>, ""},
+    {"refresh", InSession<NativeRefresh>, "|x"},  // any argument at all erases first
+    {"gettablevalue", InSession<NativeGetTableValue>, "nnt"},  // column, row, table
+    {"settablevalue", InSession<NativeSetTableValue>, "nntv"},  // column, row, table, value
+    {"writebyte", InSession<NativeWriteByte>, "av"},
+    {"readbyte", InSession<NativeReadByte>, "a"},
+    {"writeword", InSession<NativeWriteWord>, "av"},
+    {"readword", InSession<NativeReadWord>, "a"},
+    {"readfloat", InSession<NativeReadFloat>, "a"},
+    {"writefloat", InSession<NativeWriteFloat>, "av"},
+    {"MsgBox", InSession<NativeMsgBox>, "s|s"},  // text, caption (empty when left out)
+    {"assemble", InSession<NativeAssemble>, "sa"},  // source, address
     // x, y, width, height, page, handler, caption
     {"CreateCombo", NativeCreateCombo, "nnnnnhs"},
     {"CreateEdit", NativeCreateEdit, "nnnnnh|s"},  // the caption is not shown
@@ -58,8 +60,8 @@ constexpr Builtin kBuiltins[] = {
     {"CreateStatic", NativeCreateStatic, "nnnnnhs"},
     {"SetItem", NativeSetItem, "nx"},  // index, text or number
     {"GetItem", NativeGetItem, "n"},  // index
-    {"SetBoostFuelMaps", NativeSetBoostFuelMaps, "n"},  // percent
-    {"SetIgnitionRetard", NativeSetIgnitionRetard, "v"},  // amount
+    {"SetBoostFuelMaps", InSession<NativeSetBoostFuelMaps>, "n"},  // percent
+    {"SetIgnitionRetard", InSession<NativeSetIgnitionRetard>, "v"},  // amount
     // Added for layout authors after the original 28, so that none of those moves.
     {"SelectItem", NativeSelectItem, "nn"},  // index, position
     {"SetPageCaption", NativeSetPageCaption, "ns"},  // page, caption
@@ -79,6 +81,8 @@ void DestroyScriptControls() {
 void RegisterBuiltins() {
   for (const Builtin& builtin : kBuiltins)
     Engine().RegisterNative(builtin.name, builtin.function, builtin.shape);
+  // Scripts work in the program's own session unless a host call names another.
+  Engine().SetSession(&ProgramSession());
 }
 
 void InstallProgramHooks() { SetCloseHook(DestroyScriptControls); }
@@ -97,7 +101,7 @@ void LoadAndRunScripts() {
 void StartProgram() {
   InstallProgramHooks();
   LoadAndRunScripts();
-  InstallTableCodecs();
+  InstallTableCodecs(ProgramSession());
 }
 
 bool ReloadScripts() {

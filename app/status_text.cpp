@@ -6,6 +6,7 @@
 
 #include "rom/map_codecs.h"
 #include "rom/rom_image.h"
+#include "rom/session.h"
 
 namespace korvanel {
 
@@ -16,7 +17,7 @@ namespace {
 uint8_t areaBefore[kAreaSize];
 float trialCells[kMaxTableSize][kMaxTableSize];
 
-// Copies a label text before the next label call overwrites it; "?" for none.
+// A label's text, cut to the status line's room; "?" for none.
 void CopyLabel(const char* label, char* out, size_t capacity) {
   std::snprintf(out, capacity, "%s", label ? label : "?");
 }
@@ -27,13 +28,13 @@ float ValueAfterSaving(const HexTable& table, int32_t column, int32_t row) {
   if (!table.codec.EncodeTable) return table.GetValue(column, row);
   // The encoders ask the scripts where to write and may write anywhere in the
   // area: all of it is put back.
-  RomImage& image = Image();
+  RomImage& image = table.session ? table.session->image : Image();
   std::memcpy(areaBefore, image.data, sizeof areaBefore);
   std::memcpy(trialCells, table.cellValues, sizeof trialCells);
-  table.codec.EncodeTable(&trialCells[0][0], table.columns, table.rows);
+  table.codec.EncodeTable(table.session, &trialCells[0][0], table.columns, table.rows);
   float raw = table.RawByte(column, row);
   double value = table.codec.DecodeCell
-                     ? table.codec.DecodeCell(column, row, table.columns, table.rows, raw)
+                     ? table.codec.DecodeCell(table.session, column, row, table.columns, table.rows, raw)
                      : raw;
   std::memcpy(image.data, areaBefore, sizeof areaBefore);
   return static_cast<float>(value);
@@ -56,12 +57,11 @@ void FormatCellStatus(const HexTable& table, int32_t column, int32_t row, char* 
   out[0] = '\0';
   if (column < 0 || row < 0 || column >= table.columns || row >= table.rows) return;
   char rowLabel[64] = "?", columnLabel[64] = "?";
-  bool psi = false;
-  if (table.codec.RowLabel) CopyLabel(table.codec.RowLabel(row), rowLabel, sizeof rowLabel);
-  if (table.codec.ColumnLabel) {
-    CopyLabel(table.codec.ColumnLabel(column), columnLabel, sizeof columnLabel);
-    psi = TheTables().psiLabelFlag;
-  }
+  AxisLabel rowText, columnText;
+  if (table.codec.RowLabel) CopyLabel(table.RowLabelText(row, rowText), rowLabel, sizeof rowLabel);
+  if (table.codec.ColumnLabel)
+    CopyLabel(table.ColumnLabelText(column, columnText), columnLabel, sizeof columnLabel);
+  const bool psi = columnText.psi;
   const float value = table.codec.DecodeCell ? table.GetValue(column, row)
                                              : static_cast<float>(table.RawByte(column, row));
   const float saved = ValueAfterSaving(table, column, row);

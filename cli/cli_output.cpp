@@ -37,23 +37,22 @@ std::string FormatMessage(const char* text, const char* caption) {
 
 std::string DumpTable(const HexTable& table, bool raw) {
   std::string dump;
-  // A label's text lives in a buffer the next label call overwrites, so each
-  // one is copied before the next is asked for.
+  AxisLabel label;
   auto column = [&](int32_t index) -> std::string {
-    const char* label = table.codec.ColumnLabel ? table.codec.ColumnLabel(index) : nullptr;
-    return label ? label : "";
+    const char* text = table.ColumnLabelText(index, label);
+    return text ? text : "";
   };
   dump += column(-1);
   for (int32_t c = 0; c < table.columns; ++c) {
     dump += '\t';
     dump += column(c);
-    dump += TheTables().psiLabelFlag ? " psi" : " In/Hg";
+    dump += label.psi ? " psi" : " In/Hg";
   }
   dump += '\n';
   char cell[64];
   for (int32_t r = 0; r < table.rows; ++r) {
-    const char* label = table.codec.RowLabel ? table.codec.RowLabel(r) : nullptr;
-    dump += label ? label : "";
+    const char* text = table.RowLabelText(r, label);
+    dump += text ? text : "";
     for (int32_t c = 0; c < table.columns; ++c) {
       if (raw)
         std::snprintf(cell, sizeof cell, "%02X", table.RawByte(c, r));

@@ -46,26 +46,26 @@ inline void LogNative(const char* name, const char* const* args) {
 
 inline int ByteAddress(const char* text) { return std::atoi(text) & 255; }
 
-inline double Record(const char* const* args) {
+inline double Record(Session*, const char* const* args) {
   LogNative("record", args);
   return std::atof(args[0]) + 1;
 }
-inline double ReadByte(const char* const* args) {
+inline double ReadByte(Session*, const char* const* args) {
   LogNative("readbyte", args);
   return TheWorld().image[ByteAddress(args[0])];
 }
-inline double WriteByte(const char* const* args) {
+inline double WriteByte(Session*, const char* const* args) {
   LogNative("writebyte", args);
   TheWorld().image[ByteAddress(args[0])] = static_cast<unsigned char>(std::atoi(args[1]));
   return 1;
 }
-inline double MessageBox(const char* const* args) {
+inline double MessageBox(Session*, const char* const* args) {
   LogNative("MsgBox", args);
   TheDesktop().ShowMessage(args[0], args[1]);
   return 1;
 }
 // Calls back into the scripts, as the program's table decoding does.
-inline double Decode(const char* const* args) {
+inline double Decode(Session*, const char* const* args) {
   LogNative("decode", args);
   return HostCall("getlofuel") + std::atof(args[0]);
 }

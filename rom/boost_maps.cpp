@@ -5,7 +5,7 @@
 
 #include "script/number_text.h"
 #include "rom/rom_image.h"
-#include "rom/script_questions.h"
+#include "rom/session.h"
 #include "script/script_engine.h"
 #include "table/hex_table.h"
 
@@ -20,8 +20,8 @@ constexpr float kPressureFactor = 0.5714286f;
 constexpr float kPsiPerUnit = 14.7f;
 
 // The sizes the scripts give, kept within the 32 x 32 value store.
-int32_t AskCount(const char* name) {
-  int32_t count = AskWhole(name);
+int32_t AskCount(Session& session, const char* name) {
+  int32_t count = AskWhole(session, name);
   return count < 0 ? 0 : (count > kMaxTableSize ? kMaxTableSize : count);
 }
 
@@ -29,36 +29,37 @@ struct Sizes {
   int32_t lowColumns, lowRows, highColumns, highRows;
 };
 
-Sizes AskSizes() {
+Sizes AskSizes(Session& session) {
   Sizes sizes;
-  sizes.lowColumns = AskCount("getlofuelx");
-  sizes.lowRows = AskCount("getlofuely");
-  sizes.highColumns = AskCount("gethifuelx");
-  sizes.highRows = AskCount("gethifuely");
+  sizes.lowColumns = AskCount(session, "getlofuelx");
+  sizes.lowRows = AskCount(session, "getlofuely");
+  sizes.highColumns = AskCount(session, "gethifuelx");
+  sizes.highRows = AskCount(session, "gethifuely");
   return sizes;
 }
 
 float PressureScale(double scale) { return ToSingle(static_cast<long double>(scale) * kPressureFactor); }
 
 // A boost column's pressure: its axis byte times g, truncated; 0 is taken as 255.
-long double ColumnPressure(int32_t axis, int32_t column, float g) {
-  long double pressure = std::trunc(static_cast<long double>(Image().ReadByte(int64_t{axis} + column)) * g);
+long double ColumnPressure(const RomImage& image, int32_t axis, int32_t column, float g) {
+  long double pressure = std::trunc(static_cast<long double>(image.ReadByte(int64_t{axis} + column)) * g);
   return pressure == 0 ? 255 : pressure;
 }
 
 }  // namespace
 
-void GenerateBoostFuel(int32_t percent) {
-  Sizes sizes = AskSizes();
-  int32_t axis = AskWhole("getmapscl");
-  float g = PressureScale(HostCall("getmapsen"));
-  int32_t reference = Image().ReadByte(int64_t{axis} + kFuelReferenceColumn);
+void GenerateBoostFuel(Session& session, int32_t percent) {
+  Sizes sizes = AskSizes(session);
+  int32_t axis = AskWhole(session, "getmapscl");
+  float g = PressureScale(HostCall(session, "getmapsen"));
+  const RomImage& image = session.image;
+  int32_t reference = image.ReadByte(int64_t{axis} + kFuelReferenceColumn);
   // A zero reference byte or a zero (or unusable) scale would divide by zero:
   // the boost columns are then left as they are rather than filled with
   // infinities or NaN.
   if (reference == 0 || g == 0 || !std::isfinite(g)) return;
 
-  HexTable& low = Table(kFuelLo);
+  HexTable& low = session.tables.tables[kFuelLo];
   // With exactly 10 columns the trim's position t of column 9 is 0/0; the only
   // boost column is left unchanged then.
   if (sizes.lowColumns > 10) {
@@ -66,7 +67,7 @@ void GenerateBoostFuel(int32_t percent) {
     for (int32_t c = kFuelReferenceColumn + 1; c < sizes.lowColumns; ++c) {
       float t = ToSingle(static_cast<long double>(c - 9) / (sizes.lowColumns - 10));
       for (int32_t r = 0; r < sizes.lowRows; ++r) {
-        long double pressure = ColumnPressure(axis, c, g);
+        long double pressure = ColumnPressure(image, axis, c, g);
         long double value = static_cast<long double>(low.cellValues[kFuelReferenceColumn][r]) /
                             reference * (1 - static_cast<long double>(k) * t) * pressure / g;
         low.cellValues[c][r] = ToSingle(value);
@@ -74,11 +75,11 @@ void GenerateBoostFuel(int32_t percent) {
     }
   }
 
-  HexTable& high = Table(kFuelHi);
+  HexTable& high = session.tables.tables[kFuelHi];
   if (sizes.highColumns >= 10) {
     for (int32_t c = kFuelReferenceColumn + 1; c < sizes.highColumns; ++c) {
       for (int32_t r = 0; r < sizes.highRows; ++r) {
-        long double pressure = ColumnPressure(axis, c, g);
+        long double pressure = ColumnPressure(image, axis, c, g);
         float scaled = ToSingle(pressure * high.cellValues[kFuelReferenceColumn][r]);
         high.cellValues[c][r] = ToSingle(static_cast<long double>(scaled) / reference / g);
       }
@@ -86,15 +87,15 @@ void GenerateBoostFuel(int32_t percent) {
   }
 }
 
-void GenerateIgnitionRetard(float amount) {
-  Sizes sizes = AskSizes();
-  float f = PressureScale(HostCall("getmapsen"));
+void GenerateIgnitionRetard(Session& session, float amount) {
+  Sizes sizes = AskSizes(session);
+  float f = PressureScale(HostCall(session, "getmapsen"));
   struct Map {
     HexTable& table;
     int32_t columns, rows;
   };
-  const Map maps[] = {{Table(kIgnLo), sizes.lowColumns, sizes.lowRows},
-                      {Table(kIgnHi), sizes.highColumns, sizes.highRows}};
+  const Map maps[] = {{session.tables.tables[kIgnLo], sizes.lowColumns, sizes.lowRows},
+                      {session.tables.tables[kIgnHi], sizes.highColumns, sizes.highRows}};
   for (const Map& map : maps) {
     // Column 9 is the reference and keeps its values; nothing changes with 10 or fewer columns.
     for (int32_t c = kIgnitionReferenceColumn + 1; c < map.columns; ++c) {
@@ -106,13 +107,13 @@ void GenerateIgnitionRetard(float amount) {
   }
 }
 
-double NativeSetBoostFuelMaps(const char* const* args) {
-  GenerateBoostFuel(TextToWhole(args[0]));
+double NativeSetBoostFuelMaps(Session& session, const char* const* args) {
+  GenerateBoostFuel(session, TextToWhole(args[0]));
   return 0;
 }
 
-double NativeSetIgnitionRetard(const char* const* args) {
-  GenerateIgnitionRetard(ToSingle(TextToNumber(args[0])));
+double NativeSetIgnitionRetard(Session& session, const char* const* args) {
+  GenerateIgnitionRetard(session, ToSingle(TextToNumber(args[0])));
   return 0;
 }
 

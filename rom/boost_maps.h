@@ -8,14 +8,17 @@
 
 namespace korvanel {
 
+class Session;
+
+// Both work in `session`: its scripts, its image's axis, its tables.
 // Fuel: reference column 8, boost columns 9 onward; Fuel Lo trims toward
 // `percent` per cent in its last column.
-void GenerateBoostFuel(int32_t percent);
+void GenerateBoostFuel(Session& session, int32_t percent);
 // Ignition: reference column 9, columns 10 onward lose a growing retard.
-void GenerateIgnitionRetard(float amount);
+void GenerateIgnitionRetard(Session& session, float amount);
 
 // "SetBoostFuelMaps"(percent) and "SetIgnitionRetard"(amount); both return 0.
-double NativeSetBoostFuelMaps(const char* const* args);
-double NativeSetIgnitionRetard(const char* const* args);
+double NativeSetBoostFuelMaps(Session& session, const char* const* args);
+double NativeSetIgnitionRetard(Session& session, const char* const* args);
 
 }  // namespace korvanel

@@ -12,6 +12,7 @@
 #include "rom/map_import.h"
 #include "script/number_text.h"
 #include "rom/rom_image.h"
+#include "rom/session.h"
 #include "script/script_engine.h"
 #include "table/hex_table.h"
 
@@ -46,7 +47,9 @@ constexpr int32_t kAssemblyCapacity = 65536;
 // An address as the raw access built-ins read it: a number, truncated.
 int64_t AddressArgument(const char* text) { return TruncateToInt32(TextToNumber(text)); }
 
-HexTable* TableArgument(const char* text) { return TableByNumber(TextToWhole(text)); }
+HexTable* TableArgument(Session& session, const char* text) {
+  return session.tables.ByNumber(TextToWhole(text));
+}
 
 // A string literal arrives with its quotes; the source is what lies between.
 // Unquoted text (a number, say) is taken as it stands.
@@ -63,78 +66,84 @@ void SourceText(const char* text, char* source) {
 
 }  // namespace
 
-double NativeResizeTable(const char* const* args) {
-  HexTable* table = TableArgument(args[2]);
+double NativeResizeTable(Session& session, const char* const* args) {
+  HexTable* table = TableArgument(session, args[2]);
   if (!table) return 0;
   // The source stays; the counts are kept within the 32 x 32 store.
   table->SetSource(table->source, TextToWhole(args[0]), TextToWhole(args[1]));
   return 1;
 }
 
-double NativePopulateTables(const char* const*) {
-  PopulateTables();
+double NativePopulateTables(Session& session, const char* const*) {
+  session.tables.Populate();
   return 0;
 }
 
-double NativeRound(const char* const* args) {
+double NativeRound(Session&, const char* const* args) {
   return RoundDecimal(TextToNumber(args[0]), TextToNumber(args[1]));
 }
 
-double NativeDumpTableBuffers(const char* const*) {
-  WriteBackTables();
+double NativeDumpTableBuffers(Session& session, const char* const*) {
+  session.tables.WriteBack();
   return 0;
 }
 
-double NativeRefresh(const char* const* args) {
+double NativeRefresh(Session&, const char* const* args) {
   // Any argument at all, even 0, asks for the background to be erased.
   TheDesktop().Invalidate(TheDesktop().MainWindow(), args[0][0] != '\0');
   return 0;
 }
 
-double NativeGetTableValue(const char* const* args) {
-  HexTable* table = TableArgument(args[2]);
+double NativeGetTableValue(Session& session, const char* const* args) {
+  HexTable* table = TableArgument(session, args[2]);
   // Cells outside 0 to 31 read 0.
   return table ? table->GetValue(TextToWhole(args[0]), TextToWhole(args[1])) : 0;
 }
 
-double NativeSetTableValue(const char* const* args) {
-  HexTable* table = TableArgument(args[2]);
+double NativeSetTableValue(Session& session, const char* const* args) {
+  HexTable* table = TableArgument(session, args[2]);
   if (!table) return 0;
   // Cells outside 0 to 31 store nothing and give 0.
   return table->SetValue(TextToWhole(args[0]), TextToWhole(args[1]),
                          ToSingle(TextToNumber(args[3])));
 }
 
-double NativeWriteByte(const char* const* args) {
-  Image().WriteByte(AddressArgument(args[0]),
+double NativeWriteByte(Session& session, const char* const* args) {
+  session.image.WriteByte(AddressArgument(args[0]),
                     static_cast<uint8_t>(LowBitsOfIntegerPart(TextToNumber(args[1]), 8)));
   return 0;
 }
 
-double NativeReadByte(const char* const* args) { return Image().ReadByte(AddressArgument(args[0])); }
+double NativeReadByte(Session& session, const char* const* args) {
+  return session.image.ReadByte(AddressArgument(args[0]));
+}
 
-double NativeWriteWord(const char* const* args) {
-  Image().WriteWord(AddressArgument(args[0]),
+double NativeWriteWord(Session& session, const char* const* args) {
+  session.image.WriteWord(AddressArgument(args[0]),
                     static_cast<uint16_t>(LowBitsOfIntegerPart(TextToNumber(args[1]), 16)));
   return 0;
 }
 
-double NativeReadWord(const char* const* args) { return Image().ReadWord(AddressArgument(args[0])); }
+double NativeReadWord(Session& session, const char* const* args) {
+  return session.image.ReadWord(AddressArgument(args[0]));
+}
 
-double NativeReadFloat(const char* const* args) { return Image().ReadFloat(AddressArgument(args[0])); }
+double NativeReadFloat(Session& session, const char* const* args) {
+  return session.image.ReadFloat(AddressArgument(args[0]));
+}
 
-double NativeWriteFloat(const char* const* args) {
+double NativeWriteFloat(Session& session, const char* const* args) {
   double value = TextToNumber(args[1]);
-  Image().WriteFloat(AddressArgument(args[0]), ToSingle(value));
+  session.image.WriteFloat(AddressArgument(args[0]), ToSingle(value));
   return value;
 }
 
-double NativeMsgBox(const char* const* args) {
+double NativeMsgBox(Session&, const char* const* args) {
   TheDesktop().ShowMessage(args[0], args[1]);
   return 0;
 }
 
-double NativeAssemble(const char* const* args) {
+double NativeAssemble(Session& session, const char* const* args) {
   // The address is read as a whole number, digits only.
   int32_t address = TextToWhole(args[1]);
   // The source is not pooled: a pool entry holds 127 characters, and cutting
@@ -155,7 +164,7 @@ double NativeAssemble(const char* const* args) {
     return 0;
   }
   if (written > capacity) written = capacity;  // never trust a count past the room given
-  if (written > 0) std::memcpy(Image().ByteAt(address), output, static_cast<size_t>(written));
+  if (written > 0) std::memcpy(session.image.ByteAt(address), output, static_cast<size_t>(written));
   return 0;
 }
 

@@ -6,24 +6,27 @@
 
 namespace korvanel {
 
+class Session;
+
+// Each works in the session it is handed: its image and its tables.
 // "ResizeTable", "PopulateTables", "round", "DumpTableBuffers", "refresh",
 // "gettablevalue", "settablevalue", the raw byte, word and float access,
 // "MsgBox" and "assemble".
-double NativeResizeTable(const char* const* args);
-double NativePopulateTables(const char* const* args);
-double NativeRound(const char* const* args);
-double NativeDumpTableBuffers(const char* const* args);
-double NativeRefresh(const char* const* args);
-double NativeGetTableValue(const char* const* args);
-double NativeSetTableValue(const char* const* args);
-double NativeWriteByte(const char* const* args);
-double NativeReadByte(const char* const* args);
-double NativeWriteWord(const char* const* args);
-double NativeReadWord(const char* const* args);
-double NativeReadFloat(const char* const* args);
-double NativeWriteFloat(const char* const* args);
-double NativeMsgBox(const char* const* args);
-double NativeAssemble(const char* const* args);
+double NativeResizeTable(Session& session, const char* const* args);
+double NativePopulateTables(Session& session, const char* const* args);
+double NativeRound(Session& session, const char* const* args);
+double NativeDumpTableBuffers(Session& session, const char* const* args);
+double NativeRefresh(Session& session, const char* const* args);
+double NativeGetTableValue(Session& session, const char* const* args);
+double NativeSetTableValue(Session& session, const char* const* args);
+double NativeWriteByte(Session& session, const char* const* args);
+double NativeReadByte(Session& session, const char* const* args);
+double NativeWriteWord(Session& session, const char* const* args);
+double NativeReadWord(Session& session, const char* const* args);
+double NativeReadFloat(Session& session, const char* const* args);
+double NativeWriteFloat(Session& session, const char* const* args);
+double NativeMsgBox(Session& session, const char* const* args);
+double NativeAssemble(Session& session, const char* const* args);
 
 // "round": x to n decimals, halves away from zero; a negative n rounds to
 // tens, hundreds and so on.

@@ -7,7 +7,6 @@
 
 #include "script/number_text.h"
 #include "rom/rom_image.h"
-#include "rom/script_questions.h"
 #include "rom/session.h"
 #include "script/script_engine.h"
 #include "table/hex_table.h"
@@ -20,9 +19,10 @@ namespace {
 // The largest byte, and the number of steps a byte holds above 0.
 constexpr int32_t kByteSteps = 255;
 
-// An axis byte; a zero anywhere but in the first position stands for 255.
-int32_t AxisByte(int32_t address, int32_t index) {
-  int32_t b = Image().ReadByte(int64_t{address} + index);
+// An axis byte of the session's image; a zero anywhere but in the first
+// position stands for 255.
+int32_t AxisByte(const Session& session, int32_t address, int32_t index) {
+  int32_t b = session.image.ReadByte(int64_t{address} + index);
   return (b == 0 && index != 0) ? kByteSteps : b;
 }
 
@@ -50,17 +50,16 @@ constexpr int32_t kLowCamThousandthRpmPerStep = 7815;
 constexpr int32_t kThousandths = 1000;
 constexpr double kHighCamRpmPerStep = 35.2;
 
-// The rpm axis and fuel map questions of one cam, and its fuel table.
+// The rpm axis and map questions of one cam.
 struct CamQuestions {
-  TableNumber fuelTable;
   const char* rpmAxis;
   const char* ignitionMap;
   const char* fuelMap;
   const char* columns;
   const char* rows;
 };
-constexpr CamQuestions kLowCam{kFuelLo, "getlorpm", "getloign", "getlofuel", "getlofuelx", "getlofuely"};
-constexpr CamQuestions kHighCam{kFuelHi, "gethirpm", "gethiign", "gethifuel", "gethifuelx", "gethifuely"};
+constexpr CamQuestions kLowCam{"getlorpm", "getloign", "getlofuel", "getlofuelx", "getlofuely"};
+constexpr CamQuestions kHighCam{"gethirpm", "gethiign", "gethifuel", "gethifuelx", "gethifuely"};
 
 // Ignition cells are quarter degrees, byte 24 standing for 0 degrees:
 // (byte - 24) / 4, from -6 (byte 0) to 57.75 (byte 255).
@@ -82,25 +81,25 @@ constexpr int64_t kLargestScaledFuel = int64_t{kHighestMultiplier} * kByteSteps;
 
 // The stride and the multiplier row come from the scripts, not the table:
 // they differ once a script has resized the table.
-FuelLayout AskFuelLayout(const CamQuestions& cam) {
+FuelLayout AskFuelLayout(Session& session, const CamQuestions& cam) {
   FuelLayout layout;
-  layout.map = AskWhole(cam.fuelMap);
-  layout.columns = AskWhole(cam.columns);
-  layout.rows = AskWhole(cam.rows);
+  layout.map = AskWhole(session, cam.fuelMap);
+  layout.columns = AskWhole(session, cam.columns);
+  layout.rows = AskWhole(session, cam.rows);
   return layout;
 }
 
-double FuelDecode(const CamQuestions& cam, int32_t column, int32_t row) {
-  const FuelLayout layout = AskFuelLayout(cam);
-  // The bytes come from the fuel table's own area: its session's image.
-  const ByteArea& area = Table(cam.fuelTable).area;
-  int32_t multiplier = area.ReadByte(layout.Multiplier(column));
-  int32_t cell = area.ReadByte(layout.Cell(column, row));
+double FuelDecode(Session& session, const CamQuestions& cam, int32_t column, int32_t row) {
+  const FuelLayout layout = AskFuelLayout(session, cam);
+  const RomImage& image = session.image;
+  int32_t multiplier = image.ReadByte(layout.Multiplier(column));
+  int32_t cell = image.ReadByte(layout.Cell(column, row));
   return cell * multiplier * kFuelUnitsPerStep;
 }
 
-void IgnitionEncode(const CamQuestions& cam, const float* values, int32_t columns, int32_t rows) {
-  int64_t map = AskWhole(cam.ignitionMap);
+void IgnitionEncode(Session& session, const CamQuestions& cam, const float* values,
+                    int32_t columns, int32_t rows) {
+  int64_t map = AskWhole(session, cam.ignitionMap);
   for (int32_t r = 0; r < rows; ++r) {
     for (int32_t c = 0; c < columns; ++c) {
       float v = values[c * kMaxTableSize + r];
@@ -110,7 +109,7 @@ void IgnitionEncode(const CamQuestions& cam, const float* values, int32_t column
       if (v > kIgnitionHighest) v = kIgnitionHighest;
       int32_t byte =
           static_cast<int32_t>(static_cast<double>(v) * kIgnitionStepsPerDegree + kIgnitionZeroByte);
-      Image().WriteByte(map + int64_t{r} * columns + c, static_cast<uint8_t>(byte));
+      session.image.WriteByte(map + int64_t{r} * columns + c, static_cast<uint8_t>(byte));
     }
   }
 }
@@ -124,9 +123,11 @@ uint8_t FuelByte(float value, int32_t multiplier) {
   return static_cast<uint8_t>(scaled);
 }
 
-void FuelEncode(const CamQuestions& cam, const float* values, int32_t columns, int32_t rows) {
+void FuelEncode(Session& session, const CamQuestions& cam, const float* values, int32_t columns,
+                int32_t rows) {
   // The encoder lays the map out by the table's own sizes.
-  const FuelLayout layout{AskWhole(cam.fuelMap), columns, rows};
+  const FuelLayout layout{AskWhole(session, cam.fuelMap), columns, rows};
+  RomImage& image = session.image;
   for (int32_t c = 0; c < columns; ++c) {
     const float* column = values + c * kMaxTableSize;
     float largest = 0;
@@ -141,22 +142,20 @@ void FuelEncode(const CamQuestions& cam, const float* values, int32_t columns, i
       multiplier = k == 0 ? 1 : k;
     }
     for (int32_t r = 0; r < rows; ++r)
-      Image().WriteByte(layout.Cell(c, r), FuelByte(column[r], multiplier));
-    Image().WriteByte(layout.Multiplier(c), static_cast<uint8_t>(multiplier));
+      image.WriteByte(layout.Cell(c, r), FuelByte(column[r], multiplier));
+    image.WriteByte(layout.Multiplier(c), static_cast<uint8_t>(multiplier));
   }
 }
 
-// Labels are formatted into the current session's one label text.
-const char* Format(const char* format, double value) {
-  char* text = TheSession().labelText;
-  PrintNumber(text, Session::kLabelCapacity, format, value);
-  return text;
+// Labels are formatted into the caller's label.
+const char* Format(AxisLabel& out, const char* format, double value) {
+  PrintNumber(out.text, AxisLabel::kCapacity, format, value);
+  return out.text;
 }
 
-const char* FormatWhole(int32_t value) {
-  char* text = TheSession().labelText;
-  std::snprintf(text, Session::kLabelCapacity, "%d", value);
-  return text;
+const char* FormatWhole(AxisLabel& out, int32_t value) {
+  std::snprintf(out.text, AxisLabel::kCapacity, "%d", value);
+  return out.text;
 }
 
 }  // namespace
@@ -181,39 +180,37 @@ int32_t LowCamRpm(int32_t b) {
 
 int32_t HighCamRpm(int32_t b) { return static_cast<int32_t>(b * kHighCamRpmPerStep); }
 
-const char* PressureLabel(int32_t column) {
-  if (column == -1) {
-    TheTables().psiLabelFlag = false;
-    return "in/Hg";
-  }
-  int32_t axis = AskWhole("getmapscl");
-  double scale = HostCall("getmapsen");
-  bool psi = false;
-  double value = PressureLabelValue(AxisByte(axis, column), scale, psi);
-  TheTables().psiLabelFlag = psi;
-  return Format("%2.2f", value);
+const char* PressureLabel(Session* session, int32_t column, AxisLabel& out) {
+  out.psi = false;
+  if (column == -1) return "in/Hg";
+  int32_t axis = AskWhole(*session, "getmapscl");
+  double scale = HostCall(*session, "getmapsen");
+  double value = PressureLabelValue(AxisByte(*session, axis, column), scale, out.psi);
+  return Format(out, "%2.2f", value);
 }
 
-const char* LowCamRpmLabel(int32_t row) {
+const char* LowCamRpmLabel(Session* session, int32_t row, AxisLabel& out) {
+  out.psi = false;
   if (row == -1) return "RPM";
-  return FormatWhole(LowCamRpm(AxisByte(AskWhole(kLowCam.rpmAxis), row)));
+  return FormatWhole(out, LowCamRpm(AxisByte(*session, AskWhole(*session, kLowCam.rpmAxis), row)));
 }
 
-const char* HighCamRpmLabel(int32_t row) {
+const char* HighCamRpmLabel(Session* session, int32_t row, AxisLabel& out) {
+  out.psi = false;
   if (row == -1) return "RPM";
-  return FormatWhole(HighCamRpm(AxisByte(AskWhole(kHighCam.rpmAxis), row)));
+  return FormatWhole(out, HighCamRpm(AxisByte(*session, AskWhole(*session, kHighCam.rpmAxis), row)));
 }
 
-double IgnitionDecode(int32_t, int32_t, int32_t, int32_t, float raw) {
+double IgnitionDecode(Session*, int32_t, int32_t, int32_t, int32_t, float raw) {
   return (static_cast<double>(raw) - kIgnitionZeroByte) * kIgnitionDegreesPerStep;
 }
 
-double LowFuelDecode(int32_t column, int32_t row, int32_t, int32_t, float) {
-  return FuelDecode(kLowCam, column, row);
+double LowFuelDecode(Session* session, int32_t column, int32_t row, int32_t, int32_t, float) {
+  return FuelDecode(*session, kLowCam, column, row);
 }
 
-double HighFuelDecode(int32_t column, int32_t row, int32_t, int32_t, float) {
-  return FuelDecode(kHighCam, column, row);
+double HighFuelDecode(Session* session, int32_t column, int32_t row, int32_t, int32_t, float) {
+  return FuelDecode(*session, kHighCam, column, row);
 }
 
 void AddValue(float* cell, int32_t, int32_t, int32_t, int32_t, float amount) {
@@ -224,25 +221,26 @@ void MultiplyValue(float* cell, int32_t, int32_t, int32_t, int32_t, float factor
   *cell = *cell * factor;
 }
 
-void LowIgnitionEncode(const float* values, int32_t columns, int32_t rows) {
-  IgnitionEncode(kLowCam, values, columns, rows);
+void LowIgnitionEncode(Session* session, const float* values, int32_t columns, int32_t rows) {
+  IgnitionEncode(*session, kLowCam, values, columns, rows);
 }
 
-void HighIgnitionEncode(const float* values, int32_t columns, int32_t rows) {
-  IgnitionEncode(kHighCam, values, columns, rows);
+void HighIgnitionEncode(Session* session, const float* values, int32_t columns, int32_t rows) {
+  IgnitionEncode(*session, kHighCam, values, columns, rows);
 }
 
-void LowFuelEncode(const float* values, int32_t columns, int32_t rows) {
-  FuelEncode(kLowCam, values, columns, rows);
+void LowFuelEncode(Session* session, const float* values, int32_t columns, int32_t rows) {
+  FuelEncode(*session, kLowCam, values, columns, rows);
 }
 
-void HighFuelEncode(const float* values, int32_t columns, int32_t rows) {
-  FuelEncode(kHighCam, values, columns, rows);
+void HighFuelEncode(Session* session, const float* values, int32_t columns, int32_t rows) {
+  FuelEncode(*session, kHighCam, values, columns, rows);
 }
 
 bool DecodedFuelLayout(const HexTable& table, FuelLayout& layout) {
-  if (table.codec.DecodeCell == LowFuelDecode) layout = AskFuelLayout(kLowCam);
-  else if (table.codec.DecodeCell == HighFuelDecode) layout = AskFuelLayout(kHighCam);
+  if (table.session == nullptr) return false;
+  if (table.codec.DecodeCell == LowFuelDecode) layout = AskFuelLayout(*table.session, kLowCam);
+  else if (table.codec.DecodeCell == HighFuelDecode) layout = AskFuelLayout(*table.session, kHighCam);
   else return false;
   return true;
 }
@@ -252,7 +250,7 @@ int32_t MultiplierFor(int64_t n) {
   return static_cast<int32_t>((n + kByteSteps - 1) / kByteSteps);
 }
 
-void InstallTableCodecs() {
+void InstallTableCodecs(Session& session) {
   struct Setup {
     TableNumber table;
     TableCodec codec;
@@ -270,11 +268,10 @@ void InstallTableCodecs() {
   // Blue for low values, red for high ones.
   constexpr Rgb kLowColour{64, 64, 255}, kHighColour{255, 64, 64};
   for (const Setup& setup : setups) {
-    HexTable& table = Table(setup.table);
+    HexTable& table = session.tables.tables[setup.table];
     table.SetCodec(setup.codec);
     table.SetColourRange(setup.rangeMin, setup.rangeMax, kLowColour.red, kLowColour.green,
                          kLowColour.blue, kHighColour.red, kHighColour.green, kHighColour.blue);
-    table.AttachArea(Image().Area());
   }
 }
 

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-namespace korvanel {
+#include "table/hex_table.h"
 
-class HexTable;
+namespace korvanel {
 
 // Where a fuel map's bytes lie: `rows` rows of `columns` cell bytes, row by
 // row, followed at once by one multiplier byte per column. The one place the
@@ -30,16 +30,23 @@ struct FuelLayout {
 // False, asking nothing, for a table whose decoder is no fuel decoder.
 bool DecodedFuelLayout(const HexTable& table, FuelLayout& layout);
 
-// Axis labels; index -1 asks for the header text. The text lives in one shared
-// buffer that the next label call of any table overwrites.
-const char* PressureLabel(int32_t column);
-const char* LowCamRpmLabel(int32_t row);
-const char* HighCamRpmLabel(int32_t row);
+// The operations of the four tables' codecs. Each works in the session it is
+// handed (never nullptr here: they are installed only on a session's tables):
+// it asks that session's scripts, reads and writes that session's image.
+
+// Axis labels; index -1 asks for the header text. The text is written into
+// `out` (the headers are constants); the pressure label sets `out.psi`.
+const char* PressureLabel(Session* session, int32_t column, AxisLabel& out);
+const char* LowCamRpmLabel(Session* session, int32_t row, AxisLabel& out);
+const char* HighCamRpmLabel(Session* session, int32_t row, AxisLabel& out);
 
 // Cell decoders, in the `DecodeCell` slot's form.
-double IgnitionDecode(int32_t column, int32_t row, int32_t columns, int32_t rows, float raw);
-double LowFuelDecode(int32_t column, int32_t row, int32_t columns, int32_t rows, float raw);
-double HighFuelDecode(int32_t column, int32_t row, int32_t columns, int32_t rows, float raw);
+double IgnitionDecode(Session* session, int32_t column, int32_t row, int32_t columns,
+                      int32_t rows, float raw);
+double LowFuelDecode(Session* session, int32_t column, int32_t row, int32_t columns,
+                     int32_t rows, float raw);
+double HighFuelDecode(Session* session, int32_t column, int32_t row, int32_t columns,
+                      int32_t rows, float raw);
 
 // Adjustments of one cell, in single precision.
 void AddValue(float* cell, int32_t columns, int32_t rows, int32_t column, int32_t row,
@@ -47,19 +54,20 @@ void AddValue(float* cell, int32_t columns, int32_t rows, int32_t column, int32_
 void MultiplyValue(float* cell, int32_t columns, int32_t rows, int32_t column, int32_t row,
                    float factor);
 
-// Encoders, in the `EncodeTable` slot's form (`values` column-major, stride 32).
-void LowIgnitionEncode(const float* values, int32_t columns, int32_t rows);
-void HighIgnitionEncode(const float* values, int32_t columns, int32_t rows);
-void LowFuelEncode(const float* values, int32_t columns, int32_t rows);
-void HighFuelEncode(const float* values, int32_t columns, int32_t rows);
+// Encoders, in the `EncodeTable` slot's form (`values` column-major, stride 32);
+// they write into the session's image.
+void LowIgnitionEncode(Session* session, const float* values, int32_t columns, int32_t rows);
+void HighIgnitionEncode(Session* session, const float* values, int32_t columns, int32_t rows);
+void LowFuelEncode(Session* session, const float* values, int32_t columns, int32_t rows);
+void HighFuelEncode(Session* session, const float* values, int32_t columns, int32_t rows);
 
 // The smallest multiplier k from 1 to 254 with 255(k - 1) < n <= 255k; 0 when
 // none exists (n of 0 or below, or above 64,770).
 int32_t MultiplierFor(int64_t n);
 
-// Gives the four tables their codecs and colour ranges, in the order Ign Lo,
-// Ign Hi, Fuel Lo, Fuel Hi, and lets each read its map from the image's area.
-void InstallTableCodecs();
+// Gives the session's four tables their codecs and colour ranges, in the
+// order Ign Lo, Ign Hi, Fuel Lo, Fuel Hi.
+void InstallTableCodecs(Session& session);
 
 // The arithmetic of the labels, without the script questions: the pressure
 // label's value for axis byte `b` (already with the zero rule applied) and

@@ -20,10 +20,9 @@ constexpr int64_t kLargestRectangle = kAreaSize;
 
 }  // namespace
 
-void CopyRectangle(const uint8_t* buffer, int32_t bufferSize, int32_t sourceOffset,
+void CopyRectangle(RomImage& image, const uint8_t* buffer, int32_t bufferSize, int32_t sourceOffset,
                    int32_t destination, int32_t width, int32_t height, int32_t stride) {
   if (width <= 0 || height <= 0) return;
-  RomImage& image = Image();
   for (int64_t r = 0; r < height; ++r) {
     int64_t to = destination + r * stride;
     int64_t from = sourceOffset + r * width;
@@ -34,17 +33,16 @@ void CopyRectangle(const uint8_t* buffer, int32_t bufferSize, int32_t sourceOffs
   }
 }
 
-double NativeOpenFile(const char* const*) {
-  char* importPath = TheSession().importPath;
+double NativeOpenFile(Session& session, const char* const*) {
+  char* importPath = session.importPath;
   std::snprintf(importPath, kImportPathCapacity, "*.bin");
   // On a cancel the path keeps reading "*.bin", which names no file, so a
   // following "ImportTable" gives 0.
-  Session& session = TheSession();
   session.importChosen = TheDesktop().ChooseOpenFile(importPath, kImportPathCapacity);
   return session.importChosen ? 1 : 0;
 }
 
-double NativeImportTable(const char* const* args) {
+double NativeImportTable(Session& session, const char* const* args) {
   int32_t sourceOffset = TextToWhole(args[0]);
   int32_t destination = TextToWhole(args[1]);
   int32_t width = TextToWhole(args[2]);
@@ -58,12 +56,11 @@ double NativeImportTable(const char* const* args) {
   int32_t count = 0;
   bool more = false;
   FileError error;
-  Session& session = TheSession();
   if (!ReadWholeFile(session.importPath, buffer, kImageSize, count, more, error)) {
     if (session.importChosen) ReportFileFailure(nullptr, session.importPath, error.text);
     return 0;
   }
-  CopyRectangle(buffer, kImageSize, sourceOffset, destination, width, height, stride);
+  CopyRectangle(session.image, buffer, kImageSize, sourceOffset, destination, width, height, stride);
   return 1;
 }
 

@@ -6,19 +6,22 @@
 
 namespace korvanel {
 
-// The longest path "OpenFile" keeps for "ImportTable" (the current session's).
+class RomImage;
+class Session;
+
+// The longest path "OpenFile" keeps for "ImportTable" (its session's).
 constexpr int kImportPathCapacity = 512;
 
 // Copies rows of `width` packed bytes from `buffer` (from `sourceOffset`) into
-// the image at `destination`, rows `stride` bytes apart. Source bytes outside
+// `image` at `destination`, rows `stride` bytes apart. Source bytes outside
 // the buffer read as 0; destination bytes outside the area are skipped.
-void CopyRectangle(const uint8_t* buffer, int32_t bufferSize, int32_t sourceOffset,
+void CopyRectangle(RomImage& image, const uint8_t* buffer, int32_t bufferSize, int32_t sourceOffset,
                    int32_t destination, int32_t width, int32_t height, int32_t stride);
 
 // "OpenFile"(): 0 when the user cancels, 1 otherwise.
-double NativeOpenFile(const char* const* args);
+double NativeOpenFile(Session& session, const char* const* args);
 // "ImportTable"(source offset, destination, width, height, stride): 1 when
 // copied, 0 when the file cannot be read or the rectangle is refused.
-double NativeImportTable(const char* const* args);
+double NativeImportTable(Session& session, const char* const* args);
 
 }  // namespace korvanel

@@ -8,7 +8,7 @@
 #include "host/desktop.h"
 #include "platform/file_system.h"
 #include "script/number_text.h"
-#include "rom/script_questions.h"
+#include "rom/session.h"
 #include "rom/undo_history.h"
 #include "script/script_engine.h"
 #include "table/hex_table.h"
@@ -58,7 +58,7 @@ bool RomImage::OpenPath(const char* chosen) {
   }
 
   HostCall("open");
-  PointTablesAtMaps();
+  PointTablesAtMaps(ProgramSession());
 
   InvalidateTables(true);
   TheDesktop().Invalidate(TheDesktop().MainWindow(), true);
@@ -66,22 +66,23 @@ bool RomImage::OpenPath(const char* chosen) {
   return true;
 }
 
-void PointTablesAtMaps() {
-  int32_t lowColumns = AskWhole("getlofuelx");
-  int32_t lowRows = AskWhole("getlofuely");
-  int32_t highColumns = AskWhole("gethifuelx");
-  int32_t highRows = AskWhole("gethifuely");
-  int32_t lowIgnition = AskWhole("getloign");
-  int32_t lowFuel = AskWhole("getlofuel");
-  int32_t highIgnition = AskWhole("gethiign");
-  int32_t highFuel = AskWhole("gethifuel");
+void PointTablesAtMaps(Session& session) {
+  int32_t lowColumns = AskWhole(session, "getlofuelx");
+  int32_t lowRows = AskWhole(session, "getlofuely");
+  int32_t highColumns = AskWhole(session, "gethifuelx");
+  int32_t highRows = AskWhole(session, "gethifuely");
+  int32_t lowIgnition = AskWhole(session, "getloign");
+  int32_t lowFuel = AskWhole(session, "getlofuel");
+  int32_t highIgnition = AskWhole(session, "gethiign");
+  int32_t highFuel = AskWhole(session, "gethifuel");
 
   // The ignition maps take their sizes from the fuel maps of the same cam.
-  Table(kIgnLo).SetSource(lowIgnition, lowColumns, lowRows);
-  Table(kIgnHi).SetSource(highIgnition, highColumns, highRows);
-  Table(kFuelLo).SetSource(lowFuel, lowColumns, lowRows);
-  Table(kFuelHi).SetSource(highFuel, highColumns, highRows);
-  PopulateTables();
+  HexTable* tables = session.tables.tables;
+  tables[kIgnLo].SetSource(lowIgnition, lowColumns, lowRows);
+  tables[kIgnHi].SetSource(highIgnition, highColumns, highRows);
+  tables[kFuelLo].SetSource(lowFuel, lowColumns, lowRows);
+  tables[kFuelHi].SetSource(highFuel, highColumns, highRows);
+  session.tables.Populate();
 }
 
 bool RomImage::WriteImageTo(const char* target) {

@@ -101,12 +101,15 @@ class RomImage {
   SaveMethod lastSave = SaveMethod::None;
 };
 
-// Asks the scripts for the sizes and addresses of the four maps, points the
-// current session's tables at them and decodes them (the part of Open after
-// its "open" step).
-void PointTablesAtMaps();
+class Session;
 
-// The current session's image (see rom/session.h).
+// Asks the session's scripts for the sizes and addresses of the four maps,
+// points the session's tables at them and decodes them (the part of Open
+// after its "open" step).
+void PointTablesAtMaps(Session& session);
+
+// The image of the program's own session (see rom/session.h), which the File
+// commands Open, Save, Save As and Close act on.
 RomImage& Image();
 
 // Runs at the end of every Close, once the image is cleared and its tables

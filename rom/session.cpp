@@ -1,26 +1,28 @@
-// The program's own session, the installed one, and scoped changes of it.
+// The program's own session and the reset of a session.
 #include "rom/session.h"
 
 #include <cstring>
 
 #include "platform/file_system.h"
+#include "script/number_text.h"
+#include "script/script_engine.h"
 
 namespace korvanel {
 
-namespace {
-Session* installed = nullptr;
-}  // namespace
+Session::Session() : ownTables(std::make_unique<TableSet>()), tables(*ownTables) { Attach(); }
 
-Session::Session() : ownTables(std::make_unique<TableSet>()), tables(*ownTables) {
-  for (HexTable& table : tables.tables) table.AttachArea(image.Area());
-}
+Session::Session(TableSet& shared) : tables(shared) { Attach(); }
 
-Session::Session(TableSet& shared) : tables(shared) {
-  for (HexTable& table : tables.tables) table.AttachArea(image.Area());
+// Each table reads its map from this session's area and hands this session to its codec.
+void Session::Attach() {
+  for (HexTable& table : tables.tables) {
+    table.AttachArea(image.Area());
+    table.session = this;
+  }
 }
 
 Session& ProgramSession() {
-  static Session session(BuiltInTables());
+  static Session session(TheTables());
   return session;
 }
 
@@ -33,26 +35,17 @@ void Session::Reset() {
   tables.Clear();
   importPath[0] = '\0';
   importChosen = false;
-  labelText[0] = '\0';
-}
-
-Session& TheSession() { return installed ? *installed : ProgramSession(); }
-
-void InstallSession(Session* session) {
-  installed = session;
-  // The program's own session's tables are the table layer's built-in set.
-  InstallTables(session ? &session->tables : nullptr);
 }
 
 void ResetSession() {
-  InstallSession(nullptr);
   ProgramSession().Reset();
+  Engine().SetSession(&ProgramSession());
 }
 
-RomImage& Image() { return TheSession().image; }
+RomImage& Image() { return ProgramSession().image; }
 
-SessionScope::SessionScope(Session& session) : previous(installed) { InstallSession(&session); }
-
-SessionScope::~SessionScope() { InstallSession(previous); }
+int32_t AskWhole(Session& session, const char* name) {
+  return TruncateToInt32(HostCall(session, name));
+}
 
 }  // namespace korvanel

@@ -173,6 +173,14 @@ double ScriptEngine::CallFunction(const char* name, ArgumentBlock* arguments) {
   return result;
 }
 
+double ScriptEngine::CallFunction(Session& in, const char* name, ArgumentBlock* arguments) {
+  Session* const before = session;
+  session = &in;
+  const double result = CallFunction(name, arguments);
+  session = before;
+  return result;
+}
+
 // Every symbol of the name from `firstSymbol` on, in table order, each with
 // the same arguments; the last one that ran gives the result. A variable of
 // the name has no body and no native and runs nothing. Without an argument
@@ -188,7 +196,7 @@ double ScriptEngine::CallSymbols(int32_t firstSymbol, const ArgumentBlock* argum
       for (int32_t i = 0; i < kNativeArgumentCount; ++i)
         texts[i] = arguments != nullptr ? arguments->Text(i) : "";
       if (arguments != nullptr && callSite > 0) ReportTextArguments(s, *arguments);
-      result = native(texts);
+      result = native(session, texts);
     } else if (body > 0) {
       const int32_t caller = runningFunction;
       runningFunction = s;
@@ -315,5 +323,7 @@ void ScriptEngine::EndAction() {
 }
 
 double HostCall(const char* name) { return Engine().CallFunction(name, nullptr); }
+
+double HostCall(Session& session, const char* name) { return Engine().CallFunction(session, name, nullptr); }
 
 }  // namespace korvanel

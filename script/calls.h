@@ -4,19 +4,9 @@
 #include <cstdint>
 #include <memory>
 
-namespace korvanel {
+#include "script/limits.h"
 
-// A call keeps at most 64 arguments; further arguments are still evaluated
-// (their side effects happen, in order) but their texts are dropped.
-constexpr int32_t kArgumentSlots = 64;
-// An argument text keeps its first 255 characters.
-constexpr int32_t kArgumentLength = 255;
-// A parameter list must reach its "{" within 100 steps of the scan; a
-// definition whose "{" comes later (or never) binds what it met and runs nothing.
-constexpr int32_t kParameterScanSteps = 100;
-// Calls written inside the arguments of calls nest at most this deep; a call
-// deeper than that is passed over to its ")" and yields 0.
-constexpr int32_t kCallNesting = 1024;
+namespace korvanel {
 
 struct ArgumentBlock {
   using Slot = char[kArgumentLength + 1];

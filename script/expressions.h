@@ -3,31 +3,10 @@
 
 #include <cstdint>
 
+#include "script/limits.h"
 #include "script/tokenizer.h"
 
 namespace korvanel {
-
-// An evaluation looks at most this many tokens from its first one.
-constexpr int32_t kEvaluationSteps = 4096;
-// Evaluations nested inside one another (right-hand sides, groups, arguments,
-// blocks and the calls they make, and the statements that "if", "else" and
-// "for" run inside their own) are refused past this depth: the refused
-// evaluation yields 0 and stops where it began, the refused statement does not
-// run. It keeps deep operator chains, nested statements and recursion from
-// exhausting the machine stack: the deepest nesting it allows needs about
-// 350 KB of stack in a release build and 700 KB with the sanitizers, so it
-// fits the 1 MB a program's main thread gets on Windows with room for the host.
-constexpr int32_t kEvaluationNesting = 2400;
-// A nested block, the body of a "for" and a script function's call take more
-// machine stack than one evaluation (about two, two and six times as much),
-// so they count as that many levels of the same limit; one that would pass it
-// does not run and yields 0.
-constexpr int32_t kBlockNestingCost = 1;  // on top of the evaluation that opens it
-constexpr int32_t kForBodyNestingCost = 2;
-constexpr int32_t kCallNestingCost = 4;  // on top of the evaluation that makes it
-// A host call made while scripts run (a built-in calling back into them) adds
-// the built-in's own frames: two levels more.
-constexpr int32_t kCallBackNestingCost = 2;
 
 // A string value's number: 2^32 plus the slot of its literal token, or 2^32
 // plus 2^20 plus the symbol whose bound parameter text it is. It is stable for

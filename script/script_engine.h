@@ -18,16 +18,11 @@
 #include "script/tokenizer.h"
 
 namespace korvanel {
-// The token pool is sized so that the whole script text always tokenizes.
-static_assert(kScriptTextRoom >= kScriptTextCapacity);
-}  // namespace korvanel
-
-namespace korvanel {
 
 struct ArgumentBlock;  // 64 argument slots of 256 bytes (script/calls.h)
 
 // The built-in "loadscript" that LoadStartupScripts registers.
-double NativeLoadScript(const char* const* args);
+double NativeLoadScript(Session*, const char* const* args);
 
 class ScriptEngine {
  public:
@@ -67,7 +62,17 @@ class ScriptEngine {
 
   // Calls every function symbol of `name` in definition order; the last
   // result counts, 0 when the name names nothing. The host passes no arguments.
+  // The natives the call reaches are handed the engine's own session.
   double CallFunction(const char* name, ArgumentBlock* arguments = nullptr);
+  // The same in `in`: every native the call reaches, however deep, is handed
+  // `in`; afterwards the session before it serves again, whichever way the call ends.
+  double CallFunction(Session& in, const char* name, ArgumentBlock* arguments = nullptr);
+
+  // The session natives are handed when no host call names one: at start-up,
+  // for a typed line, and for host calls without a session. The program sets
+  // its own edited session; Reset keeps it (it is the host's, not the scripts').
+  void SetSession(Session* own) { session = own; }
+  Session* CurrentSession() const { return session; }
 
   // End of program: depth back to 0, input closed; symbols stay callable.
   void Teardown();
@@ -79,7 +84,7 @@ class ScriptEngine {
   // parameter, or 64 tokens passed by an evaluation or a block scan. The pass limits bound
   // every single loop, but nested loops, blocks and calls can still multiply
   // work without end; this ends such runs. A limit of 0 means none.
-  static constexpr int64_t kDefaultWorkLimit = int64_t{1} << 25;  // about half a second
+  static constexpr int64_t kDefaultWorkLimit = kRunWorkLimit;
   // Reset brings back the default. A limit set here applies to host calls
   // and to actions alike.
   void SetWorkLimit(int64_t units) { workLimit = units > 0 ? units : -1; }
@@ -95,7 +100,7 @@ class ScriptEngine {
   // script function that was running. An ordinary 3000 x 3000 nested loop
   // needs 18 to 45 million units; the default ends a runaway action within
   // about two seconds.
-  static constexpr int64_t kDefaultActionWorkLimit = int64_t{1} << 26;
+  static constexpr int64_t kDefaultActionWorkLimit = kActionWorkLimit;
   void BeginAction();
   void EndAction();
   bool InAction() const { return actionNesting > 0; }
@@ -329,6 +334,8 @@ class ScriptEngine {
   // One flag per token slot: a problem at this place was reported already.
   bool reportedAt[TokenStore::kSlotCount];
   DroppedText dropped;
+  // The session natives are handed now (see SetSession and CallFunction).
+  Session* session = nullptr;
 };
 
 // The one engine of the program.
@@ -345,5 +352,7 @@ class ScriptAction {
 
 // Shorthand for a host call: Engine().CallFunction(name).
 double HostCall(const char* name);
+// A host call in `session`: Engine().CallFunction(session, name).
+double HostCall(Session& session, const char* name);
 
 }  // namespace korvanel

@@ -311,7 +311,7 @@ bool ScriptEngine::RunLine(const char* text, double& value, int32_t& valueKind) 
 
 // "loadscript"(path): appends the file's text, exactly as the argument reads
 // (a string literal keeps its quotes); 1 when it could be opened or created.
-double NativeLoadScript(const char* const* args) {
+double NativeLoadScript(Session*, const char* const* args) {
   return Engine().AppendScriptFile(args[0]) ? 1 : 0;
 }
 

@@ -3,10 +3,9 @@
 
 #include <cstdint>
 
-namespace korvanel {
+#include "script/limits.h"
 
-// The script text with its terminating zero byte; at most 131,071 characters.
-constexpr int32_t kScriptTextCapacity = 0x20000;
+namespace korvanel {
 
 // Reads text as Windows text mode does: a carriage return followed by a line
 // feed reads as the line feed, a byte 0x1A ends the text, and reading also

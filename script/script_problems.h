@@ -4,17 +4,9 @@
 
 #include <cstdint>
 
-namespace korvanel {
+#include "script/limits.h"
 
-// Problem lines kept for the rest of the run; further ones are counted and
-// shown as they happen, but not kept.
-constexpr int32_t kProblemCapacity = 256;
-// A problem line keeps this many characters.
-constexpr int32_t kProblemLength = 255;
-// Script files whose names are kept, to name them in problem lines; a token
-// from a later file is placed in the last one kept.
-constexpr int32_t kScriptFileCapacity = 256;
-constexpr int32_t kScriptFileNameLength = 255;
+namespace korvanel {
 
 // Where each loaded file's text starts in the joined script text.
 class ScriptFileTable {

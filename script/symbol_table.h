@@ -3,22 +3,10 @@
 
 #include <cstdint>
 
+#include "script/limits.h"
 #include "script/script_engine_types.h"
 
 namespace korvanel {
-
-// Symbols in the global table; a 1,025th declaration, definition or
-// registration is refused (the name stays unknown).
-constexpr int32_t kSymbolCapacity = 1024;
-// Names are significant to their first 31 characters: a longer name is stored
-// cut to 31, and lookups compare only the first 31 characters, so the long
-// name keeps finding its own symbol.
-constexpr int32_t kNameLength = 31;
-// A symbol's `text` holds the first 31 characters of a string parameter's text.
-constexpr int32_t kSymbolTextLength = 31;
-// Frame 0 is the global frame; a block or call that would need frame 1,024
-// does not run and yields 0.
-constexpr int32_t kFrameCount = 1024;
 
 enum class SymbolType : uint8_t { Number = 8, Function = 13, String = 15 };
 

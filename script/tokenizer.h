@@ -3,22 +3,9 @@
 
 #include <cstdint>
 
-namespace korvanel {
+#include "script/limits.h"
 
-// A token keeps at most 1,023 characters (and its terminating zero byte).
-constexpr int32_t kTokenLength = 1023;
-// Slots in the token store; text beyond the 65,536th token is not tokenized.
-constexpr int32_t kTokenCapacity = 65536;
-// The pool of token texts. A token's text is never longer than the characters
-// it was read from, so the script text (at most 131,071 characters) needs at
-// most its length plus one terminator per token: that always fits, and the
-// rest is room for console lines, whose tokens stay until the next reset. The
-// pool never cuts a token: a text stops being tokenized where the pool would no
-// longer hold a token of the full 1,023 characters.
-constexpr int32_t kScriptTextRoom = 0x20000;
-constexpr int32_t kLineTextRoom = 0x40000;
-constexpr int32_t kTokenTextCapacity =
-    kScriptTextRoom + kTokenCapacity + 16 + kLineTextRoom + kTokenLength + 1;
+namespace korvanel {
 
 // The class of a token as statements test it; the codes are the ones scripts'
 // statement forms are described with.

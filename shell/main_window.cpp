@@ -89,6 +89,9 @@ MainWindow::MainWindow(QtDesktop& desktop) : desktop(desktop) {
     widget->hide();
     tables[number] = widget;
     connect(widget, &TableWidget::hoverChanged, this, &MainWindow::ScheduleRefresh);
+    connect(widget, &TableWidget::editRequested, this, [this, widget] {
+      if (Pages().CurrentPageData() == &widget->table()) EditCurrentValue();
+    });
     table.window = desktop.Register(widget);
     TableWindows().Register(&table);
   }
@@ -313,7 +316,7 @@ void MainWindow::RunMenuCommand(int id) {
       deleteLater();
       break;
     case CommandOutcome::EditValue:
-      OpenValueEditor(QString());
+      EditCurrentValue();
       break;
     case CommandOutcome::ShowScriptProblems:
       problemsPanel->Refresh();
@@ -448,11 +451,19 @@ void MainWindow::ShowCompareReport() {
   report.exec();
 }
 
-void MainWindow::OpenValueEditor(const QString& text) {
+void MainWindow::OpenValueEditor(const QString& text, bool selectAll) {
   auto* table = static_cast<HexTable*>(Pages().CurrentPageData());
   if (!table) return;
   QWidget* widget = desktop.WidgetOf(table->GetWindow());
-  if (widget) ValueEditor::Open(*table, widget, text);
+  if (widget) ValueEditor::Open(*table, widget, text, selectAll);
+}
+
+void MainWindow::EditCurrentValue() {
+  auto* table = static_cast<HexTable*>(Pages().CurrentPageData());
+  if (!table) return;
+  char text[64];
+  ValueEditorText(*table, text, sizeof text);
+  OpenValueEditor(QString::fromUtf8(text), true);
 }
 
 bool MainWindow::OnTabKey(const QKeyEvent& key) {
@@ -533,6 +544,9 @@ bool MainWindow::OnEditingKeyPress(QObject* receiver, const QKeyEvent& press) {
       return true;
     case EditingKey::OpenEditor:
       OpenValueEditor(text);
+      return true;
+    case EditingKey::EditCurrent:
+      EditCurrentValue();
       return true;
   }
   return false;

@@ -42,7 +42,9 @@ class MainWindow : public QMainWindow {
   // A menu command by id, as the menu runs it.
   void RunMenuCommand(int id);
   // Opens the value editor over the current table's first selected cell.
-  void OpenValueEditor(const QString& text);
+  void OpenValueEditor(const QString& text, bool selectAll = false);
+  // Opens it there holding that cell's value (F2, Enter, a double click, Set Value...).
+  void EditCurrentValue();
 
   MainTabBar* mainTabBar() const { return tabBar; }
   AdjustToolbar* toolbar() const { return adjustToolbar; }

@@ -10,6 +10,7 @@
 #include "app/document.h"
 #include "shell/cell_pictures.h"
 #include "shell/qt_canvas.h"
+#include "table/cell_cursor.h"
 #include "table/table_paint.h"
 #include "table/table_window.h"
 
@@ -199,6 +200,14 @@ void TableWidget::paintEvent(QPaintEvent*) {
 void TableWidget::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !imageLoaded) return;
   QPoint at = event->position().toPoint();
+  // Shift+click in the grid extends the selection from the cursor (off the
+  // cells it does nothing); the release that follows finds no press to finish.
+  const Qt::KeyboardModifiers mods = event->modifiers();
+  if (model.viewMode == kGridView && mods.testFlag(Qt::ShiftModifier) &&
+      !mods.testFlag(Qt::ControlModifier)) {
+    ExtendSelectionTo(model, at.x(), at.y());
+    return;
+  }
   OnButtonDown(model, at.x(), at.y(), event->modifiers().testFlag(Qt::ControlModifier));
 }
 
@@ -235,9 +244,20 @@ void TableWidget::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TableWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+
   // Qt sends this in place of the second press.
   if (event->button() != Qt::LeftButton || !imageLoaded) return;
   QPoint at = event->position().toPoint();
+  int32_t column, row;
+  if (model.viewMode == kGridView && CellAtClientPoint(model, at.x(), at.y(), column, row)) {
+    // In the grid a double click on a cell is a click that selects it alone,
+    // and the value editor opens on it; the release that follows finds no
+    // press to finish.
+    OnButtonDown(model, at.x(), at.y(), false);
+    OnButtonUp(model, at.x(), at.y());
+    Q_EMIT editRequested();
+    return;
+  }
   OnButtonDoubleClick(model, at.x(), at.y(), event->modifiers().testFlag(Qt::ControlModifier));
 }
 

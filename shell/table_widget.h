@@ -32,6 +32,8 @@ class TableWidget : public QWidget {
  Q_SIGNALS:
   // The mouse moved onto another cell, or off the cells.
   void hoverChanged();
+  // A double click on a data cell: the value editor is to open on it.
+  void editRequested();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -14,12 +14,14 @@ ValueEditor::ValueEditor(HexTable& table, QWidget* parent) : QLineEdit(parent), 
   connect(this, &QLineEdit::textChanged, this, &ValueEditor::ShowFault);
 }
 
-ValueEditor* ValueEditor::Open(HexTable& table, QWidget* tableWindow, const QString& text) {
+ValueEditor* ValueEditor::Open(HexTable& table, QWidget* tableWindow, const QString& text,
+                               bool selectAll) {
   CellPlace place;
   if (!ValueEditorPlace(table, place)) return nullptr;
   auto* editor = new ValueEditor(table, tableWindow);
   editor->setGeometry(place.x, place.y, place.width, place.height);
   editor->setText(text);
+  if (selectAll) editor->selectAll();
   editor->ShowFault();
   editor->show();
   editor->setFocus();
@@ -38,8 +40,12 @@ void ValueEditor::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
       // A number sets the cells and closes; anything else stays, in red.
-      if (SetSelectedValue(model, text().toUtf8().constData())) Finish();
-      else ShowFault();
+      if (SetSelectedValue(model, text().toUtf8().constData())) {
+        MoveAfterEntry(model);
+        Finish();
+      } else {
+        ShowFault();
+      }
       return;
     case Qt::Key_Escape:
       Finish();

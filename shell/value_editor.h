@@ -1,5 +1,5 @@
 // The small editor over a table's first selected cell: Enter sets every
-// selected cell to the number typed, Escape (or leaving it) cancels, and text
+// selected cell to the number typed (and moves on down from a single cell), Escape (or leaving it) cancels, and text
 // that is no number is shown in red and not stored.
 #pragma once
 
@@ -13,8 +13,12 @@ class ValueEditor : public QLineEdit {
   Q_OBJECT
  public:
   // Opens over the table's first selected cell inside `tableWindow`, holding
-  // `text`, with the keyboard; nullptr when no cell is selected.
-  static ValueEditor* Open(HexTable& table, QWidget* tableWindow, const QString& text);
+  // `text`, with the keyboard; nullptr when no cell is selected. A typed
+  // character stands with the text cursor after it; the cell's own value
+  // (`selectAll`) stands selected, so that typing replaces it and the arrows
+  // edit it.
+  static ValueEditor* Open(HexTable& table, QWidget* tableWindow, const QString& text,
+                           bool selectAll = false);
   bool showsFault() const { return fault; }
 
  protected:

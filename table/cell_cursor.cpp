@@ -47,6 +47,26 @@ void PlaceCursor(HexTable& table, int32_t column, int32_t row, int32_t anchorCol
   table.cursor = CellCursor{column, row, anchorColumn, anchorRow};
 }
 
+bool ExtendSelectionTo(HexTable& table, int32_t x, int32_t y) {
+  int32_t column, row;
+  if (table.viewMode != kGridView || !CellAtClientPoint(table, x, y, column, row)) return false;
+  CellCursor& at = table.cursor;
+  if (!InUsedArea(table, at.anchorColumn, at.anchorRow)) {
+    int32_t first, firstRow;
+    if (!FirstSelectedCell(table, first, firstRow)) {
+      first = column;
+      firstRow = row;
+    }
+    at.anchorColumn = first;
+    at.anchorRow = firstRow;
+  }
+  at.column = column;
+  at.row = row;
+  SelectFromAnchor(table);
+  table.Invalidate(false);
+  return true;
+}
+
 bool OnCursorKey(HexTable& table, int32_t virtualKey, bool shift, bool ctrl) {
   if (virtualKey < VK_END || virtualKey > VK_DOWN || table.viewMode == k3DView) return false;
   if (table.columns <= 0 || table.rows <= 0) return true;

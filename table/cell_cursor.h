@@ -31,6 +31,12 @@ bool OnCursorKey(HexTable& table, int32_t virtualKey, bool shift, bool ctrl);
 void PlaceCursor(HexTable& table, int32_t column, int32_t row, int32_t anchorColumn,
                  int32_t anchorRow);
 
+// Shift+click: the selection becomes the rectangle from the cursor's anchor
+// (or, without a cursor in the used area, from the first selected cell, else
+// the clicked one) to the clicked cell, where the cursor goes. Grid view only;
+// false, with nothing changed, for a point on no data cell.
+bool ExtendSelectionTo(HexTable& table, int32_t x, int32_t y);
+
 // The first selected cell in reading order (top row first, then leftmost).
 bool FirstSelectedCell(const HexTable& table, int32_t& column, int32_t& row);
 

@@ -408,15 +408,14 @@ void FormatCell(const HexTable& table, int32_t c, int32_t r, CellFormat format, 
 std::string WriteGrid(const HexTable& table, const GridTextRequest& request) {
   std::string out;
   const char separator = request.separator;
-  // A label's text lives in a buffer that the next label call overwrites, so
-  // each one is used before the next is asked for.
+  AxisLabel axis;
   if (request.axes) {
-    const char* corner = table.codec.ColumnLabel ? table.codec.ColumnLabel(-1) : nullptr;
+    const char* corner = table.ColumnLabelText(-1, axis);
     AppendField(out, corner ? corner : "", separator);
     for (int32_t c = request.firstColumn; c <= request.lastColumn; ++c) {
-      const char* label = table.codec.ColumnLabel ? table.codec.ColumnLabel(c) : nullptr;
+      const char* label = table.ColumnLabelText(c, axis);
       std::string text = label ? label : "";
-      if (label) text += TheTables().psiLabelFlag ? " psi" : " In/Hg";
+      if (label) text += axis.psi ? " psi" : " In/Hg";
       out += separator;
       AppendField(out, text.c_str(), separator);
     }
@@ -426,7 +425,7 @@ std::string WriteGrid(const HexTable& table, const GridTextRequest& request) {
   for (int32_t r = request.firstRow; r <= request.lastRow; ++r) {
     bool first = true;
     if (request.axes) {
-      const char* label = table.codec.RowLabel ? table.codec.RowLabel(r) : nullptr;
+      const char* label = table.RowLabelText(r, axis);
       AppendField(out, label ? label : "", separator);
       first = false;
     }

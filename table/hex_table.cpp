@@ -54,14 +54,14 @@ void HexTable::Populate() {
   for (int32_t r = 0; r < rows; ++r) {
     for (int32_t c = 0; c < columns; ++c) {
       float raw = RawByte(c, r);
-      double value = codec.DecodeCell ? codec.DecodeCell(c, r, columns, rows, raw) : raw;
+      double value = codec.DecodeCell ? codec.DecodeCell(session, c, r, columns, rows, raw) : raw;
       cellValues[c][r] = static_cast<float>(value);
     }
   }
 }
 
 void HexTable::WriteBack() {
-  if (codec.EncodeTable) codec.EncodeTable(&cellValues[0][0], columns, rows);
+  if (codec.EncodeTable) codec.EncodeTable(session, &cellValues[0][0], columns, rows);
   Populate();
   Invalidate(false);
 }
@@ -116,26 +116,15 @@ void HexTable::Invalidate(bool erase) const { TheDesktop().Invalidate(window, er
 
 void TableSet::Clear() {
   for (HexTable& table : tables) table.Clear();
-  psiLabelFlag = false;
   passInProgress = false;
 }
 
-namespace {
-TableSet* installedTables = nullptr;
-}  // namespace
-
-TableSet& BuiltInTables() {
-  static TableSet builtIn;
-  return builtIn;
+TableSet& TheTables() {
+  static TableSet program;
+  return program;
 }
 
-TableSet& TheTables() { return installedTables ? *installedTables : BuiltInTables(); }
-
-void InstallTables(TableSet* tables) { installedTables = tables; }
-
-HexTable* TableByNumber(int number) {
-  return number >= 0 && number < kTableCount ? &TheTables().tables[number] : nullptr;
-}
+HexTable* TableByNumber(int number) { return TheTables().ByNumber(number); }
 
 HexTable& Table(TableNumber number) { return TheTables().tables[number]; }
 
@@ -145,14 +134,21 @@ HexTable& Table(TableNumber number) { return TheTables().tables[number]; }
 // sight; such a nested request does nothing instead.
 namespace {
 template <typename Step>
-void ForEachTable(Step step) {
-  TableSet& set = TheTables();
+void ForEachTable(TableSet& set, Step step) {
   if (set.passInProgress) return;
   set.passInProgress = true;
   for (int number : kProcessingOrder) step(set.tables[number]);
   set.passInProgress = false;
 }
 }  // namespace
+
+void TableSet::Populate() {
+  ForEachTable(*this, [](HexTable& table) { table.Populate(); });
+}
+
+void TableSet::WriteBack() {
+  ForEachTable(*this, [](HexTable& table) { table.WriteBack(); });
+}
 
 bool CellDiffers(const HexTable& table, const HexTable& compared, int32_t column, int32_t row,
                  float& difference) {
@@ -167,12 +163,8 @@ bool CellDiffers(const HexTable& table, const HexTable& compared, int32_t column
   return true;
 }
 
-void PopulateTables() {
-  ForEachTable([](HexTable& table) { table.Populate(); });
-}
+void PopulateTables() { TheTables().Populate(); }
 
-void WriteBackTables() {
-  ForEachTable([](HexTable& table) { table.WriteBack(); });
-}
+void WriteBackTables() { TheTables().WriteBack(); }
 
 }  // namespace korvanel

@@ -13,18 +13,39 @@ namespace korvanel {
 constexpr int kMaxTableSize = 32;       // the value store holds 32 x 32 cells
 constexpr int kSelectionStride = 256;   // the selection store is 256 x 256 flags
 
-// The six plain operations of a table; any slot may be empty.
+// The image a table belongs to, with its tables and its scripts' answers
+// (rom/session.h). The table layer knows it only by name: it hands it to its
+// codec, which reaches everything through it. A table of the program always
+// belongs to a session; only the table layer's own tests make tables of none,
+// for which the codec is handed nullptr.
+class Session;
+
+// An axis label as a label operation writes it: its text (at most 127
+// characters) and, for a pressure label, whether the text is in psi (boost)
+// rather than in/Hg (vacuum). Each caller brings its own, so a label stays
+// valid for as long as the caller keeps it.
+struct AxisLabel {
+  static constexpr int kCapacity = 128;
+  char text[kCapacity] = {};
+  bool psi = false;
+};
+
+// The six plain operations of a table; any slot may be empty. Each is handed
+// the session its table belongs to, never a global one.
 struct TableCodec {
-  const char* (*ColumnLabel)(int32_t column) = nullptr;  // -1: the top-left header
-  const char* (*RowLabel)(int32_t row) = nullptr;        // -1: the row-label header
-  double (*DecodeCell)(int32_t column, int32_t row, int32_t columns, int32_t rows,
-                       float raw) = nullptr;
+  // -1: the top-left header. The result is `out.text` or a constant text;
+  // `out.psi` says whether a pressure label is in psi.
+  const char* (*ColumnLabel)(Session* session, int32_t column, AxisLabel& out) = nullptr;
+  const char* (*RowLabel)(Session* session, int32_t row, AxisLabel& out) = nullptr;  // -1: the row-label header
+  double (*DecodeCell)(Session* session, int32_t column, int32_t row, int32_t columns,
+                       int32_t rows, float raw) = nullptr;
   void (*AddToCell)(float* cell, int32_t columns, int32_t rows, int32_t column, int32_t row,
                     float amount) = nullptr;
   void (*MultiplyCell)(float* cell, int32_t columns, int32_t rows, int32_t column, int32_t row,
                        float factor) = nullptr;
   // `values` is the column-major store: cell (c, r) at values[c * 32 + r].
-  void (*EncodeTable)(const float* values, int32_t columns, int32_t rows) = nullptr;
+  void (*EncodeTable)(Session* session, const float* values, int32_t columns,
+                      int32_t rows) = nullptr;
 };
 
 struct Rgb {
@@ -80,6 +101,14 @@ class HexTable {
   // Repaints the table's window (nothing while it has none).
   void Invalidate(bool erase) const;
 
+  // The codec's labels, handed this table's session; nullptr for an empty slot.
+  const char* ColumnLabelText(int32_t column, AxisLabel& out) const {
+    return codec.ColumnLabel ? codec.ColumnLabel(session, column, out) : nullptr;
+  }
+  const char* RowLabelText(int32_t row, AxisLabel& out) const {
+    return codec.RowLabel ? codec.RowLabel(session, row, out) : nullptr;
+  }
+
   WindowHandle window = WindowHandle::None;
   TableCodec codec;
   Rgb lowColour, highColour;
@@ -97,6 +126,7 @@ class HexTable {
   int32_t columns = 0, rows = 0;
   uint8_t selected[kSelectionStride][kSelectionStride];  // [column][row]
   ByteArea area;
+  Session* session = nullptr;  // the session the table belongs to (not owned)
   CellCursor cursor;
   SurfaceCamera surface;  // the 3D view's turn, zoom and pointer
   // While another image is compared: its table of the same number (not owned;
@@ -119,37 +149,41 @@ constexpr int kTableCount = 4;
 // Wherever the four tables are processed together, this is the order.
 constexpr int kProcessingOrder[kTableCount] = {kIgnLo, kIgnHi, kFuelLo, kFuelHi};
 
-// The four tables of one image, by table number, and what their passes and
-// labels share. Every session of the program has one set; the current
-// session's set is the one the program works on.
+// The four tables of one image, by table number, and the guard of their
+// passes. Every session of the program has one set.
 struct TableSet {
   TableSet() = default;
   TableSet(const TableSet&) = delete;
   TableSet& operator=(const TableSet&) = delete;
 
-  // Clears the four tables and both flags; the tables keep their byte area.
+  // Clears the four tables and the guard; the tables keep their byte area and session.
   void Clear();
 
+  // The table of a table number; nullptr for any other number.
+  HexTable* ByNumber(int number) {
+    return number >= 0 && number < kTableCount ? &tables[number] : nullptr;
+  }
+
+  // Decode or encode the four tables in processing order. A request made
+  // while a pass of this set runs (a script asked from inside a codec) does nothing.
+  void Populate();
+  void WriteBack();
+
   HexTable tables[kTableCount];
-  // Set by a pressure ColumnLabel: true when the text it just returned is in psi.
-  bool psiLabelFlag = false;
-  // True while PopulateTables or WriteBackTables runs over the four tables.
+  // True while Populate or WriteBack runs over the four tables.
   bool passInProgress = false;
 };
 
-// The current session's tables. Until a session installs its own, the built-in
-// set serves: the tables of the program's own session.
+// The tables of the program's own session, the one the user edits (the rest
+// of that session is in rom/session.h). A second session, a comparison image,
+// has a set of its own and is reached through that session, never through these.
 TableSet& TheTables();
-TableSet& BuiltInTables();
-// Called by the session layer when another session becomes current (not
-// owned); nullptr goes back to the built-in set.
-void InstallTables(TableSet* tables);
 
-// The current session's tables, by table number; nullptr for any other number.
+// The program's tables, by table number; nullptr for any other number.
 HexTable* TableByNumber(int number);
 HexTable& Table(TableNumber number);
 
-// Decode or encode the current session's four tables in processing order.
+// Decode or encode the program's four tables in processing order.
 void PopulateTables();
 void WriteBackTables();
 

@@ -173,12 +173,14 @@ LogAxes AxesOf(const HexTable& table) {
   const int32_t rows = table.rows < kMaxTableSize ? table.rows : kMaxTableSize;
   if (columns <= 0 || rows <= 0) return axes;
   for (int32_t c = 0; c < columns; ++c) {
-    const char* label = table.codec.ColumnLabel(c);
-    axes.pressure[c] = LabelKpa(label, TheTables().psiLabelFlag);
+    AxisLabel label;
+    const char* text = table.ColumnLabelText(c, label);
+    axes.pressure[c] = LabelKpa(text, label.psi);
   }
   for (int32_t r = 0; r < rows; ++r) {
-    const char* label = table.codec.RowLabel(r);
-    axes.speed[r] = static_cast<double>(LeadingWhole(label ? label : ""));
+    AxisLabel label;
+    const char* text = table.RowLabelText(r, label);
+    axes.speed[r] = static_cast<double>(LeadingWhole(text ? text : ""));
   }
   axes.columns = columns;
   axes.rows = rows;

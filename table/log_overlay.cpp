@@ -81,8 +81,9 @@ double Largest(const LogOverlay& overlay, int32_t columns, int32_t rows) {
 
 // Each row's engine speed as the graph places it, asked once per paint.
 void RowSpeeds(const HexTable& table, double* speeds) {
+  AxisLabel label;
   for (int32_t r = 0; r < table.rows && r < kMaxTableSize; ++r)
-    speeds[r] = table.codec.RowLabel ? RowSpeed(table.codec.RowLabel(r)) : kLowestRowSpeed;
+    speeds[r] = table.codec.RowLabel ? RowSpeed(table.RowLabelText(r, label)) : kLowestRowSpeed;
 }
 
 // The engine speed at a fractional row, between its two rows' speeds.

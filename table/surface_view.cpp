@@ -429,16 +429,16 @@ void PaintFloorAxis(const SurfaceProjection& p, Canvas& canvas, const AxisLabels
 // no label function or it gives no text.
 void ReadLabels(const HexTable& table, bool rows, int32_t count, AxisLabels& labels) {
   labels.count = count;
+  AxisLabel axis;
   for (int32_t k = 0; k < count; ++k) {
     labels.text[k][0] = '\0';
     if (rows) {
-      const char* text = table.codec.RowLabel ? table.codec.RowLabel(k) : nullptr;
+      const char* text = table.RowLabelText(k, axis);
       if (text != nullptr) std::snprintf(labels.text[k], kTextCapacity, "%s", text);
     } else {
-      const char* text = table.codec.ColumnLabel ? table.codec.ColumnLabel(k) : nullptr;
-      bool psi = TheTables().psiLabelFlag;
+      const char* text = table.ColumnLabelText(k, axis);
       if (text != nullptr)
-        std::snprintf(labels.text[k], kTextCapacity, "%s %s", text, psi ? "psi" : "In/Hg");
+        std::snprintf(labels.text[k], kTextCapacity, "%s %s", text, axis.psi ? "psi" : "In/Hg");
     }
   }
 }
@@ -496,7 +496,7 @@ void PaintQuads(const HexTable& table, const SurfaceProjection& p, Canvas& canva
     for (int32_t k = 0; k < 4; ++k) {
       int32_t cc = c + (k == 1 || k == 2), rr = r + (k >= 2);
       if (--left[cc][rr] == 0 && table.IsSelected(cc, rr))
-        Mark(canvas, p.Vertex(cc, rr), kSelectedColour, kMarkHalf);
+        Mark(canvas, p.Vertex(cc, rr), kSurfaceSelectedColour, kMarkHalf);
     }
   }
 }
@@ -507,7 +507,7 @@ void PaintLine(const HexTable& table, const SurfaceProjection& p, Canvas& canvas
   int32_t columns = p.Columns(), rows = p.Rows();
   if (columns == 1 && rows == 1) {
     Mark(canvas, p.Vertex(0, 0),
-         table.IsSelected(0, 0) ? kSelectedColour : RampColour(table, ShownValue(table, 0, 0)),
+         table.IsSelected(0, 0) ? kSurfaceSelectedColour : RampColour(table, ShownValue(table, 0, 0)),
          kMarkHalf + 2);
     return;
   }
@@ -520,7 +520,7 @@ void PaintLine(const HexTable& table, const SurfaceProjection& p, Canvas& canvas
   }
   for (int32_t c = 0; c < columns; ++c)
     for (int32_t r = 0; r < rows; ++r)
-      if (table.IsSelected(c, r)) Mark(canvas, p.Vertex(c, r), kSelectedColour, kMarkHalf);
+      if (table.IsSelected(c, r)) Mark(canvas, p.Vertex(c, r), kSurfaceSelectedColour, kMarkHalf);
 }
 
 }  // namespace

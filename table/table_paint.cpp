@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "script/number_text.h"
 #include "script/script_engine.h"
@@ -163,8 +164,32 @@ void PaintDataCells(const HexTable& table, Canvas& canvas) {
   }
 }
 
+// A frame of lines just inside the rectangle's edge, `inset` pixels in.
+void FrameInside(Canvas& canvas, const Rect& cell, int32_t inset, ColourValue colour) {
+  const int32_t left = cell.left + inset, top = cell.top + inset;
+  const int32_t right = cell.right - 1 - inset, bottom = cell.bottom - 1 - inset;
+  canvas.Line(Point{left, top}, Point{right, top}, colour);
+  canvas.Line(Point{right, top}, Point{right, bottom}, colour);
+  canvas.Line(Point{right, bottom}, Point{left, bottom}, colour);
+  canvas.Line(Point{left, bottom}, Point{left, top}, colour);
+}
+
+// The keyboard's cursor cell, framed over its fill and text; the headers
+// drawn after it cover it when it has scrolled under them.
+void PaintCursorFrame(const HexTable& table, Canvas& canvas) {
+  const CellCursor& cursor = table.cursor;
+  if (cursor.column < 0 || cursor.row < 0 || cursor.column >= table.columns ||
+      cursor.row >= table.rows)
+    return;
+  const Rect cell = DataCell(table, cursor.column, cursor.row);
+  for (int32_t inset = 0; inset < kCursorFrameWidth; ++inset)
+    FrameInside(canvas, cell, inset, kCursorFrameColour);
+  FrameInside(canvas, cell, kCursorFrameWidth, kCursorInnerColour);
+}
+
 void PaintRowLabel(const HexTable& table, Canvas& canvas, int32_t k) {
-  const char* label = table.codec.RowLabel(k);
+  AxisLabel text;
+  const char* label = table.RowLabelText(k, text);
   if (label == nullptr) return;  // no text: the window background shows
   Rect cell = RowLabelCell(table, k);
   if (k >= 0 && HiddenUnderHeaders(cell, false, true)) return;
@@ -178,8 +203,9 @@ void PaintRowLabels(const HexTable& table, Canvas& canvas) {
 
 // Vacuum labels stand on the upper row, boost labels (psi) on the lower one.
 void PaintColumnLabel(const HexTable& table, Canvas& canvas, int32_t k) {
-  const char* label = table.codec.ColumnLabel(k);
-  bool psi = TheTables().psiLabelFlag;
+  AxisLabel text;
+  const char* label = table.ColumnLabelText(k, text);
+  const bool psi = text.psi;
   Rect upper = ColumnLabelCell(table, k, 0);
   if (k >= 0 && HiddenUnderHeaders(upper, true, false)) return;
   // A label operation that gives no text leaves its cells without one.
@@ -233,13 +259,14 @@ void PaintValueLines(const HexTable& table, Canvas& canvas, int32_t width, int32
 void PaintComparedCurves(const HexTable& table, const HexTable& compared, Canvas& canvas,
                          int32_t height, float valueScale, float speedScale) {
   Point points[kCurvePoints];
+  AxisLabel text;
   int32_t rows = table.rows < compared.rows ? table.rows : compared.rows;
   if (rows > kCurvePoints) rows = kCurvePoints;
   const int32_t columns = table.columns < compared.columns ? table.columns : compared.columns;
   if (rows <= 0) return;
   for (int32_t k = 0; k < columns; ++k) {
     for (int32_t r = 0; r < rows; ++r) {
-      uint32_t rpm = table.codec.RowLabel ? RowSpeed(table.codec.RowLabel(r)) : kLowestRowSpeed;
+      uint32_t rpm = table.codec.RowLabel ? RowSpeed(table.RowLabelText(r, text)) : kLowestRowSpeed;
       float above = Quotient(compared.cellValues[k][r] - table.rangeMin, valueScale);
       if (std::isnan(above)) above = 0;
       points[r] = Point{TruncatePixels(static_cast<float>(rpm) * speedScale),
@@ -255,11 +282,12 @@ void PaintCurves(const HexTable& table, Canvas& canvas, int32_t height, float va
   Rect markers[kCurvePoints];
   ColourValue fills[kCurvePoints];
   char legend[kLegendCapacity];
+  AxisLabel text;
   int32_t rows = table.rows < kCurvePoints ? table.rows : kCurvePoints;
   if (rows <= 0) return;
   for (int32_t k = 0; k < table.columns; ++k) {
     for (int32_t r = 0; r < rows; ++r) {
-      uint32_t rpm = table.codec.RowLabel ? RowSpeed(table.codec.RowLabel(r)) : kLowestRowSpeed;
+      uint32_t rpm = table.codec.RowLabel ? RowSpeed(table.RowLabelText(r, text)) : kLowestRowSpeed;
       int32_t x = TruncatePixels(static_cast<float>(rpm) * speedScale);
       // A value that is no number lies on the lowest value line.
       float above = Quotient(table.cellValues[k][r] - table.rangeMin, valueScale);
@@ -271,8 +299,8 @@ void PaintCurves(const HexTable& table, Canvas& canvas, int32_t height, float va
       fills[r] = table.selected[k][r] ? kSelectedMarkerColour : kPlainMarkerColour;
     }
     canvas.Markers(markers, fills, rows);
-    const char* label = table.codec.ColumnLabel ? table.codec.ColumnLabel(k) : nullptr;
-    bool psi = TheTables().psiLabelFlag;
+    const char* label = table.ColumnLabelText(k, text);
+    const bool psi = text.psi;
     canvas.Polyline(points, rows, CurveColour(k, table.columns));
     if (label != nullptr) {
       std::snprintf(legend, sizeof legend, "%s %s", label, psi ? "psi" : "In/Hg");
@@ -297,6 +325,7 @@ void Paint(const HexTable& table, Canvas& canvas) {
 void PaintGrid(const HexTable& table, Canvas& canvas) {
   PaintDataCells(table, canvas);
   if (table.overlay) PaintGridOverlay(table, canvas);
+  PaintCursorFrame(table, canvas);
   PaintRowLabels(table, canvas);
   PaintColumnLabels(table, canvas);
   if (table.scrollX == 0 && table.scrollY == 0) return;
@@ -331,6 +360,27 @@ bool GraphPoint(const HexTable& table, double rpm, double value, Point& point) {
   point.x = TruncatePixels(rpm * speedScale);
   point.y = TruncatePixels(static_cast<float>(height - kValueSpanMargin) - above) - kCurveDrop;
   return true;
+}
+
+namespace {
+
+// A colour channel's share of the luminance, from its sRGB value.
+double LinearChannel(int channel) {
+  const double c = channel / 255.0;
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(ColourValue c) {
+  return 0.2126 * LinearChannel(RedOf(c)) + 0.7152 * LinearChannel(GreenOf(c)) +
+         0.0722 * LinearChannel(BlueOf(c));
+}
+
+}  // namespace
+
+double ContrastRatio(ColourValue a, ColourValue b) {
+  double la = Luminance(a), lb = Luminance(b);
+  if (la < lb) std::swap(la, lb);
+  return (la + 0.05) / (lb + 0.05);
 }
 
 ColourValue DifferenceColour(float difference, float largest) {

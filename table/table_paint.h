@@ -18,7 +18,18 @@ constexpr int kFirstCellY = 40;  // two rows of column labels lie above it
 
 // Header cells stand in the system menu colour, here a fixed light grey.
 constexpr ColourValue kHeaderColour = MakeColour(240, 240, 240);
-constexpr ColourValue kSelectedColour = MakeColour(0, 0, 192);
+// Selected cells: a light blue on which the black cell text reads at better
+// than 12:1 (a darker blue left it at under 2:1), and which no ramp colour
+// comes near (the ramp keeps green at 64).
+constexpr ColourValue kSelectedColour = MakeColour(153, 204, 255);
+// The keyboard's cursor cell is framed: two black pixels inside its edge,
+// then one white, so that the frame stands out on any fill.
+constexpr ColourValue kCursorFrameColour = MakeColour(0, 0, 0);
+constexpr ColourValue kCursorInnerColour = MakeColour(255, 255, 255);
+constexpr int kCursorFrameWidth = 2;
+// The 3D view marks selected points in a dark blue, which stands out on the
+// light surface and its white rims.
+constexpr ColourValue kSurfaceSelectedColour = MakeColour(0, 0, 192);
 // A cell that differs from the compared image's carries a small square in its
 // top-right corner, yellow outlined in black, which reads on every ramp colour
 // and on the selection.
@@ -44,6 +55,10 @@ bool GraphPoint(const HexTable& table, double rpm, double value, Point& point);
 // none, to blue (below) and red (above) at `largest` (the largest magnitude of
 // the table's differences), in 16 steps each way.
 ColourValue DifferenceColour(float difference, float largest);
+
+// The contrast ratio of two colours as the accessibility guidelines measure
+// it: (lighter + 0.05) / (darker + 0.05) of their relative luminances, from 1 to 21.
+double ContrastRatio(ColourValue a, ColourValue b);
 
 // The ramp colour of a value between the table's low and high colours.
 ColourValue RampColour(const HexTable& table, float value);

@@ -29,20 +29,20 @@
 namespace korvanel {
 namespace {
 
-const char* RowLabel(int32_t row) {
+const char* RowLabel(Session*, int32_t row, AxisLabel&) {
   static char text[16];
   if (row < 0) return "RPM";
   std::snprintf(text, sizeof text, "%d", 600 + 250 * row);
   return text;
 }
-const char* ColumnLabel(int32_t column) {
+const char* ColumnLabel(Session*, int32_t column, AxisLabel& out) {
   static char text[16];
-  TheTables().psiLabelFlag = column >= 16;
+  out.psi = column >= 16;
   if (column < 0) return "in/Hg";
   std::snprintf(text, sizeof text, "%.2f", column < 16 ? 20.0 - column : column - 15.0);
   return text;
 }
-double Stored(int32_t, int32_t, int32_t, int32_t, float raw) { return raw; }
+double Stored(Session*, int32_t, int32_t, int32_t, int32_t, float raw) { return raw; }
 
 // A 32 x 32 table with every label, a spread of values and a few selected cells.
 HexTable& FullTable(int32_t viewMode) {

@@ -22,18 +22,18 @@ class CountingCanvas : public Canvas {
 };
 
 // Labels formatted on every call, as the image's axis codecs do.
-const char* PressureLabel(int32_t column) {
+const char* PressureLabel(Session*, int32_t column, AxisLabel& out) {
   static char text[32];
-  TheTables().psiLabelFlag = column >= 16;
+  out.psi = column >= 16;
   std::snprintf(text, sizeof text, "%.1f", column < 0 ? 0.0 : column * 1.5 - 24);
   return text;
 }
-const char* SpeedLabel(int32_t row) {
+const char* SpeedLabel(Session*, int32_t row, AxisLabel&) {
   static char text[32];
   std::snprintf(text, sizeof text, "%d", row < 0 ? 0 : 500 + 250 * row);
   return text;
 }
-double Decode(int32_t, int32_t, int32_t, int32_t, float raw) { return raw * 4; }
+double Decode(Session*, int32_t, int32_t, int32_t, int32_t, float raw) { return raw * 4; }
 
 HexTable& FullTable(int32_t viewMode) {
   static HexTable table;

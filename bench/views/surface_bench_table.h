@@ -9,18 +9,18 @@
 
 namespace korvanel::bench {
 
-inline const char* SurfacePressureLabel(int32_t column) {
+inline const char* SurfacePressureLabel(Session*, int32_t column, AxisLabel& out) {
   static char text[32];
-  TheTables().psiLabelFlag = column >= 16;
+  out.psi = column >= 16;
   std::snprintf(text, sizeof text, "%.2f", column < 16 ? 20.0 - 1.25 * column : 0.6 * (column - 16));
   return text;
 }
-inline const char* SurfaceSpeedLabel(int32_t row) {
+inline const char* SurfaceSpeedLabel(Session*, int32_t row, AxisLabel&) {
   static char text[32];
   std::snprintf(text, sizeof text, "%d", 700 + 200 * row);
   return text;
 }
-inline double SurfaceDecode(int32_t, int32_t, int32_t, int32_t, float raw) { return raw; }
+inline double SurfaceDecode(Session*, int32_t, int32_t, int32_t, int32_t, float raw) { return raw; }
 
 inline HexTable& SurfaceTable() {
   static HexTable table;

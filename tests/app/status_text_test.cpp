@@ -50,8 +50,8 @@ TEST_F(StatusTextTest, ACellShowsItsLabelsValueSavedValueAndBytes) {
 
   EXPECT_FLOAT_EQ(ValueAfterSaving(fuel, 0, 1), 232.75f);
   EXPECT_FLOAT_EQ(ValueAfterSaving(fuel, 0, 0), 399.0f);  // 228 steps of 1.75
-  std::string pressure = fuel.codec.ColumnLabel(0);
-  const char* unit = TheTables().psiLabelFlag ? "psi" : "in/Hg";
+  std::string pressure = PressureLabel(0);
+  const char* unit = label.psi ? "psi" : "in/Hg";
   EXPECT_EQ(Cell(fuel, 0, 1), "7940 rpm, " + pressure + " " + unit +
                                   ": 234.25, saved as 232.75; byte 0x0BBC, multiplier 0x0BC4");
   // Neither the image nor the table changed on the way.

@@ -20,17 +20,16 @@ TEST(CliOutput, MessagesAreOneLineWithTheirCaption) {
   EXPECT_EQ(FormatMessage("two\r\nlines", "a\nb"), "message [a\\nb]: two\\nlines");
 }
 
-// Labels of a pretend codec: columns alternate between psi and In/Hg, and the
-// label buffer is shared, as the real labels share theirs.
-char labelBuffer[32];
-const char* ColumnText(int32_t column) {
-  TheTables().psiLabelFlag = column % 2 == 1;
-  std::snprintf(labelBuffer, sizeof labelBuffer, column < 0 ? "MAP" : "%d", column * 10);
-  return labelBuffer;
+// Labels of a pretend codec: columns alternate between psi and In/Hg, and
+// each text is written into the caller's label, as the real labels do.
+const char* ColumnText(Session*, int32_t column, AxisLabel& out) {
+  out.psi = column % 2 == 1;
+  std::snprintf(out.text, sizeof out.text, column < 0 ? "MAP" : "%d", column * 10);
+  return out.text;
 }
-const char* RowText(int32_t row) {
-  std::snprintf(labelBuffer, sizeof labelBuffer, "%d", 500 + row * 250);
-  return labelBuffer;
+const char* RowText(Session*, int32_t row, AxisLabel& out) {
+  std::snprintf(out.text, sizeof out.text, "%d", 500 + row * 250);
+  return out.text;
 }
 
 TEST(CliOutput, DumpHasAHeaderLineAndOneLinePerRow) {
@@ -55,7 +54,6 @@ TEST(CliOutput, DumpOfATableWithoutLabelsOrCells) {
   HexTable table;
   table.columns = 2;
   table.rows = 1;
-  TheTables().psiLabelFlag = false;
   EXPECT_EQ(DumpTable(table), "\t In/Hg\t In/Hg\n\t0.00\t0.00\n");
   table.columns = 0;
   table.rows = 0;

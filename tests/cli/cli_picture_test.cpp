@@ -16,6 +16,8 @@ const std::string kScripts = kSmallLayout + R"(void close() { MsgBox("closing", 
 )";
 
 const QColor kSelected(RedOf(kSelectedColour), GreenOf(kSelectedColour), BlueOf(kSelectedColour));
+const QColor kSurfaceSelected(RedOf(kSurfaceSelectedColour), GreenOf(kSurfaceSelectedColour),
+                              BlueOf(kSurfaceSelectedColour));
 const QColor kBackground(RedOf(kHeaderColour), GreenOf(kHeaderColour), BlueOf(kHeaderColour));
 
 // A point inside data cell (c, r), left of its centred text.
@@ -111,8 +113,8 @@ TEST_F(CliPictureTest, TurnSetsTheSurfaceViewOfEveryTable) {
   EXPECT_NE(top, side);
   EXPECT_EQ(top, above) << "the pitch is held at a top view";
   EXPECT_EQ(side, side2) << "a whole turn is no turn";
-  // The selected cell's mark, seen from above, in the selection colour.
-  EXPECT_GT(CountPixels(top, kSelected), 0);
+  // The selected cell's mark, seen from above, in the surface's selection colour.
+  EXPECT_GT(CountPixels(top, kSurfaceSelected), 0);
   EXPECT_FALSE(AllPixelsAre(fuel, kBackground)) << "every table was turned and drawn";
 }
 

@@ -6,20 +6,20 @@ namespace korvanel {
 namespace {
 
 int clicks = 0;
-double CountClick(const char* const*) { return ++clicks; }
+double CountClick(Session*, const char* const*) { return ++clicks; }
 
 // A handler that closes everything, as a handler that closes the image would.
-double DestroyEverything(const char* const*) {
+double DestroyEverything(Session*, const char* const*) {
   ++clicks;
   Controls().DestroyAll();
   return 0;
 }
 
 // A handler that makes one more control on the page.
-double MakeAnother(const char* const*) {
+double MakeAnother(Session*, const char* const*) {
   ++clicks;
   const char* args[8] = {"0", "0", "10", "10", "4", "\"countclick\"", "\"more\"", ""};
-  return NativeCreateBtn(args);
+  return NativeCreateBtn(nullptr, args);
 }
 
 class DispatchTest : public ControlTest {

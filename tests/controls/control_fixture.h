@@ -81,18 +81,18 @@ class ControlTest : public ::testing::Test {
   }
 
   // Runs a creation built-in with the texts a script would pass.
-  static double Create(double (*builtin)(const char* const*), const char* page,
+  static double Create(NativeFunction builtin, const char* page,
                        const char* handler = "\"OnClick\"", const char* caption = "\"Go\"") {
     const char* args[8] = {"10", "20", "80", "25", page, handler, caption, ""};
-    return builtin(args);
+    return builtin(nullptr, args);
   }
   static double Set(const char* index, const char* text) {
     const char* args[8] = {index, text, "", "", "", "", "", ""};
-    return NativeSetItem(args);
+    return NativeSetItem(nullptr, args);
   }
   static double Get(const char* index) {
     const char* args[8] = {index, "", "", "", "", "", "", ""};
-    return NativeGetItem(args);
+    return NativeGetItem(nullptr, args);
   }
 
   FakeDesktop desktop;

@@ -30,7 +30,7 @@ TEST_F(ControlTest, FirstControlTakesIndexZeroAndIdFromTheFirstId) {
 
 TEST_F(ControlTest, EachBuiltinMakesItsKindAndOnlyTheEditBoxHidesItsCaption) {
   struct Case {
-    double (*builtin)(const char* const*);
+    NativeFunction builtin;
     ControlKind kind;
     const char* text;
   };
@@ -54,7 +54,7 @@ TEST_F(ControlTest, EachBuiltinMakesItsKindAndOnlyTheEditBoxHidesItsCaption) {
 TEST_F(ControlTest, LeadingIntegersOfTheArgumentTextsAreRead) {
   // Numbers reach built-ins as "%g" texts: 1e+03 reads as 1, 12.9 as 12.
   const char* args[8] = {" 12.9", "-3", "1e+03", "7px", "4.0", "\"h\"", "\"c\"", ""};
-  ASSERT_EQ(NativeCreateStatic(args), 0);
+  ASSERT_EQ(NativeCreateStatic(nullptr, args), 0);
   HeadlessDesktop::Control* control = desktop.ControlOf(0);
   EXPECT_EQ(control->x, 12);
   EXPECT_EQ(control->y, -3);

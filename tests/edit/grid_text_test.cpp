@@ -200,14 +200,14 @@ TEST(GridTextRead, TypedNumbers) {
   }
 }
 
-const char* Column(int32_t column) {
+const char* Column(Session*, int32_t column, AxisLabel& out) {
   static char text[16];
-  TheTables().psiLabelFlag = column >= 2;
+  out.psi = column >= 2;
   if (column < 0) return "in/Hg";
   std::snprintf(text, sizeof text, "%d.5", column);
   return text;
 }
-const char* Row(int32_t row) {
+const char* Row(Session*, int32_t row, AxisLabel&) {
   static char text[16];
   std::snprintf(text, sizeof text, "%d", 500 + 100 * row);
   return text;
@@ -259,7 +259,7 @@ TEST_F(GridTextWrite, ExactCellsReadBackAsTheSameFloats) {
 }
 
 TEST_F(GridTextWrite, FieldsWithTheSeparatorOrQuotesAreQuoted) {
-  table.codec.RowLabel = [](int32_t row) -> const char* { return row ? "a \"b\"" : "1,000"; };
+  table.codec.RowLabel = [](Session*, int32_t row, AxisLabel&) -> const char* { return row ? "a \"b\"" : "1,000"; };
   GridTextRequest request = WholeTable(table);
   request.axes = true;
   request.separator = ',';

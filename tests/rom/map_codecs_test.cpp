@@ -47,13 +47,13 @@ TEST_F(MapCodecs, PressureLabelsFollowTheAxisByteAndTheScale) {
     layout.scale = c.scale;
     Relayout();
     *At(100 + c.column) = c.byte;
-    TheTables().psiLabelFlag = !c.psi;
+    label.psi = !c.psi;
     EXPECT_STREQ(PressureLabel(c.column), c.text) << c.scale << " " << int(c.byte);
-    EXPECT_EQ(TheTables().psiLabelFlag, c.psi) << c.scale << " " << int(c.byte);
+    EXPECT_EQ(label.psi, c.psi) << c.scale << " " << int(c.byte);
   }
-  TheTables().psiLabelFlag = true;
+  label.psi = true;
   EXPECT_STREQ(PressureLabel(-1), "in/Hg");
-  EXPECT_FALSE(TheTables().psiLabelFlag);
+  EXPECT_FALSE(label.psi);
 }
 
 TEST_F(MapCodecs, AHugeScaleSaturatesInsteadOfOverflowing) {
@@ -62,7 +62,7 @@ TEST_F(MapCodecs, AHugeScaleSaturatesInsteadOfOverflowing) {
   *At(101) = 255;
   // e saturates at the largest 32-bit integer: a boost label, far off the scale.
   EXPECT_STREQ(PressureLabel(1), "31567995.29");
-  EXPECT_TRUE(TheTables().psiLabelFlag);
+  EXPECT_TRUE(label.psi);
 }
 
 TEST_F(MapCodecs, RpmLabelsDecodeTheirAxisBytes) {

@@ -41,7 +41,7 @@ class MapImport : public ScriptedRom {
 
 TEST_F(MapImport, RowsArePackedInTheSourceAndStridedInTheImage) {
   ASSERT_TRUE(Choose("other.bin"));
-  EXPECT_STREQ(TheSession().importPath, "other.bin");
+  EXPECT_STREQ(ProgramSession().importPath, "other.bin");
   Image().WriteByte(116, 0xEE);
   EXPECT_EQ(Call("strided"), 1);
   for (int i = 0; i < 16; ++i) {
@@ -68,12 +68,12 @@ TEST_F(MapImport, BytesTheFileDoesNotHoldAreZeroAndTheAreaIsNeverLeft) {
   // Row 0 runs off the end of the area after 6 bytes; row 1 lands at 0.
   uint8_t buffer[20];
   for (int i = 0; i < 20; ++i) buffer[i] = static_cast<uint8_t>(200 + i);
-  CopyRectangle(buffer, 20, 0, kAreaSize - 6, 10, 2, -(kAreaSize - 6));
+  CopyRectangle(Image(), buffer, 20, 0, kAreaSize - 6, 10, 2, -(kAreaSize - 6));
   for (int i = 0; i < 6; ++i) EXPECT_EQ(At(kAreaSize - 6 + i), buffer[i]);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(At(i), buffer[10 + i]);
   // A rectangle larger than the whole area is refused and changes nothing.
   const char* huge[8] = {"0", "0", "2000000000", "2000000000", "1", "", "", ""};
-  EXPECT_EQ(NativeImportTable(huge), 0);
+  EXPECT_EQ(NativeImportTable(ProgramSession(), huge), 0);
   EXPECT_EQ(At(0), buffer[10]);
 }
 
@@ -81,7 +81,7 @@ TEST_F(MapImport, WithoutAChosenFileOrAfterACancelNothingIsImported) {
   EXPECT_EQ(Call("strided"), 0) << "before any OpenFile the path names no file";
   ASSERT_TRUE(Choose("other.bin"));
   EXPECT_FALSE(Choose(nullptr));
-  EXPECT_STREQ(TheSession().importPath, "*.bin");
+  EXPECT_STREQ(ProgramSession().importPath, "*.bin");
   EXPECT_EQ(Call("strided"), 0);
   EXPECT_EQ(At(100), 0);
   EXPECT_TRUE(desktop.details.empty()) << "a cancel is no failure";

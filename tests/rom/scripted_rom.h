@@ -14,6 +14,7 @@
 
 #include "host/headless_desktop.h"
 #include "app/program.h"
+#include "rom/map_codecs.h"
 #include "rom/rom_image.h"
 #include "rom/session.h"
 #include "rom/string_pool.h"
@@ -120,6 +121,16 @@ class ScriptedRom : public ::testing::Test {
   }
 
   double Call(const char* name) { return HostCall(name); }
+
+  // The program session's axis labels, each written into the fixture's
+  // `label`, whose `psi` then tells a pressure label's unit.
+  const char* PressureLabel(int32_t column) {
+    return korvanel::PressureLabel(&ProgramSession(), column, label);
+  }
+  const char* LowCamRpmLabel(int32_t row) { return korvanel::LowCamRpmLabel(&ProgramSession(), row, label); }
+  const char* HighCamRpmLabel(int32_t row) { return korvanel::HighCamRpmLabel(&ProgramSession(), row, label); }
+
+  AxisLabel label;
 
   RecordingDesktop desktop;
   std::filesystem::path directory, home;

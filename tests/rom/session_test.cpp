@@ -1,5 +1,6 @@
-// Tests of sessions: a second image beside the program's own, made current for
-// a scoped decode, and the one reset of everything that belongs to an image.
+// Tests of sessions: a second image beside the program's own, decoded and
+// labelled through itself, built-ins in the session of their host call, and
+// the one reset of everything that belongs to an image.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -38,83 +39,89 @@ TEST_F(Sessions, ASecondSessionDecodesItsOwnImageAndLeavesTheFirstAlone) {
   WriteFuelMap(Image(), 4, 8, 1);
   DecodeFuelLo();
   auto comparison = std::make_unique<Session>();
-  {
-    SessionScope scope(*comparison);
-    EXPECT_EQ(&Image(), &comparison->image);
-    EXPECT_EQ(&Table(kFuelLo), &comparison->tables.tables[kFuelLo]);
-    // The scripts answer the layout from the current image, so it is laid out too.
-    SetLayout(layout);
-    WriteFuelMap(Image(), 40, 80, 2);
-    InstallTableCodecs();
-    DecodeFuelLo();
-    EXPECT_FLOAT_EQ(Table(kFuelLo).GetValue(0, 0), 20.0f);
-    EXPECT_FLOAT_EQ(Table(kFuelLo).GetValue(1, 0), 40.0f);
-  }
-  EXPECT_EQ(&TheSession(), &ProgramSession());
+  EXPECT_EQ(comparison->tables.tables[kFuelLo].session, comparison.get());
+  EXPECT_EQ(Table(kFuelLo).session, &ProgramSession());
+  // The scripts answer the layout from the session's own image, so it is laid out too.
+  RomImage& image = comparison->image;
+  const Layout& answers = layout;
+  const float scratch[] = {answers.scale, answers.pressureAxis, answers.lowRpmAxis, answers.highRpmAxis,
+                           answers.lowIgnition, answers.highIgnition, answers.lowFuel, answers.highFuel,
+                           answers.lowColumns, answers.lowRows, answers.highColumns, answers.highRows};
+  for (int i = 0; i < 12; ++i) image.WriteFloat(40000 + 4 * i, scratch[i]);
+  WriteFuelMap(image, 40, 80, 2);
+  InstallTableCodecs(*comparison);
+  PointTablesAtMaps(*comparison);
+  HexTable& theirs = comparison->tables.tables[kFuelLo];
+  EXPECT_EQ(theirs.columns, 2);
+  EXPECT_FLOAT_EQ(theirs.GetValue(0, 0), 20.0f);
+  EXPECT_FLOAT_EQ(theirs.GetValue(1, 0), 40.0f);
   EXPECT_FLOAT_EQ(Table(kFuelLo).GetValue(0, 0), 1.0f);
   EXPECT_FLOAT_EQ(Table(kFuelLo).GetValue(1, 0), 2.0f);
   EXPECT_EQ(ProgramSession().image.ReadByte(3000), 4) << "the comparison wrote only its own image";
-  EXPECT_FLOAT_EQ(comparison->tables.tables[kFuelLo].GetValue(1, 0), 40.0f);
+  // Encoded in its session, a table writes only its own session's image.
+  theirs.SetValue(0, 0, 30.0f);
+  theirs.WriteBack();
+  EXPECT_EQ(image.ReadByte(3000), 120);  // 30 in quarter steps under multiplier 1
+  EXPECT_EQ(image.ReadByte(3002), 1);
+  EXPECT_EQ(ProgramSession().image.ReadByte(3000), 4);
   // Decoded again, the program's tables still read the program's image.
   DecodeFuelLo();
   EXPECT_FLOAT_EQ(Table(kFuelLo).GetValue(1, 0), 2.0f);
 }
 
-TEST_F(Sessions, EachSessionHasItsOwnLabelTextAndPsiFlag) {
-  const char* own = PressureLabel(0);
-  EXPECT_EQ(own, ProgramSession().labelText);
-  std::string ownText = own;
+TEST_F(Sessions, EachLabelIsReadFromItsTablesSessionIntoItsCallersText) {
+  std::string own = PressureLabel(0);
+  EXPECT_EQ(own, label.text);
   auto comparison = std::make_unique<Session>();
-  {
-    SessionScope scope(*comparison);
-    Layout other = layout;
-    other.scale = 1.75f;
-    SetLayout(other);
-    Image().WriteByte(static_cast<int64_t>(other.pressureAxis) + 3, 146);  // k = 1001: the first boost step
-    const char* text = PressureLabel(3);
-    EXPECT_EQ(text, comparison->labelText);
-    EXPECT_STREQ(text, "0.00");
-    EXPECT_TRUE(TheTables().psiLabelFlag);
-  }
-  EXPECT_EQ(ownText, ProgramSession().labelText);
-  EXPECT_FALSE(TheTables().psiLabelFlag);
+  Layout other = layout;
+  other.scale = 1.75f;
+  for (int i = 0; i < 12; ++i) comparison->image.WriteFloat(40000 + 4 * i, 0);
+  comparison->image.WriteFloat(40000, other.scale);
+  comparison->image.WriteFloat(40004, other.pressureAxis);
+  comparison->image.WriteByte(static_cast<int64_t>(other.pressureAxis) + 3, 146);  // k = 1001: the first boost step
+  InstallTableCodecs(*comparison);
+  AxisLabel theirs;
+  const char* text = comparison->tables.tables[kIgnLo].ColumnLabelText(3, theirs);
+  EXPECT_EQ(text, theirs.text);
+  EXPECT_STREQ(text, "0.00");
+  EXPECT_TRUE(theirs.psi);
+  // The program's own label and its unit are untouched by it.
+  EXPECT_EQ(own, label.text);
+  EXPECT_FALSE(label.psi);
 }
 
-TEST_F(Sessions, ScopesNestAndEachGivesBackTheSessionBeforeIt) {
+// A built-in is handed the session of the host call it runs under, however
+// deep; outside any such call, the program's own.
+TEST_F(Sessions, BuiltInsWorkInTheSessionOfTheirHostCall) {
+  double value = 0;
+  int32_t kind = 0;
+  ASSERT_TRUE(Engine().RunLine("num peek() { return readbyte(7); }", value, kind));
   auto first = std::make_unique<Session>();
   auto second = std::make_unique<Session>();
-  {
-    SessionScope outer(*first);
-    {
-      SessionScope inner(*second);
-      EXPECT_EQ(&TheSession(), second.get());
-      EXPECT_EQ(&TheTables(), &second->tables);
-    }
-    EXPECT_EQ(&TheSession(), first.get());
-    EXPECT_EQ(&TheTables(), &first->tables);
-  }
-  EXPECT_EQ(&TheSession(), &ProgramSession());
-  EXPECT_EQ(&TheTables(), &ProgramSession().tables);
+  Image().WriteByte(7, 1);
+  first->image.WriteByte(7, 2);
+  second->image.WriteByte(7, 3);
+  EXPECT_EQ(HostCall("peek"), 1);
+  EXPECT_EQ(HostCall(*first, "peek"), 2);
+  EXPECT_EQ(HostCall(*second, "peek"), 3);
+  EXPECT_EQ(Engine().CurrentSession(), &ProgramSession()) << "each call gives the session before it back";
+  EXPECT_EQ(HostCall("peek"), 1);
 }
 
 TEST_F(Sessions, ResetSessionGoesBackToTheProgramsOwnAndClearsIt) {
   desktop.openAnswers.push_back("other.bin");
   WriteBytes("other.bin", {1, 2, 3});
   const char* none[8] = {};
-  ASSERT_EQ(NativeOpenFile(none), 1);
+  ASSERT_EQ(NativeOpenFile(ProgramSession(), none), 1);
   WriteFuelMap(Image(), 4, 8, 1);
   DecodeFuelLo();
-  PressureLabel(0);
-  TheTables().psiLabelFlag = true;
   auto comparison = std::make_unique<Session>();
-  InstallSession(comparison.get());
+  Engine().SetSession(comparison.get());
 
   ResetSession();
-  EXPECT_EQ(&TheSession(), &ProgramSession());
+  EXPECT_EQ(Engine().CurrentSession(), &ProgramSession());
   EXPECT_EQ(&TheTables(), &ProgramSession().tables);
-  EXPECT_STREQ(TheSession().importPath, "");
-  EXPECT_STREQ(TheSession().labelText, "");
-  EXPECT_FALSE(TheTables().psiLabelFlag);
+  EXPECT_STREQ(ProgramSession().importPath, "");
   EXPECT_EQ(Image().ReadByte(3000), 0);
   EXPECT_EQ(Image().ReadFloat(40032), 0.0f) << "the whole area is cleared, not only the image";
   EXPECT_EQ(Table(kFuelLo).columns, 0);

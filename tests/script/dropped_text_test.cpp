@@ -153,7 +153,7 @@ TEST_F(DroppedText, TextPastTheCapacityIsToldOnceNamingTheFileAndLine) {
   // "loadscript" after that adds nothing and says nothing more.
   Write("more.txt", "num more;");
   const char* more[8] = {"more.txt", "", "", "", "", "", "", ""};
-  EXPECT_EQ(NativeLoadScript(more), 1);
+  EXPECT_EQ(NativeLoadScript(nullptr, more), 1);
   EXPECT_EQ(desktop.messages.size(), 1u);
 }
 

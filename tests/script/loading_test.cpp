@@ -106,7 +106,7 @@ TEST_F(Loading, LoadscriptAppendsTextThatNeverRuns) {
   EXPECT_FALSE(fs::exists("new.txt"));
   EXPECT_EQ(Engine().TextLength(), before);
   const char* dir[8] = {"\"sub\"", "", "", "", "", "", "", ""};
-  EXPECT_EQ(NativeLoadScript(dir), 0);
+  EXPECT_EQ(NativeLoadScript(nullptr, dir), 0);
 #else
   EXPECT_EQ(Call("gf"), 1);
   EXPECT_EQ(Call("gm"), 1);
@@ -116,12 +116,12 @@ TEST_F(Loading, LoadscriptAppendsTextThatNeverRuns) {
   // A directory holds no text: "loadscript" of one gives 0.
   fs::create_directory("\"sub\"");
   const char* dir[8] = {"\"sub\"", "", "", "", "", "", "", ""};
-  EXPECT_EQ(NativeLoadScript(dir), 0);
+  EXPECT_EQ(NativeLoadScript(nullptr, dir), 0);
 #endif
 }
 
 double runScriptAnswer = -1;
-double RunScriptFromNative(const char* const*) {
+double RunScriptFromNative(Session*, const char* const*) {
   runScriptAnswer = Engine().RunScript() ? 1 : 0;
   return 0;
 }

@@ -106,7 +106,7 @@ std::string Repeat(const std::string& piece, int times) {
 }
 
 // A native that calls back into the scripts, as the program's table decoding does.
-double CallsBack(const char* const* args) { return HostCall("back") + std::atof(args[0]); }
+double CallsBack(Session*, const char* const* args) { return HostCall("back") + std::atof(args[0]); }
 
 // Each case nests one construct past its limit; `call` names the function
 // that runs it after start-up ("" when start-up itself nests).

@@ -22,7 +22,7 @@ inline std::vector<RecordedCall>& Recorded() {
 }
 
 // A native that records its eight texts and returns 42.
-inline double RecordArgs(const char* const* args) {
+inline double RecordArgs(Session*, const char* const* args) {
   RecordedCall call;
   for (int i = 0; i < kNativeArgumentCount; ++i) call.args.emplace_back(args[i]);
   Recorded().push_back(call);

@@ -6,6 +6,8 @@
 #include <QTabBar>
 
 #include "app/adjust_toolbar.h"
+#include "app/main_menu.h"
+#include "shell/value_editor.h"
 #include "app/page_table.h"
 #include "rom/undo_history.h"
 #include "shell_fixture.h"
@@ -113,6 +115,85 @@ TEST_F(KeyboardTest, TabWalksTheGridAndTheToolbarAndEscapeGoesBackToTheGrid) {
   toolbar->additionBox()->setFocus();
   Key(Qt::Key_Return);
   EXPECT_EQ(Table(kFuelLo).GetValue(1, 1), 18.25f);
+}
+
+TEST_F(KeyboardTest, F2EnterAndADoubleClickEditTheCellsValueAndEnterMovesDown) {
+  auto editor = [this] { return Visible(kFuelLo)->findChild<ValueEditor*>(); };
+  auto closeEditor = [&] {
+    if (editor()) QTest::keyClick(editor(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  };
+  QTest::mouseClick(Visible(kFuelLo), Qt::LeftButton, {}, CellPoint(2, 1));
+  // F2 and Enter open the editor holding the value, all of it selected.
+  for (Qt::Key key : {Qt::Key_F2, Qt::Key_Return}) {
+    Key(key);
+    ASSERT_NE(editor(), nullptr) << key;
+    EXPECT_EQ(editor()->text(), "21.00");
+    EXPECT_EQ(editor()->selectedText(), "21.00");
+    EXPECT_EQ(editor()->geometry(), QRect(180, 60, 60, 20));
+    closeEditor();
+  }
+  EXPECT_EQ(History().UndoCount(), 0) << "opening and leaving changes nothing";
+  // Edit > Set Value... holds it too; typing replaces it, Enter sets it and
+  // moves the cursor down one row.
+  window->RunMenuCommand(kSetValueCommand);
+  ASSERT_NE(editor(), nullptr);
+  EXPECT_EQ(editor()->text(), "21.00");
+  QTest::keyClicks(editor(), "5");
+  QTest::keyClick(editor(), Qt::Key_Return);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(Table(kFuelLo).GetValue(2, 1), 5.0f);
+  EXPECT_EQ(Table(kFuelLo).cursor.column, 2);
+  EXPECT_EQ(Table(kFuelLo).cursor.row, 2);
+  EXPECT_TRUE(Table(kFuelLo).IsSelected(2, 2));
+  EXPECT_FALSE(Table(kFuelLo).IsSelected(2, 1));
+  // Typed straight on the grid, a value goes in and the cursor goes on down;
+  // on the last row it stays.
+  Key(Qt::Key_7);
+  QTest::keyClick(editor(), Qt::Key_Return);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(Table(kFuelLo).GetValue(2, 2), 7.0f);
+  EXPECT_EQ(Table(kFuelLo).cursor.row, 2);
+  // A block that was set stays selected.
+  Key(Qt::Key_Up, Qt::ShiftModifier);
+  Key(Qt::Key_8);
+  QTest::keyClick(editor(), Qt::Key_Enter);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(Table(kFuelLo).GetValue(2, 1), 8.0f);
+  EXPECT_TRUE(Table(kFuelLo).IsSelected(2, 1) && Table(kFuelLo).IsSelected(2, 2));
+
+  // A double click selects the cell and opens the editor on it.
+  QTest::mouseDClick(Visible(kFuelLo), Qt::LeftButton, {}, CellPoint(3, 0));
+  ASSERT_NE(editor(), nullptr);
+  EXPECT_EQ(editor()->text(), "30.00");
+  EXPECT_EQ(editor()->geometry(), QRect(240, 40, 60, 20));
+  closeEditor();
+  // Off the cells a double click opens nothing.
+  QTest::mouseDClick(Visible(kFuelLo), Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_EQ(editor(), nullptr);
+}
+
+TEST_F(KeyboardTest, ShiftClickExtendsTheSelectionFromTheCursor) {
+  auto selection = [] {
+    QStringList cells;
+    const HexTable& table = Table(kFuelLo);
+    for (int r = 0; r < table.rows; ++r)
+      for (int c = 0; c < table.columns; ++c)
+        if (table.IsSelected(c, r)) cells << QString("%1,%2").arg(c).arg(r);
+    return cells.join(" ");
+  };
+  QTest::mouseClick(Visible(kFuelLo), Qt::LeftButton, {}, CellPoint(1, 0));
+  QTest::mouseClick(Visible(kFuelLo), Qt::LeftButton, Qt::ShiftModifier, CellPoint(2, 2));
+  EXPECT_EQ(selection(), "1,0 2,0 1,1 2,1 1,2 2,2");
+  EXPECT_EQ(Table(kFuelLo).cursor.column, 2);
+  // A second Shift+click goes from the same anchor; the arrows go on from there.
+  QTest::mouseClick(Visible(kFuelLo), Qt::LeftButton, Qt::ShiftModifier, CellPoint(0, 1));
+  EXPECT_EQ(selection(), "0,0 1,0 0,1 1,1");
+  Key(Qt::Key_Right, Qt::ShiftModifier);
+  EXPECT_EQ(selection(), "1,0 1,1");
+  // Shift+click off the cells changes nothing.
+  QTest::mouseClick(Visible(kFuelLo), Qt::LeftButton, Qt::ShiftModifier, QPoint(10, 10));
+  EXPECT_EQ(selection(), "1,0 1,1");
 }
 
 }  // namespace

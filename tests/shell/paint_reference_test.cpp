@@ -20,22 +20,22 @@ namespace {
 
 // Rows from 600 rpm in steps of 250 under an "RPM" header; the first sixteen
 // columns in vacuum, the rest in psi.
-const char* SpeedRow(int32_t row) {
+const char* SpeedRow(Session*, int32_t row, AxisLabel&) {
   static char text[16];
   if (row < 0) return "RPM";
   std::snprintf(text, sizeof text, "%d", 600 + 250 * row);
   return text;
 }
-const char* PressureColumn(int32_t column) {
+const char* PressureColumn(Session*, int32_t column, AxisLabel& out) {
   static char text[16];
-  TheTables().psiLabelFlag = column >= 16;
+  out.psi = column >= 16;
   if (column < 0) return "in/Hg";
   std::snprintf(text, sizeof text, "%.2f", column < 16 ? 20.0 - column : column - 15.0);
   return text;
 }
 // Labels with what the glyph pictures do not hold (a byte above 126, a tab),
 // a missing label and one too wide for its cell.
-const char* OddRow(int32_t row) {
+const char* OddRow(Session*, int32_t row, AxisLabel&) {
   switch (row) {
     case -1: return "x\xe9y";
     case 1: return nullptr;
@@ -44,12 +44,12 @@ const char* OddRow(int32_t row) {
     default: return "-1.5";
   }
 }
-const char* OddColumn(int32_t column) {
-  TheTables().psiLabelFlag = column == 2;
+const char* OddColumn(Session*, int32_t column, AxisLabel& out) {
+  out.psi = column == 2;
   if (column == 0) return nullptr;
   return column < 0 ? "~!@#$%^&*()_+{}|:<>?" : "9.-0";
 }
-double Stored(int32_t, int32_t, int32_t, int32_t, float raw) { return raw; }
+double Stored(Session*, int32_t, int32_t, int32_t, int32_t, float raw) { return raw; }
 
 struct Case {
   const char* name;  // the reference file is NAME.png
@@ -99,6 +99,8 @@ void FillTable(HexTable& table, const Case& c) {
     table.dragX = 60 + 60 * 6 + 30;
     table.dragY = 40 + 20 * 9 + 2;
   }
+  // The keyboard's cursor on a selected cell, framed.
+  table.cursor = CellCursor{3, 2, 3, 2};
   table.scrollX = c.scrollX;
   table.viewMode = c.viewMode;
   table.SetClientSize(c.width, c.height);

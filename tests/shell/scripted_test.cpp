@@ -27,7 +27,7 @@
 namespace korvanel::testing {
 namespace {
 
-double CloseImage(const char* const*) {
+double CloseImage(Session*, const char* const*) {
   Image().Close();
   return 0;
 }

@@ -48,20 +48,20 @@ class QtEnvironment : public ::testing::Environment {
 [[maybe_unused]] ::testing::Environment* const environment =
     ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
-double StoredValue(int32_t, int32_t, int32_t, int32_t, float raw) { return raw; }
+double StoredValue(Session*, int32_t, int32_t, int32_t, int32_t, float raw) { return raw; }
 
 }  // namespace
 
-const char* TestRowLabel(int32_t row) {
+const char* TestRowLabel(Session*, int32_t row, AxisLabel&) {
   static char text[16];
   if (row < 0) return "RPM";
   std::snprintf(text, sizeof text, "%d", 1000 + 400 * row);
   return text;
 }
 
-const char* TestColumnLabel(int32_t column) {
+const char* TestColumnLabel(Session*, int32_t column, AxisLabel& out) {
   static char text[16];
-  TheTables().psiLabelFlag = column >= 4;
+  out.psi = column >= 4;
   if (column < 0) return "kPa";
   std::snprintf(text, sizeof text, "%d", 20 * column);
   return text;

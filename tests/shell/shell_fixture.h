@@ -56,8 +56,8 @@ inline void PlainMultiply(float* cell, int32_t, int32_t, int32_t, int32_t, float
 }
 
 // Labels of a plain axis: rows from 1000 rpm in steps of 400, columns by number.
-const char* TestRowLabel(int32_t row);
-const char* TestColumnLabel(int32_t column);
+const char* TestRowLabel(Session*, int32_t row, AxisLabel& out);
+const char* TestColumnLabel(Session*, int32_t column, AxisLabel& out);
 
 class ShellTest : public ::testing::Test {
  protected:

@@ -36,6 +36,10 @@ class TableWidgetTest : public ShellTest {
     return cells;
   }
   static QColor Pixel(const QImage& image, QPoint at) { return image.pixelColor(at); }
+  // Inside a data cell, clear of the cursor's frame and of the text.
+  static QPoint FillPoint(int column, int row) {
+    return QPoint(60 + 60 * column + 5, 40 + 20 * row + 10);
+  }
 };
 
 TEST_F(TableWidgetTest, ClicksAndDragsSelectCells) {
@@ -54,19 +58,25 @@ TEST_F(TableWidgetTest, ClicksAndDragsSelectCells) {
   EXPECT_EQ(Selected(), QStringList());
 }
 
-TEST_F(TableWidgetTest, SelectedCellsPaintDarkBlueAndOthersByValue) {
+TEST_F(TableWidgetTest, SelectedCellsPaintLightBlueTheCursorIsFramedAndOthersGoByValue) {
   QTest::mouseClick(FuelLo(), Qt::LeftButton, Qt::NoModifier, CellPoint(2, 3));
   QImage image = Grab(kFuelLo);
-  EXPECT_EQ(Pixel(image, CellPoint(2, 3)), QColor(0, 0, 192));
+  const QColor selected(153, 204, 255);
+  // The clicked cell is the cursor: framed in black and white over the selection.
+  const QPoint corner(60 + 60 * 2, 40 + 20 * 3);
+  EXPECT_EQ(Pixel(image, corner), QColor(0, 0, 0));
+  EXPECT_EQ(Pixel(image, corner + QPoint(1, 10)), QColor(0, 0, 0));
+  EXPECT_EQ(Pixel(image, corner + QPoint(2, 10)), QColor(255, 255, 255));
+  EXPECT_EQ(Pixel(image, FillPoint(2, 3)), selected);
   const QColor ramp(RedOf(RampColour(Table(kFuelLo), 13.0f)),
                     GreenOf(RampColour(Table(kFuelLo), 13.0f)),
                     BlueOf(RampColour(Table(kFuelLo), 13.0f)));
-  EXPECT_EQ(Pixel(image, CellPoint(1, 3)), ramp);
+  EXPECT_EQ(Pixel(image, FillPoint(1, 3)), ramp);
   // While a drag is under way the cells inside it show inverted.
   Press(CellPoint(2, 3));
   QTest::mouseMove(FuelLo(), CellPoint(3, 3));
   image = Grab(kFuelLo);
-  EXPECT_EQ(Pixel(image, CellPoint(3, 3)), QColor(0, 0, 192));
+  EXPECT_EQ(Pixel(image, FillPoint(3, 3)), selected);
   QTest::mouseRelease(FuelLo(), Qt::LeftButton, Qt::NoModifier, CellPoint(3, 3));
 }
 
@@ -79,7 +89,7 @@ TEST_F(TableWidgetTest, GraphViewTakesNoMouseAndPaintsCurves) {
     for (int r = 0; r < 10; ++r) Table(kFuelLo).SetValue(c, r, 100.0f * c + 40.0f * r);
   QImage image = Grab(kFuelLo);
   // No cell of the grid is painted any more where the first data cell was.
-  EXPECT_NE(Pixel(image, CellPoint(0, 0)), QColor(0, 0, 192));
+  EXPECT_NE(Pixel(image, FillPoint(0, 0)), QColor(153, 204, 255));
   int curvePixels = 0;
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) {

@@ -11,14 +11,14 @@ namespace {
 
 uint8_t image[4096];
 
-double QuarterStepsFrom24(int32_t, int32_t, int32_t, int32_t, float raw) {
+double QuarterStepsFrom24(Session*, int32_t, int32_t, int32_t, int32_t, float raw) {
   return (raw - 24) * 0.25;
 }
 void Add(float* cell, int32_t, int32_t, int32_t, int32_t, float amount) { *cell += amount; }
 void Multiply(float* cell, int32_t, int32_t, int32_t, int32_t, float factor) { *cell *= factor; }
 // Stores each value as (v * 4 + 24) truncated, the way an ignition map keeps it.
 int32_t encodeAddress = 0;
-void Encode(const float* values, int32_t columns, int32_t rows) {
+void Encode(Session*, const float* values, int32_t columns, int32_t rows) {
   for (int32_t r = 0; r < rows; ++r)
     for (int32_t c = 0; c < columns; ++c)
       image[encodeAddress + r * columns + c] =
@@ -128,7 +128,7 @@ TEST_F(HexTableTest, ClearSelectionKeepsFlagsOutsideTheUsedArea) {
 // A decoder that asks for all tables to be decoded again, as a script's map
 // address function may do, must not start the pass anew for every cell.
 int nestedDecodes = 0;
-double DecodeAndRepopulate(int32_t, int32_t, int32_t, int32_t, float raw) {
+double DecodeAndRepopulate(Session*, int32_t, int32_t, int32_t, int32_t, float raw) {
   ++nestedDecodes;
   PopulateTables();
   return raw;

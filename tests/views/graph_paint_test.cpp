@@ -12,14 +12,14 @@ namespace korvanel {
 namespace {
 
 // Columns alternate vacuum and boost; rows are labelled 3000, 3500, ...
-const char* PressureLabel(int32_t column) {
+const char* PressureLabel(Session*, int32_t column, AxisLabel& out) {
   static char text[32];
-  TheTables().psiLabelFlag = column % 2 == 1;
+  out.psi = column % 2 == 1;
   std::snprintf(text, sizeof text, "%d", column * 5);
   return text;
 }
 const char* rowLabels[32];
-const char* RowLabel(int32_t row) { return row >= 0 && row < 32 ? rowLabels[row] : "RPM"; }
+const char* RowLabel(Session*, int32_t row, AxisLabel&) { return row >= 0 && row < 32 ? rowLabels[row] : "RPM"; }
 
 class GraphPaintTest : public ::testing::Test {
  protected:

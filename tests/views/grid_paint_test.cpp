@@ -18,26 +18,26 @@ namespace {
 
 // Column labels: "in/Hg" in the corner, then vacuum and boost by turns, the
 // way a pressure axis that crosses atmospheric pressure labels itself.
-const char* PressureLabel(int32_t column) {
+const char* PressureLabel(Session*, int32_t column, AxisLabel& out) {
   static char text[32];
   if (column < 0) {
-    TheTables().psiLabelFlag = false;
+    out.psi = false;
     return "in/Hg";
   }
-  TheTables().psiLabelFlag = column % 2 == 1;
-  std::snprintf(text, sizeof text, TheTables().psiLabelFlag ? "P%d" : "V%d", column);
+  out.psi = column % 2 == 1;
+  std::snprintf(text, sizeof text, out.psi ? "P%d" : "V%d", column);
   return text;
 }
 
 bool rowHeaderGiven = true;
-const char* SpeedLabel(int32_t row) {
+const char* SpeedLabel(Session*, int32_t row, AxisLabel&) {
   static char text[32];
   if (row < 0) return rowHeaderGiven ? "RPM" : nullptr;
   std::snprintf(text, sizeof text, "%d", 1000 + 500 * row);
   return text;
 }
 
-double KeepValue(int32_t, int32_t, int32_t, int32_t, float raw) { return raw; }
+double KeepValue(Session*, int32_t, int32_t, int32_t, int32_t, float raw) { return raw; }
 
 class GridPaintTest : public ::testing::Test {
  protected:
@@ -228,12 +228,49 @@ TEST_F(GridPaintTest, ScrolledGridShiftsCellsUnderFixedHeaders) {
   EXPECT_GT(lastCorner, canvas.IndexOf(DrawCall::Fill, Rect{30, 0, 90, 20}));
 }
 
-TEST_F(GridPaintTest, SelectedCellsAreDeepBlueWhateverTheirValue) {
+TEST_F(GridPaintTest, SelectedCellsAreLightBlueWhateverTheirValueAndTheirTextReads) {
   table.cellValues[0][1] = 1000;
   table.selected[0][1] = 1;
   PaintGrid(table, canvas);
-  EXPECT_EQ(FillOf(DataCell(0, 1)), MakeColour(0, 0, 192));
+  EXPECT_EQ(FillOf(DataCell(0, 1)), MakeColour(153, 204, 255));
   EXPECT_EQ(FillOf(DataCell(1, 1)), MakeColour(64, 64, 255));
+  // Black text on the selection: at least 4.5:1 (the dark blue gave 1.8:1).
+  EXPECT_GE(ContrastRatio(kSelectedColour, MakeColour(0, 0, 0)), 4.5);
+  EXPECT_LT(ContrastRatio(MakeColour(0, 0, 192), MakeColour(0, 0, 0)), 2.0);
+  EXPECT_NEAR(ContrastRatio(MakeColour(255, 255, 255), MakeColour(0, 0, 0)), 21.0, 1e-9);
+  EXPECT_NEAR(ContrastRatio(MakeColour(119, 119, 119), MakeColour(255, 255, 255)), 4.48, 0.01);
+}
+
+TEST_F(GridPaintTest, TheCursorCellIsFramedOverItsFillAndUnderTheHeaders) {
+  table.SetSource(0, 3, 3);
+  table.cursor = CellCursor{1, 2, 1, 2};
+  PaintGrid(table, canvas);
+  // Two black lines and a white one inside the cell's edge, after its fill.
+  const Rect cell = DataCell(1, 2);
+  int black = 0, white = 0;
+  int firstFrame = -1;
+  for (size_t i = 0; i < canvas.calls.size(); ++i) {
+    const DrawCall& call = canvas.calls[i];
+    if (call.kind != DrawCall::Line) continue;
+    const Point from = call.points.at(0);
+    const bool inside = from.x >= cell.left && from.x < cell.right &&
+                        from.y >= cell.top && from.y < cell.bottom;
+    if (!inside) continue;
+    if (firstFrame < 0) firstFrame = static_cast<int>(i);
+    if (call.colour == kCursorFrameColour) ++black;
+    if (call.colour == kCursorInnerColour) ++white;
+  }
+  EXPECT_EQ(black, 8);
+  EXPECT_EQ(white, 4);
+  EXPECT_GT(firstFrame, canvas.IndexOf(DrawCall::Fill, cell));
+  EXPECT_LT(firstFrame, canvas.IndexOf(DrawCall::Fill, Rect{0, 0, 60, 20}));
+  // No cursor, or one outside the used area, draws no frame.
+  for (CellCursor none : {CellCursor{}, CellCursor{3, 0, 3, 0}, CellCursor{0, 3, 0, 3}}) {
+    canvas.calls.clear();
+    table.cursor = none;
+    PaintGrid(table, canvas);
+    for (const DrawCall& call : canvas.calls) EXPECT_NE(call.kind, DrawCall::Line);
+  }
 }
 
 TEST_F(GridPaintTest, DragInvertsTheShownSelectionInsideItsRectangle) {

@@ -16,24 +16,24 @@
 namespace korvanel {
 namespace {
 
-const char* PressureLabel(int32_t column) {
+const char* PressureLabel(Session*, int32_t column, AxisLabel& out) {
   static char text[32];
-  TheTables().psiLabelFlag = column % 2 == 1;
-  std::snprintf(text, sizeof text, TheTables().psiLabelFlag ? "P%d" : "V%d", column);
+  out.psi = column % 2 == 1;
+  std::snprintf(text, sizeof text, out.psi ? "P%d" : "V%d", column);
   return text;
 }
-const char* SpeedLabel(int32_t row) {
+const char* SpeedLabel(Session*, int32_t row, AxisLabel&) {
   static char text[32];
   std::snprintf(text, sizeof text, "%d", 1000 + 500 * row);
   return text;
 }
 // The labels a zeroed image gives: every axis byte 0.
-const char* ZeroPressure(int32_t) {
-  TheTables().psiLabelFlag = false;
+const char* ZeroPressure(Session*, int32_t, AxisLabel& out) {
+  out.psi = false;
   return "29.54";
 }
-const char* ZeroSpeed(int32_t) { return "500"; }
-double KeepValue(int32_t, int32_t, int32_t, int32_t, float raw) { return raw; }
+const char* ZeroSpeed(Session*, int32_t, AxisLabel&) { return "500"; }
+double KeepValue(Session*, int32_t, int32_t, int32_t, int32_t, float raw) { return raw; }
 
 constexpr ColourValue kLow = MakeColour(0, 0, 255), kHigh = MakeColour(255, 0, 0);
 
@@ -82,7 +82,7 @@ class SurfaceViewTest : public ::testing::Test {
   int MarkAt(Point at) const {
     for (size_t i = 0; i < canvas.calls.size(); ++i) {
       const DrawCall& call = canvas.calls[i];
-      if (call.kind == DrawCall::Rectangle && call.colour == kSelectedColour &&
+      if (call.kind == DrawCall::Rectangle && call.colour == kSurfaceSelectedColour &&
           (call.rect.left + call.rect.right - 1) / 2 == at.x &&
           (call.rect.top + call.rect.bottom - 1) / 2 == at.y)
         return static_cast<int>(i);

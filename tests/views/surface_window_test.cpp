@@ -14,7 +14,7 @@ namespace korvanel {
 namespace {
 
 void Add(float* cell, int32_t, int32_t, int32_t, int32_t, float amount) { *cell += amount; }
-double KeepValue(int32_t, int32_t, int32_t, int32_t, float raw) { return raw; }
+double KeepValue(Session*, int32_t, int32_t, int32_t, int32_t, float raw) { return raw; }
 
 class SurfaceWindowTest : public ::testing::Test {
  protected:
@@ -182,7 +182,7 @@ TEST_F(SurfaceWindowTest, KeysChangeTheSelectedCellsAndTheSurfaceFollows) {
   EXPECT_LT(after.y, before.y);
   bool marked = false;
   for (const DrawCall& call : canvas.Of(DrawCall::Rectangle))
-    marked |= call.colour == kSelectedColour && (call.rect.left + call.rect.right - 1) / 2 == after.x &&
+    marked |= call.colour == kSurfaceSelectedColour && (call.rect.left + call.rect.right - 1) / 2 == after.x &&
               (call.rect.top + call.rect.bottom - 1) / 2 == after.y;
   EXPECT_TRUE(marked);
   EXPECT_TRUE(OnKeyDown(table, VK_SUBTRACT));

@@ -94,7 +94,7 @@ TEST_F(TableWindowTest, ScrollRequestsMoveByLinePageOrThumbWithinTheBar) {
 
 TEST_F(TableWindowTest, ThumbAt120HidesTwoColumnsUnderTheRowLabelsThatStay) {
   OnHScroll(table, SB_THUMBPOSITION, 120, 0, 0, 600);
-  table.codec.RowLabel = [](int32_t) -> const char* { return "R"; };
+  table.codec.RowLabel = [](Session*, int32_t, AxisLabel&) -> const char* { return "R"; };
   RecordingCanvas canvas;
   PaintGrid(table, canvas);
   // Columns 0 and 1 lie wholly under the row-label column and are not drawn;
@@ -130,7 +130,7 @@ TEST_F(TableWindowTest, VerticalScrollingMovesRowsUnderTheFixedLabelRows) {
   }
   // Scrolled by one row: row 1 stands where row 0 stood; the label rows stay.
   OnVScroll(table, SB_THUMBPOSITION, 20, 0, 40);
-  table.codec.RowLabel = [](int32_t) -> const char* { return "R"; };
+  table.codec.RowLabel = [](Session*, int32_t, AxisLabel&) -> const char* { return "R"; };
   RecordingCanvas canvas;
   PaintGrid(table, canvas);
   EXPECT_GE(canvas.IndexOf(DrawCall::Fill, Rect{60, 40, 120, 60}), 0);  // cell (0, 1)
