@@ -351,6 +351,12 @@ bool Datalog::ReadText(const char* text, size_t length, const char* name, std::s
               " MB, the most a log may hold";
     return false;
   }
+  // A NUL never stands in a text log: such a file is an image or a binary
+  // log of another kind, and reading it as text would only make up columns.
+  if (std::memchr(text, '\0', length) != nullptr) {
+    message = who + " holds binary data, not the text of a log";
+    return false;
+  }
   const char* p = text;
   const char* end = text + length;
   if (length >= 3 && std::memcmp(p, kByteOrderMark, 3) == 0) p += 3;

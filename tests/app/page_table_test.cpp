@@ -49,10 +49,10 @@ TEST_F(PageTableTest, CreationRecordsTwelveEntriesInTabOrder) {
     EXPECT_EQ(pages.CallbackOf(i), rows[i].callback);
     EXPECT_EQ(pages.UserDataOf(i), rows[i].data);
   }
-  // Create made the three dialog pages, children of the main window.
-  ASSERT_EQ(desktop.pages.size(), 3u);
-  const int templates[] = {130, 131, 132};
-  for (int i = 0; i < 3; ++i) {
+  // Create made the three dialog pages and the two log pages, children of the main window.
+  ASSERT_EQ(desktop.pages.size(), 5u);
+  const int templates[] = {130, 131, 132, 140, 141};
+  for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(desktop.pages[i].templateId, templates[i]);
     EXPECT_EQ(desktop.pages[i].parent, HeadlessDesktop::kMainWindow);
     WindowHandle page = WindowHandle::None;
@@ -121,8 +121,9 @@ TEST_P(LayoutTest, PlacesTabBarToolbarAndEveryPageWindow) {
   EXPECT_EQ(toolbar->y, c.toolbarY);
   EXPECT_EQ(toolbar->width, c.toolbarWidth);
   EXPECT_EQ(toolbar->height, c.toolbar);
-  // Four table windows and three dialog pages, in entry order, after the toolbar.
-  ASSERT_EQ(desktop.placements.size(), 2u + 7u);
+  // Four table windows, three dialog pages and the two log pages, in entry
+  // order, after the toolbar.
+  ASSERT_EQ(desktop.placements.size(), 2u + 9u);
   for (size_t i = 2; i < desktop.placements.size(); ++i) {
     const auto& page = desktop.placements[i];
     EXPECT_EQ(page.x, 0);
@@ -230,7 +231,7 @@ TEST_F(PageTableTest, DialogPagesAreMadeOnceAndAnswerEveryKind) {
   ASSERT_NE(boost, WindowHandle::None);
   // A second Create keeps the page that exists.
   EXPECT_EQ(BoostPageCallback(HeadlessDesktop::kMainWindow, PageMessage::Create, 4, 0), boost);
-  EXPECT_EQ(desktop.pages.size(), 3u);
+  EXPECT_EQ(desktop.pages.size(), 5u);
   for (PageMessage kind : {PageMessage::Key, PageMessage::Interpolate, PageMessage::ScaleUp5}) {
     EXPECT_EQ(BoostPageCallback(WindowHandle::None, kind, 0, 0), boost);
   }

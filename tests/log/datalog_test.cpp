@@ -129,6 +129,7 @@ TEST(DatalogText, ALastLineStillBeingWrittenIsLeftOutAndSaidSo) {
 TEST(DatalogText, LogsThatCannotBeReadAreRefusedWithTheReason) {
   EXPECT_NE(Refusal("").find("no header"), std::string::npos);
   EXPECT_NE(Refusal("\n\n   \n").find("no header"), std::string::npos);
+  EXPECT_NE(Refusal(std::string("RPM,MAP\n\x01\x00\xff,2\n", 14)).find("binary data"), std::string::npos);
   EXPECT_NE(Refusal("1000,50,14.7\n2000,60,14.1\n").find("no header line naming its columns: line 1"),
             std::string::npos);
   // A million columns: refused at the header, before anything is stored.
