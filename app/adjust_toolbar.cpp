@@ -1,15 +1,14 @@
 // The adjust toolbar's commands: Math box, percent buttons, "Interpolate", view tabs.
 #include "app/adjust_toolbar.h"
 
-#include <cmath>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 #include "app/main_window_setup.h"
 #include "app/page_table.h"
 #include "rom/undo_history.h"
-#include "script/number_text.h"
 #include "script/script_engine.h"
+#include "table/grid_text.h"
 #include "table/hex_table.h"
 
 namespace korvanel {
@@ -20,45 +19,51 @@ HexTable* CurrentTable() { return static_cast<HexTable*>(Pages().CurrentPageData
 
 }  // namespace
 
-bool IsMultiplicationCharacter(char c) { return IsDecimalDigit(c); }
-
-bool ReadMultiplication(const char* text, int32_t* value) {
-  if (!text) return false;
-  int blanks = 0;
-  while (IsBlankOf(text[blanks], Blanks::SpacesAndTabs)) ++blanks;
-  if (text[blanks] == '+') return false;  // a minus only
-  int length = 0;
-  int64_t result = LeadingWhole(text, Blanks::SpacesAndTabs, &length);
-  if (length == 0 || text[length] != '\0') return false;
-  if (result > INT32_MAX || result < INT32_MIN) return false;  // beyond 32 bits
-  *value = static_cast<int32_t>(result);
-  return true;
-}
-
-bool ReadAddition(const char* text, float* amount) {
-  if (!text || text[0] == '\0') return false;
+MathBoxText ReadMathBox(const char* text, float& value, const char*& reason) {
+  reason = "";
   char buffer[kAdditionTextLimit + 1];
-  std::strncpy(buffer, text, kAdditionTextLimit);
-  buffer[kAdditionTextLimit] = '\0';
-  int length = DecimalLength(buffer, Blanks::SpacesAndTabs);
-  if (length == 0) {
-    *amount = 0.0f;  // no number reads as 0
-    return true;
+  int length = 0;
+  for (const char* p = text ? text : ""; *p && length < kAdditionTextLimit; ++p) {
+    // The minus sign a pasted or typographic text may bring reads as "-".
+    if (std::strncmp(p, "\xE2\x88\x92", 3) == 0) {
+      buffer[length++] = '-';
+      p += 2;
+      continue;
+    }
+    buffer[length++] = *p;
   }
   buffer[length] = '\0';
-  // The number is written with a point, whatever the user's locale says.
-  double number = std::strtod(buffer, nullptr);
-  *amount = static_cast<float>(number);
-  return true;
+  // Numbers are written with a point, whatever the user's locale says.
+  if (ReadCellNumber(buffer, static_cast<size_t>(length), false, value, reason))
+    return MathBoxText::Number;
+  return reason[0] == '\0' ? MathBoxText::Empty : MathBoxText::NotANumber;
 }
 
+namespace {
+
+// The box's number, or false after saying why text that is no number is refused.
+bool BoxNumber(const char* box, const char* text, float& value) {
+  const char* reason = "";
+  switch (ReadMathBox(text, value, reason)) {
+    case MathBoxText::Number: return true;
+    case MathBoxText::Empty: return false;
+    case MathBoxText::NotANumber: break;
+  }
+  char message[kAdditionTextLimit + 96];
+  std::snprintf(message, sizeof message, "%s: '%.*s' %s", box, kAdditionTextLimit, text, reason);
+  TheDesktop().ShowMessage(message, "");
+  return false;
+}
+
+}  // namespace
+
 void ApplyMultiplication(const char* boxText) {
-  int32_t value = 0;
-  if (!ReadMultiplication(boxText, &value)) return;
+  float percent = 0;
+  if (!BoxNumber("Multiplication", boxText, percent)) return;
   HexTable* table = CurrentTable();
   if (!table) return;
   // Single precision throughout: the constant too, so 100 gives exactly 1.0.
-  float factor = static_cast<float>(value) * 0.01f;
+  float factor = percent * 0.01f;
   {
     UndoStep step("Multiply", UndoScope::Tables);
     table->MultiplySelected(factor);
@@ -68,10 +73,7 @@ void ApplyMultiplication(const char* boxText) {
 
 void ApplyAddition(const char* boxText) {
   float amount = 0.0f;
-  if (!ReadAddition(boxText, &amount) || amount == 0.0f) return;
-  // A number beyond single precision ("1e99") would put infinity into every
-  // selected cell, which no map byte can hold: such input does nothing.
-  if (!std::isfinite(amount)) return;
+  if (!BoxNumber("Addition", boxText, amount) || amount == 0.0f) return;
   HexTable* table = CurrentTable();
   if (!table) return;
   {

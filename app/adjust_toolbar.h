@@ -29,25 +29,23 @@ constexpr const char* kAdditionStart = "0";
 // The Addition box is read up to this many characters.
 constexpr int kAdditionTextLimit = 63;
 
-// The Multiplication box accepts digits only.
-bool IsMultiplicationCharacter(char c);
-
-// The Multiplication box read as a signed whole number, as a dialog reads an
-// integer box: optional blanks, an optional minus sign, digits, nothing else.
-// False for empty text, other characters or a value beyond 32 bits.
-bool ReadMultiplication(const char* text, int32_t* value);
-
-// The Addition box: the decimal number at the start of the text (trailing text
-// is ignored); false when the text is empty or does not begin with a number.
-bool ReadAddition(const char* text, float* amount);
+// How a Math box's text reads: a number (blanks around it, a sign, digits
+// with a decimal point, an exponent; the minus sign U+2212 counts as "-"),
+// nothing (empty, or blanks only), or text that is no number, with the reason
+// ("is not a number", "is too large for a cell"). At most kAdditionTextLimit
+// characters are read.
+enum class MathBoxText { Number, Empty, NotANumber };
+MathBoxText ReadMathBox(const char* text, float& value, const char*& reason);
 
 // "Apply" of the Multiplication box: the current table's selected cells times
 // value x 0.01 (single precision, so 100 is exactly 1.0), then the main window
-// repaints. Nothing without a number or a current table.
+// repaints. Nothing for an empty box or without a current table; text that is
+// no number is refused with a message ("Multiplication: '12a' is not a number").
 void ApplyMultiplication(const char* boxText);
 
 // "Apply" of the Addition box: the number is added to the current table's
-// selected cells. Nothing for empty text, a zero number or no current table.
+// selected cells. Nothing for an empty box, a zero number or no current table;
+// text that is no number is refused with a message, as for Multiplication.
 void ApplyAddition(const char* boxText);
 
 // The buttons 1007 to 1013 send Interpolate and the six percent messages to

@@ -5,11 +5,13 @@
 #include <cstring>
 #include <vector>
 
+#include "app/page_table.h"
 #include "host/desktop.h"
 #include "platform/file_system.h"
 #include "rom/undo_history.h"
 #include "table/grid_text.h"
 #include "table/table_paint.h"
+#include "table/workbook.h"
 
 namespace korvanel {
 
@@ -17,11 +19,26 @@ namespace {
 
 void Tell(const std::string& text) { TheDesktop().ShowMessage(text.c_str(), ""); }
 
-// The values of a block read at (column, row); empty fields leave their cells.
-void WriteBlock(HexTable& table, const GridBlock& block, int32_t column, int32_t row) {
-  for (int32_t c = 0; c < block.columns; ++c)
-    for (int32_t r = 0; r < block.rows; ++r)
-      if (block.present[c][r]) table.SetValue(column + c, row + r, block.values[c][r]);
+// A refused edit or file: the message box, with the reason as the detail line
+// (the status bar; standard error in the command-line tool), and counted as a
+// failure, so that a batch run ends with a failing status.
+void Refuse(const std::string& message, const std::string& detail) {
+  ReportFailure(message.c_str(), detail.c_str());
+}
+
+// The one place where values read from a text or workbook enter the table.
+void WriteBlock(HexTable& table, const GridBlock& block) {
+  for (int32_t c = 0; c < table.columns && c < kMaxTableSize; ++c)
+    for (int32_t r = 0; r < table.rows && r < kMaxTableSize; ++r)
+      if (block.present[c][r]) table.SetValue(c, r, block.values[c][r]);
+}
+
+// The cells that a field of the block lay on become the selection.
+void SelectBlock(HexTable& table, const GridBlock& block) {
+  table.ClearSelection();
+  for (int32_t c = 0; c < table.columns && c < kMaxTableSize; ++c)
+    for (int32_t r = 0; r < table.rows && r < kMaxTableSize; ++r)
+      if (block.columnCovered[c] && block.rowCovered[r]) table.SetSelected(c, r, true);
 }
 
 void SelectRectangle(HexTable& table, int32_t column, int32_t row, int32_t columns,
@@ -31,30 +48,155 @@ void SelectRectangle(HexTable& table, int32_t column, int32_t row, int32_t colum
     for (int32_t r = row; r < row + rows; ++r) table.SetSelected(c, r, true);
 }
 
-// Reads the text for a room from (column, row) to the table's far corner and
-// writes it as one undo step; says why when it cannot.
-bool ApplyGrid(HexTable& table, const char* text, size_t length, int32_t column, int32_t row,
-               const char* action, bool selectBlock) {
-  GridBlock block;
-  GridError error;
-  if (!ReadGrid(text, length, table.columns - column, table.rows - row, block, error)) {
-    Tell(GridErrorMessage(action, error));
-    return false;
+// "rows 4 to 20 were not in the file and keep their values" for the marked
+// ones, counted from 1; "" when none is marked.
+std::string Missing(const bool* marked, int32_t count, const char* one, const char* many) {
+  std::string list;
+  int32_t ranges = 0, total = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    if (!marked[i] || (i > 0 && marked[i - 1])) continue;
+    int32_t last = i;
+    while (last + 1 < count && marked[last + 1]) ++last;
+    total += last - i + 1;
+    std::string part = std::to_string(i + 1);
+    if (last > i) part += " to " + std::to_string(last + 1);
+    list += (ranges++ ? ", " : "") + part;
   }
-  {
-    UndoStep step(action, UndoScope::Tables);
-    WriteBlock(table, block, column, row);
-    if (selectBlock) SelectRectangle(table, column, row, block.columns, block.rows);
-  }
-  table.Invalidate(true);
+  if (ranges == 0) return "";
+  const size_t lastComma = list.rfind(", ");
+  if (lastComma != std::string::npos) list.replace(lastComma, 2, " and ");
+  return std::string(total == 1 ? one : many) + " " + list +
+         (total == 1 ? " was not in the file and keeps its values"
+                     : " were not in the file and keep their values");
+}
+
+// What the reading left for the user to know: values past the edge, blank
+// lines, and (for a whole map) rows and columns the file did not hold.
+std::string Notes(const HexTable& table, const GridBlock& block, bool wholeMap) {
+  std::string notes;
+  auto add = [&notes](const std::string& note) { notes += (notes.empty() ? "" : "; ") + note; };
+  char text[160];
   if (block.dropped > 0) {
-    char note[160];
-    std::snprintf(note, sizeof note, "%s: %lld %s past the table's edge %s left out", action,
+    std::snprintf(text, sizeof text, "%lld %s past the table's edge %s left out",
                   static_cast<long long>(block.dropped), block.dropped == 1 ? "value" : "values",
                   block.dropped == 1 ? "was" : "were");
-    Tell(note);
+    add(text);
   }
+  if (block.blankLines > 0) {
+    std::snprintf(text, sizeof text,
+                  block.placedByRows ? "%lld empty %s from line %lld on %s skipped"
+                                     : "%lld empty %s from line %lld on left %s cells as they were",
+                  static_cast<long long>(block.blankLines),
+                  block.blankLines == 1 ? "line" : "lines",
+                  static_cast<long long>(block.firstBlankLine),
+                  block.placedByRows ? (block.blankLines == 1 ? "was" : "were")
+                                     : (block.blankLines == 1 ? "its row's" : "their rows'"));
+    add(text);
+  }
+  if (wholeMap) {
+    bool missingRows[kMaxTableSize] = {}, missingColumns[kMaxTableSize] = {};
+    for (int32_t r = 0; r < table.rows && r < kMaxTableSize; ++r) missingRows[r] = !block.rowCovered[r];
+    for (int32_t c = 0; c < table.columns && c < kMaxTableSize; ++c)
+      missingColumns[c] = !block.columnCovered[c];
+    const std::string rows = Missing(missingRows, table.rows, "row", "rows");
+    const std::string columns = Missing(missingColumns, table.columns, "column", "columns");
+    if (!rows.empty()) add(rows);
+    if (!columns.empty()) add(columns);
+  }
+  return notes;
+}
+
+// "Paste: took "1,008" (line 2, field 3) as 1008 ..." when the locale decided.
+void TellAssumption(const char* action, const TextConvention& convention) {
+  if (!convention.assumed) return;
+  char text[320];
+  std::snprintf(text, sizeof text,
+                "%s: \"%s\" (line %lld, field %lld) could be read with a decimal point or a "
+                "decimal comma; read with a decimal %s, as the desktop's locale writes numbers",
+                action, convention.assumedText, static_cast<long long>(convention.assumedLine),
+                static_cast<long long>(convention.assumedField),
+                convention.decimal == ',' ? "comma" : "point");
+  TheDesktop().ShowStatusDetail(text);
+}
+
+// Reads a text (or a workbook's sheet turned into text) for the table and
+// writes it as one undo step; says why when it cannot.
+bool ApplyGrid(HexTable& table, const char* text, size_t length, GridTarget target,
+               const char* action, bool paste, const char* path = nullptr, int64_t beyond = 0) {
+  GridAxes axes = AxesOf(table);
+  target.axes = &axes;
+  target.columns = table.columns;
+  target.rows = table.rows;
+  target.localeDecimal = TheDesktop().DecimalMark();
+  GridBlock block;
+  GridError error;
+  if (!ReadGrid(text, length, target, block, error)) {
+    const std::string message = GridErrorMessage(action, error);
+    const std::string reason = message.substr(std::strlen(action) + 2);
+    Refuse(message, path ? std::string(path) + ": " + reason : reason);
+    return false;
+  }
+  block.dropped += beyond;
+  TellAssumption(action, block.convention);
+  {
+    UndoStep step(action, UndoScope::Tables);
+    WriteBlock(table, block);
+    if (paste) SelectBlock(table, block);
+  }
+  table.Invalidate(true);
+  const std::string notes = Notes(table, block, !paste);
+  if (!notes.empty()) Tell(std::string(action) + ": " + notes);
   return true;
+}
+
+// The text of `path` as a spreadsheet file: "map.xlsx" (by its name or its
+// first bytes) is a workbook, anything else text.
+bool IsWorkbookName(const char* path) {
+  const size_t length = std::strlen(path);
+  return length >= 5 && (std::strcmp(path + length - 5, ".xlsx") == 0 ||
+                         std::strcmp(path + length - 5, ".XLSX") == 0);
+}
+
+// Reads at most `limit` bytes of a file, one more to tell that it is longer.
+bool ReadFileBytes(const char* path, const char* action, size_t limit, std::string& bytes) {
+  std::vector<uint8_t> buffer(limit + 1);
+  int32_t count = 0;
+  bool more = false;
+  FileError error;
+  if (!ReadWholeFile(path, buffer.data(), static_cast<int32_t>(buffer.size()), count, more,
+                     error)) {
+    Refuse(std::string(action) + ": cannot read '" + path + "': " + error.text,
+           std::string(path) + ": " + error.text);
+    return false;
+  }
+  bytes.assign(reinterpret_cast<const char*>(buffer.data()), static_cast<size_t>(count));
+  return true;
+}
+
+// How an exported text writes its numbers: the locale's decimal mark, and a
+// separator that does not clash with it (a comma-decimal spreadsheet reads
+// semicolons, as it writes them); tabs for .tsv and .txt.
+GridTextRequest ExportRequest(const HexTable& table, const char* path, char decimal) {
+  GridTextRequest request = WholeTable(table);
+  // A table without column labels gets a plain grid: a line and a column of
+  // empty labels would not be told from empty cells when it is read back.
+  request.axes = table.codec.ColumnLabel != nullptr;
+  request.format = CellFormat::Exact;
+  request.decimal = decimal == ',' ? ',' : '.';
+  const size_t length = std::strlen(path);
+  auto endsWith = [&](const char* tail) {
+    const size_t size = std::strlen(tail);
+    if (length < size) return false;
+    for (size_t i = 0; i < size; ++i) {
+      char c = path[length - size + i];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (c != tail[i]) return false;
+    }
+    return true;
+  };
+  if (endsWith(".tsv") || endsWith(".txt")) request.separator = '\t';
+  else request.separator = request.decimal == ',' ? ';' : ',';
+  return request;
 }
 
 }  // namespace
@@ -66,72 +208,91 @@ std::string SelectionText(const HexTable& table, bool axes) {
     return "";
   request.axes = axes;
   request.selectedOnly = true;
+  request.format = CellFormat::Exact;
+  request.decimal = TheDesktop().DecimalMark() == ',' ? ',' : '.';
   return WriteGrid(table, request);
 }
 
 bool CopySelection(const HexTable& table, bool axes) {
   std::string text = SelectionText(table, axes);
   if (text.empty()) return false;
-  TheDesktop().WriteClipboardText(text);
+  GridTextRequest request;
+  SelectionBounds(table, request.firstColumn, request.firstRow, request.lastColumn,
+                  request.lastRow);
+  request.axes = axes;
+  request.selectedOnly = true;
+  request.format = CellFormat::Exact;
+  request.decimal = TheDesktop().DecimalMark() == ',' ? ',' : '.';
+  TheDesktop().WriteClipboardTable(text, WriteGridHtml(table, request));
   return true;
 }
 
 bool PasteText(HexTable& table, const char* text, size_t length) {
-  int32_t column, row, lastColumn, lastRow;
-  if (!SelectionBounds(table, column, row, lastColumn, lastRow)) {
-    Tell("Paste: select the cell where the block is to start");
+  GridTarget target;
+  if (!SelectionBounds(table, target.column, target.row, target.selectionLastColumn,
+                       target.selectionLastRow)) {
+    Refuse("Paste: select the cell where the block is to start", "no cell is selected");
     return false;
   }
-  return ApplyGrid(table, text, length, column, row, "Paste", true);
+  target.selectionFirstColumn = target.column;
+  target.selectionFirstRow = target.row;
+  target.atCursor = true;
+  return ApplyGrid(table, text, length, target, "Paste", true);
 }
 
 bool PasteClipboard(HexTable& table) {
   std::string text;
   if (!TheDesktop().ReadClipboardText(text) || text.empty()) {
-    Tell("Paste: the clipboard holds no text");
+    Refuse("Paste: the clipboard holds no text", "the clipboard holds no text");
     return false;
   }
   return PasteText(table, text.data(), text.size());
 }
 
 bool ExportMap(const HexTable& table, const char* path) {
-  GridTextRequest request = WholeTable(table);
-  // A table without column labels gets a plain grid: a line and a column of
-  // empty labels would not be told from empty cells when it is read back.
-  request.axes = table.codec.ColumnLabel != nullptr;
-  request.separator = ',';
-  request.format = CellFormat::Exact;
-  std::string text = WriteGrid(table, request);
+  std::string bytes;
+  if (IsWorkbookName(path)) {
+    bytes = WriteWorkbook(table, "Map");
+  } else {
+    bytes = WriteGrid(table, ExportRequest(table, path, TheDesktop().DecimalMark()));
+  }
   SaveMethod used;
   FileError error;
-  if (SaveWholeFile(path, reinterpret_cast<const uint8_t*>(text.data()),
-                    static_cast<int32_t>(text.size()), used, error))
+  if (SaveWholeFile(path, reinterpret_cast<const uint8_t*>(bytes.data()),
+                    static_cast<int32_t>(bytes.size()), used, error))
     return true;
-  Tell(std::string("Export Map: cannot write '") + path + "': " + error.text);
+  Refuse(std::string("Export Map: cannot write '") + path + "': " + error.text,
+         std::string(path) + ": " + error.text);
   return false;
 }
 
 bool ReadTextFile(const char* path, const char* action, std::string& text) {
-  // One byte more than a text may have, to see that a file is longer.
-  std::vector<uint8_t> buffer(kMaxGridTextBytes + 1);
-  int32_t count = 0;
-  bool more = false;
-  FileError error;
-  if (!ReadWholeFile(path, buffer.data(), static_cast<int32_t>(buffer.size()), count, more,
-                     error)) {
-    Tell(std::string(action) + ": cannot read '" + path + "': " + error.text);
-    return false;
-  }
   // A file longer than a text may be arrives one byte too long: the reader
   // refuses it by its size.
-  text.assign(reinterpret_cast<const char*>(buffer.data()), static_cast<size_t>(count));
-  return true;
+  return ReadFileBytes(path, action, kMaxGridTextBytes, text);
 }
 
 bool ImportMap(HexTable& table, const char* path) {
+  std::string bytes;
+  if (!ReadFileBytes(path, "Import Map", kMaxWorkbookBytes, bytes)) return false;
+  GridTarget target;
+  const bool workbook =
+      IsWorkbookName(path) || KindOfText(bytes.data(), bytes.size()) == TextKind::Xlsx;
+  if (!workbook) {
+    if (bytes.size() > kMaxGridTextBytes) bytes.resize(kMaxGridTextBytes + 1);
+    return ApplyGrid(table, bytes.data(), bytes.size(), target, "Import Map", false, path);
+  }
   std::string text;
-  if (!ReadTextFile(path, "Import Map", text)) return false;
-  return ApplyGrid(table, text.data(), text.size(), 0, 0, "Import Map", false);
+  int64_t beyond = 0;
+  GridError error;
+  if (!ReadWorkbookText(bytes.data(), bytes.size(), text, beyond, error)) {
+    const std::string message = GridErrorMessage("Import Map", error);
+    Refuse(message, std::string(path) + ": " + message.substr(std::strlen("Import Map: ")));
+    return false;
+  }
+  const TextConvention convention = WorkbookConvention();
+  target.convention = &convention;
+  return ApplyGrid(table, text.data(), text.size(), target, "Import Map", false, path, beyond);
 }
 
 bool SetSelectedValue(HexTable& table, const char* text, const char** reason) {
@@ -165,7 +326,13 @@ EditingKey OnEditingKey(HexTable& table, int32_t virtualKey, bool shift, bool ct
   if ((virtualKey == VK_F2 || virtualKey == VK_RETURN) && !shift && table.viewMode == kGridView &&
       FirstSelectedCell(table, selectedColumn, selectedRow))
     return EditingKey::EditCurrent;
-  const bool opens = (typed >= '0' && typed <= '9') || typed == '-' || typed == '.';
+  // The main keyboard's + and - step the selected cells as the keypad's do.
+  if (typed == '+' || typed == '-') {
+    Pages().SendToCurrent(TheDesktop().MainWindow(), PageMessage::Key,
+                          static_cast<uintptr_t>(typed == '+' ? VK_ADD : VK_SUBTRACT), 1);
+    return EditingKey::Done;
+  }
+  const bool opens = (typed >= '0' && typed <= '9') || typed == '.';
   int32_t column, row;
   if (opens && FirstSelectedCell(table, column, row)) return EditingKey::OpenEditor;
   return EditingKey::NotMine;

@@ -55,7 +55,7 @@ void SelectAll(HexTable& table);
 // What a key does on a table page while no text box has the keyboard.
 enum class EditingKey {
   NotMine,     // nothing: the key goes on as before
-  Done,        // a cursor key moved the cursor and the selection
+  Done,        // a cursor key moved the cursor and the selection, or + / - stepped the cells
   OpenEditor,  // the window opens the value editor, holding the typed character
   EditCurrent, // the window opens the value editor, holding the cell's value
 };
@@ -63,11 +63,12 @@ enum class EditingKey {
 // Keys that open the value editor on the cell's own value.
 constexpr int32_t VK_RETURN = 0x0D;
 constexpr int32_t VK_F2 = 0x71;
-// The cursor keys (see cell_cursor.h), a digit, "-" or "." typed on the
-// main keyboard (`typed`; 0 for any other key), which opens the value editor
-// when a cell is selected, and F2 and Enter, which open it on the value the
-// cell holds. Keys with Ctrl (other than Ctrl+Home and Ctrl+End)
-// or Alt are not its own.
+// The cursor keys (see cell_cursor.h); "+" and "-" typed on the main keyboard
+// (`typed`; 0 for any other key), which step the selected cells as the
+// keypad's + and - do; a digit or "." typed there, which opens the value
+// editor when a cell is selected (a negative value is typed in the editor);
+// and F2 and Enter, which open it on the value the cell holds. Keys with Ctrl
+// (other than Ctrl+Home and Ctrl+End) or Alt are not its own.
 EditingKey OnEditingKey(HexTable& table, int32_t virtualKey, bool shift, bool ctrl, bool alt,
                         char typed);
 

@@ -169,7 +169,6 @@ int32_t TakeFromComparison(TableNumber number) {
 std::string FormatDiff() {
   const Comparison& comparison = TheComparison();
   if (!comparison.Active()) return "Nothing is compared.\n";
-  static constexpr const char* kNames[kTableCount] = {"Fuel Lo", "Fuel Hi", "Ign Lo", "Ign Hi"};
   std::string out;
   char line[256];
   int32_t cells = 0;
@@ -179,7 +178,7 @@ std::string FormatDiff() {
     if (SizesDiffer(static_cast<TableNumber>(number))) {
       std::snprintf(line, sizeof line,
                     "%s: %d x %d here, %d x %d compared; only the common cells are compared\n",
-                    kNames[number], table.columns, table.rows, compared.columns, compared.rows);
+                    TableNameOf(number), table.columns, table.rows, compared.columns, compared.rows);
       out += line;
     }
     float difference = 0;
@@ -191,7 +190,7 @@ std::string FormatDiff() {
         const char* rowLabel = table.RowLabelText(r, rowText);
         std::string columnLabel = table.codec.ColumnLabel ? table.ColumnLabelText(c, columnText) : "";
         if (table.codec.ColumnLabel) columnLabel += columnText.psi ? " psi" : " In/Hg";
-        std::snprintf(line, sizeof line, "%s\t%d (%s)\t%d (%s)\t%.2f\t%.2f\n", kNames[number], r,
+        std::snprintf(line, sizeof line, "%s\t%d (%s)\t%d (%s)\t%.2f\t%.2f\n", TableNameOf(number), r,
                       rowLabel ? rowLabel : "", c, columnLabel.c_str(), static_cast<double>(table.cellValues[c][r]),
                       static_cast<double>(compared.cellValues[c][r]));
         out += line;

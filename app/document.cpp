@@ -12,6 +12,7 @@
 #include "app/comparison.h"
 #include "app/recent_files.h"
 #include "platform/file_system.h"
+#include "script/script_engine.h"
 
 namespace korvanel {
 
@@ -119,6 +120,47 @@ void FormatSizeNote(int64_t size, char* out, int capacity) {
   }
 }
 
+namespace {
+
+// The functions the program asks where the maps and their axes lie.
+bool IsLayoutFunction(const char* name) {
+  static constexpr const char* kLayoutFunctions[] = {
+      "getlofuel", "getlofuelx", "getlofuely", "gethifuel", "gethifuelx", "gethifuely",
+      "getloign",  "gethiign",   "getlorpm",   "gethirpm",  "getmapscl",  "getmapsen"};
+  for (const char* known : kLayoutFunctions)
+    if (std::strcmp(known, name) == 0) return true;
+  return false;
+}
+
+}  // namespace
+
+const char* WhySaveIsRefused() {
+  static char reason[160];
+  if (!TheDocument().Loaded()) return "no image is loaded";
+  if (!Image().LayoutStopped()) return nullptr;
+  const char* name = Image().LayoutStop();
+  if (name[0] == '\0')
+    std::snprintf(reason, sizeof reason, "a script placing the maps did not finish");
+  else
+    std::snprintf(reason, sizeof reason, "the %s function %s did not finish",
+                  IsLayoutFunction(name) ? "layout" : "script", name);
+  return reason;
+}
+
+namespace {
+
+// Says why a save cannot be made, as a failure; false when it can.
+bool RefuseSave() {
+  const char* why = WhySaveIsRefused();
+  if (why == nullptr) return false;
+  char detail[200];
+  std::snprintf(detail, sizeof detail, "%s; nothing was written", why);
+  ReportFailure("Failed to save", detail);
+  return true;
+}
+
+}  // namespace
+
 bool CommandEnabled(int command) {
   switch (command) {
     case kSaveCommand:
@@ -169,15 +211,24 @@ bool AfterOpen(bool loaded) {
 
 }  // namespace
 
-// Opening the edited image drops the comparison first.
-bool OpenImage() {
+// The one way an image is opened, for the desktop and the command line alike,
+// in this order: the comparison is dropped, a previous image is closed (its
+// "close", its controls, its history), the file is read and "open" and the
+// layout functions run, and the document takes its snapshot.
+bool OpenImagePath(const char* path) {
+  ScriptAction action;
   TheComparison().Stop();
-  return AfterOpen(Image().Open());
+  if (Image().IsOpen()) CloseImage();
+  return AfterOpen(Image().OpenPath(path));
 }
 
-bool OpenImagePath(const char* path) {
-  TheComparison().Stop();
-  return AfterOpen(Image().OpenPath(path));
+// The guard first, then the dialog: a cancelled dialog changes nothing.
+bool OpenImage() {
+  if (!MayDiscardChanges()) return false;
+  char chosen[kDialogCapacity];
+  std::snprintf(chosen, sizeof chosen, "*.bin");
+  if (!TheDesktop().ChooseOpenFile(chosen, sizeof chosen)) return false;
+  return OpenImagePath(chosen);
 }
 
 bool OpenNamedFile(const char* path) {
@@ -226,12 +277,16 @@ bool IsImageFileName(const char* path) {
 }
 
 bool SaveImage() {
+  ScriptAction action;
+  if (RefuseSave()) return false;
   bool written = Image().Save();
   if (written) TheDocument().Saved();
   return written;
 }
 
 bool SaveImageAs() {
+  ScriptAction action;
+  if (RefuseSave()) return false;
   bool written = Image().SaveAs();
   if (written) {
     TheDocument().Saved();

@@ -70,7 +70,8 @@ void FormatWindowTitle(char* out, int capacity);
 void FormatSizeNote(int64_t size, char* out, int capacity);
 
 // Whether the desktop offers a menu command now: Save, Save As, Close and the
-// Import commands need a loaded image; the rest are always there.
+// Import commands need a loaded image (the rule WhySaveIsRefused starts with);
+// the rest are always there.
 bool CommandEnabled(int command);
 
 // The guard in front of everything that would lose unsaved changes (Open,
@@ -79,13 +80,24 @@ bool CommandEnabled(int command);
 // and goes on only if the save succeeded, Discard goes on, Cancel stops.
 bool MayDiscardChanges();
 
-// The image commands as the desktop and the menu run them: the image's own
-// operation, then the document follows. The scripts' hooks run exactly as the
-// image runs them. A file opened, or written by Save As, becomes the newest
-// recent file.
+// Why Save and Save As are refused now ("no image is loaded", "the layout
+// function getlofuel did not finish"), or nullptr when a save may be made. A
+// refused save shows "Failed to save" with this reason and writes nothing.
+// The desktop greys Save out by the same rule (CommandEnabled).
+const char* WhySaveIsRefused();
+
+// The image commands, the one place both the desktop and korvanel-cli call:
+// each runs the unsaved-changes guard (where it has one), the comparison, the
+// image's operation with the scripts' hooks and the history in one order, and
+// the document follows. A file opened, or written by Save As, becomes the
+// newest recent file.
+//
+// File > Open: the guard, then the dialog; a cancelled dialog keeps the image,
+// its history and its comparison, and the scripts' "close" runs only once a
+// new file was chosen.
 bool OpenImage();
-// Open with `path` chosen, no dialog shown (a reload of the scripts, a file
-// named at start-up).
+// Open with `path` chosen, no guard and no dialog (the command line, a reload
+// of the scripts, a file named at start-up, after OpenNamedFile's guard).
 bool OpenImagePath(const char* path);
 // Opening a named file (the command line, a dropped file, a recent file): a
 // path that names nothing, a folder or anything but a regular file is refused

@@ -73,7 +73,7 @@ bool LogView::Open(const char* path, LogProgress progress, void* context) {
   // Read into a log of its own first: a file refused leaves the log open before.
   static Datalog incoming;
   std::string message;
-  if (!incoming.Read(path, message, progress, context)) {
+  if (!incoming.Read(path, message, progress, context, TheDesktop().DecimalMark())) {
     ReportFailure("Failed to open log", message.c_str());
     return false;
   }
@@ -224,7 +224,7 @@ void LogView::ComputeTrace(TableNumber number) {
   overlay.traceCount = 0;
   overlay.showTrace = trace && Active();
   if (!Active() || !log.mapping.Has(LogChannel::Speed) || !log.mapping.Has(LogChannel::Pressure)) return;
-  const LogAxes axes = AxesOf(EditedTable(number));
+  const LogAxes axes = LogAxesOf(EditedTable(number));
   // Every stride-th sample, so that a long log's trace still spans all of it.
   const int64_t stride = (log.Samples() + kMaxTracePoints - 1) / kMaxTracePoints;
   for (int64_t i = 0; i < log.Samples() && overlay.traceCount < kMaxTracePoints; i += stride) {
@@ -241,7 +241,7 @@ void LogView::PlaceMarker(TableNumber number) {
   overlay.showMarker = false;
   if (!Active() || current >= log.Samples() || !CountsFor(log, current, number)) return;
   SamplePlace place;
-  const LogAxes axes = AxesOf(EditedTable(number));
+  const LogAxes axes = LogAxesOf(EditedTable(number));
   if (!PlaceSample(axes, log.ChannelValue(LogChannel::Pressure, current),
                    log.ChannelValue(LogChannel::Speed, current), place))
     return;
@@ -316,9 +316,10 @@ std::string FormatLogSummary(const Datalog& log) {
   char line[512];
   std::string text;
   const char* separator = notes.separator == '\t' ? "tab" : (notes.separator == ';' ? "semicolon" : "comma");
-  std::snprintf(line, sizeof line, "%s: %lld samples, %d columns, %s separated, decimal %s\n",
+  std::snprintf(line, sizeof line, "%s: %lld samples, %d columns, %s separated, decimal %s%s\n",
                 log.Path().c_str(), static_cast<long long>(log.Samples()), log.Columns(), separator,
-                notes.decimalComma ? "comma or point" : "point");
+                notes.convention.decimal == ',' ? "comma" : "point",
+                notes.convention.assumed ? " (the text did not tell: the locale's)" : "");
   text += line;
   const LogMapping& mapping = log.mapping;
   for (int32_t i = 0; i < kLogChannelCount; ++i) {

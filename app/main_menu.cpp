@@ -53,14 +53,15 @@ bool HasSelection(const HexTable* table) {
   return false;
 }
 
-// File > Import Map... and Export Map...: the file dialog with a CSV name.
+// File > Import Map... and Export Map...: the file dialog for spreadsheets.
 void TransferMap(HexTable* table, bool save) {
   if (!table) return;
   char path[kDialogCapacity];
-  std::snprintf(path, sizeof path, "*.csv");
-  if (save ? !TheDesktop().ChooseSaveFile(path, sizeof path)
-           : !TheDesktop().ChooseOpenFile(path, sizeof path))
-    return;
+  std::snprintf(path, sizeof path, "%s", save ? "map.csv" : "");
+  FileDialogText text;
+  text.title = save ? "Export Map" : "Import Map";
+  text.filters = kSpreadsheetFilters;
+  if (!TheDesktop().ChooseFile(save, text, path, sizeof path)) return;
   if (save) ExportMap(*table, path);
   else ImportMap(*table, path);
 }
@@ -86,7 +87,7 @@ CommandOutcome RunCommand(int id) {
       CloseImage();
       return CommandOutcome::DestroyWindow;
     case kOpenCommand:
-      if (MayDiscardChanges()) OpenImage();
+      OpenImage();  // its guard comes before the dialog
       break;
     case kSaveCommand:
       SaveImage();
@@ -145,7 +146,10 @@ CommandOutcome RunCommand(int id) {
     case kCompareWithCommand: {
       char chosen[kDialogCapacity];
       std::snprintf(chosen, sizeof chosen, "*.bin");
-      if (TheDesktop().ChooseOpenFile(chosen, sizeof chosen)) TheComparison().Load(chosen);
+      FileDialogText text;
+      text.title = "Compare With";
+      text.filters = kImageFilters;
+      if (TheDesktop().ChooseFile(false, text, chosen, sizeof chosen)) TheComparison().Load(chosen);
       break;
     }
     case kStopComparingCommand:

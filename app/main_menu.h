@@ -44,6 +44,10 @@ enum MenuCommand : int {
   kRecentFileCommand = 32791,  // to 32798
 };
 
+// The filters of the dialogs that choose a map's spreadsheet file, and an image.
+constexpr const char* kSpreadsheetFilters = "Spreadsheets (*.csv *.tsv *.txt *.xlsx);;All files (*)";
+constexpr const char* kImageFilters = "Rom Files *.bin (*.bin);;All files (*)";
+
 enum class MenuEntryKind { Popup, Item, Separator };
 
 // One row of the menu: a popup starts a new menu of the bar, items and
@@ -64,7 +68,7 @@ constexpr MenuEntry kMainMenu[] = {
     {MenuEntryKind::Item, "Open &Recent", kRecentMenu},
     {MenuEntryKind::Item, "&Close", kCloseCommand},
     {MenuEntryKind::Separator, nullptr, 0},
-    // One map as a CSV file.
+    // One map as a spreadsheet file (CSV or .xlsx).
     {MenuEntryKind::Item, "&Import Map...", kImportMapCommand},
     {MenuEntryKind::Item, "&Export Map...", kExportMapCommand},
     {MenuEntryKind::Separator, nullptr, 0},

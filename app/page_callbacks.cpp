@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "rom/stored_steps.h"
 #include "rom/undo_history.h"
 #include "table/hex_table.h"
 #include "table/interpolate_selection.h"
@@ -41,10 +42,11 @@ WindowHandle TablePage(TableNumber number, WindowHandle window, PageMessage kind
         OnKeyDown(table, static_cast<int32_t>(wParam));
         break;
       }
+      // Each selected cell moves by whole stored steps of its column.
       char name[kUndoNameCapacity];
       std::snprintf(name, sizeof name, "Add %g", static_cast<double>(amount));
       UndoStep step(name, UndoScope::Tables);
-      OnKeyDown(table, static_cast<int32_t>(wParam));
+      StepSelected(table, amount);
       break;
     }
     case PageMessage::Interpolate: {

@@ -12,9 +12,9 @@ namespace korvanel {
 
 namespace {
 
-// The area as it was before a trial encoding, and the cells encoded; kept
-// static so that a status update allocates nothing.
-uint8_t areaBefore[kAreaSize];
+// What a trial encoding overwrote, and the cells encoded; kept static so that
+// a status update allocates nothing.
+TrialLog trialLog;
 float trialCells[kMaxTableSize][kMaxTableSize];
 
 // A label's text, cut to the status line's room; "?" for none.
@@ -27,16 +27,18 @@ void CopyLabel(const char* label, char* out, size_t capacity) {
 float ValueAfterSaving(const HexTable& table, int32_t column, int32_t row) {
   if (!table.codec.EncodeTable) return table.GetValue(column, row);
   // The encoders ask the scripts where to write and may write anywhere in the
-  // area: all of it is put back.
+  // area: every byte written is put back.
   RomImage& image = table.session ? table.session->image : Image();
-  std::memcpy(areaBefore, image.data, sizeof areaBefore);
+  // Within another trial (none runs one around this) nothing could be put
+  // back afterwards: the value is then given as it stands.
+  if (!image.BeginTrial(trialLog)) return table.GetValue(column, row);
   std::memcpy(trialCells, table.cellValues, sizeof trialCells);
   table.codec.EncodeTable(table.session, &trialCells[0][0], table.columns, table.rows);
   float raw = table.RawByte(column, row);
   double value = table.codec.DecodeCell
                      ? table.codec.DecodeCell(table.session, column, row, table.columns, table.rows, raw)
                      : raw;
-  std::memcpy(image.data, areaBefore, sizeof areaBefore);
+  image.EndTrial();
   return static_cast<float>(value);
 }
 

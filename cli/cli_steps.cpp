@@ -164,17 +164,47 @@ bool MenuCommandOf(const char* text, int& command) {
   return false;
 }
 
+bool LocaleDecimalMark(const char* name, char& mark) {
+  if (std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0 ||
+      std::strncmp(name, "C.", 2) == 0) {
+    mark = '.';
+    return true;
+  }
+  // The language is the two or three letters before "_", "-", "." or the end.
+  size_t letters = 0;
+  while (name[letters] >= 'a' && name[letters] <= 'z') ++letters;
+  if (letters < 2 || letters > 3 ||
+      (name[letters] != '\0' && name[letters] != '_' && name[letters] != '-' && name[letters] != '.'))
+    return false;
+  static constexpr const char* kDecimalComma[] = {
+      "af", "az", "be", "bg", "bs", "ca", "cs", "da", "de", "el", "es", "et", "eu", "fi",
+      "fo", "fr", "gl", "hr", "hu", "hy", "id", "is", "it", "ka", "kk", "ky", "lt", "lv",
+      "mk", "mn", "nb", "nl", "nn", "no", "pl", "pt", "ro", "ru", "sk", "sl", "sq", "sr",
+      "sv", "tr", "uk", "uz", "vi"};
+  mark = '.';
+  for (const char* language : kDecimalComma)
+    if (std::strlen(language) == letters && std::strncmp(language, name, letters) == 0) mark = ',';
+  return true;
+}
+
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& reason,
                       bool canDrawPictures) {
   line = CommandLine{};
   int at = 1;
-  // -C DIR is an option only before the first step; later it would be a step name.
-  if (at < argc && std::strcmp(argv[at], "-C") == 0) {
+  // -C DIR and --locale NAME are options only before the first step; later
+  // they would be step names.
+  while (at < argc && (std::strcmp(argv[at], "-C") == 0 || std::strcmp(argv[at], "--locale") == 0)) {
+    const bool directory = argv[at][1] == 'C';
     if (at + 1 >= argc) {
-      reason = "-C needs a directory";
+      reason = directory ? "-C needs a directory" : "--locale needs a locale name (de_DE, en_US, C)";
       return false;
     }
-    line.directory = argv[at + 1];
+    if (directory) {
+      line.directory = argv[at + 1];
+    } else if (!LocaleDecimalMark(argv[at + 1], line.decimalMark)) {
+      reason = std::string("--locale: '") + argv[at + 1] + "' is no locale name (de_DE, en_US, C)";
+      return false;
+    }
     at += 2;
   }
   while (at < argc) {
@@ -311,7 +341,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
 
 std::string UsageText(bool canDrawPictures) {
   std::string text =
-      "usage: korvanel-cli [-C DIR] STEP...\n"
+      "usage: korvanel-cli [-C DIR] [--locale NAME] STEP...\n"
       "\n"
       "Starts the program headless in DIR (default: the current directory): registers\n"
       "the built-ins, loads \"autoexec.txt\" and every \"*.als\" file and runs them once;\n"
@@ -357,11 +387,13 @@ std::string UsageText(bool canDrawPictures) {
       "                             open the same image again\n"
       "  undo, redo                 Edit > Undo, Edit > Redo\n"
       "  copy TABLE                 Edit > Copy: print the selected cells as the\n"
-      "                             clipboard gets them (tab-separated)\n"
+      "                             clipboard gets them (tab-separated, every digit)\n"
       "  paste TABLE FILE           Edit > Paste of FILE's text at the top-left\n"
-      "                             selected cell\n"
-      "  export TABLE FILE          File > Export Map: the whole map as CSV\n"
-      "  import-csv TABLE FILE      File > Import Map: FILE's grid from the first cell\n"
+      "                             selected cell, or where its labels say\n"
+      "  export TABLE FILE          File > Export Map: the whole map as CSV (.tsv and\n"
+      "                             .txt tab-separated, .xlsx a workbook)\n"
+      "  import-csv TABLE FILE      File > Import Map: FILE's grid (CSV or .xlsx), rows\n"
+      "                             and columns placed by their labels\n"
       "  compare FILE               File > Compare With..., with FILE chosen\n"
       "  diff                       print the cells and the bytes outside the maps\n"
       "                             that differ from the compared image\n"
@@ -381,6 +413,8 @@ std::string UsageText(bool canDrawPictures) {
       "                             about the value axis and PITCH above the floor\n"
       "                             (0 a side view, 90 a top view; held within that)\n"
       "\n"
+      "--locale NAME (de_DE, en_US, C; default C) is the locale whose decimal mark the\n"
+      "spreadsheet steps write, and that decides what a text leaves open (\"1,008\").\n"
       "TABLE is \"Fuel Lo\", \"Fuel Hi\", \"Ign Lo\", \"Ign Hi\" or the number 0 to 3.\n"
       "INDEX is the number that the creating built-in gave the script.\n"
       "Arguments are taken as they stand, so a value may begin with \"-\".\n"

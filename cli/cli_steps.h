@@ -58,6 +58,9 @@ struct Step {
 struct CommandLine {
   bool help = false;
   std::string directory;  // empty: stay where we are
+  // The locale whose decimal mark the spreadsheet steps use ('.' for "C");
+  // --locale NAME, before the first step.
+  char decimalMark = '.';
   std::vector<Step> steps;
 };
 
@@ -66,6 +69,11 @@ struct CommandLine {
 // every png step is refused.
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& reason,
                       bool canDrawPictures = kCanDrawPictures);
+
+// The decimal mark of a locale name ("de_DE.UTF-8", "de-AT", "en_US", "C"):
+// ',' for the languages that write decimal commas, '.' for the others; false
+// for a name that is no locale.
+bool LocaleDecimalMark(const char* name, char& mark);
 
 // The view mode of a view tab's caption ("Grid", "2D", "3D", in any letter
 // case); -1 for anything else.

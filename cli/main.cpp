@@ -16,6 +16,7 @@
 #include "app/main_menu.h"
 #include "app/main_window_setup.h"
 #include "app/comparison.h"
+#include "app/document.h"
 #include "app/log_view.h"
 #include "app/program.h"
 #include "app/script_console.h"
@@ -159,20 +160,23 @@ StepOutcome RunLogStep(const Step& step) {
 StepOutcome RunStep(const Step& step, CliDesktop& desktop) {
   HexTable* table = TableByNumber(step.table);
   switch (step.kind) {
+    // The image commands run as the desktop's File menu runs them.
     case StepKind::Open:
-      // Open's own close step runs first, so that a "close" that asks for a file
-      // cannot take the answer meant for this Open's dialog.
-      if (Image().IsOpen()) Image().Close();
-      TheComparison().Stop();  // opening the edited image drops the comparison
+      // The file is the dialog's answer; a "close" that asks for a file takes
+      // the next answer, not this one.
       desktop.openAnswers.push_front(step.text);
-      Image().Open();
+      OpenImage();
       break;
-    case StepKind::Save: Image().Save(); break;
-    case StepKind::SaveAs:
+    case StepKind::Save: SaveImage(); break;
+    case StepKind::SaveAs: {
+      const size_t queued = desktop.saveAnswers.size();
       desktop.saveAnswers.push_front(step.text);
-      Image().SaveAs();
+      SaveImageAs();
+      // A refused save asks no name: the answer is not left for a later dialog.
+      if (desktop.saveAnswers.size() > queued) desktop.saveAnswers.pop_front();
       break;
-    case StepKind::Close: Image().Close(); break;
+    }
+    case StepKind::Close: CloseImage(); break;
     case StepKind::Choose: desktop.openAnswers.push_back(step.text); break;
     case StepKind::Menu: return RunMenuCommand(step.command);
     case StepKind::Call:
@@ -236,7 +240,10 @@ StepOutcome RunStep(const Step& step, CliDesktop& desktop) {
       break;
     case StepKind::Copy:
       // The clipboard of the headless desktop gets it too, as Edit > Copy does.
-      CopySelection(*table, false);
+      if (!CopySelection(*table, false)) {
+        ReportFailure(nullptr, "no cell is selected");
+        break;
+      }
       std::fputs(SelectionText(*table, false).c_str(), stdout);
       break;
     case StepKind::Paste: {
@@ -301,6 +308,7 @@ int Run(int argc, const char* const* argv) {
 #endif
 
   CliDesktop desktop(stdout);
+  desktop.decimalMark = line.decimalMark;
   InstallDesktop(&desktop);
   StartProgram();
   // The program's window comes after the scripts' run; headless, its pages are

@@ -11,7 +11,7 @@
 namespace engine_model {
 
 inline Map MapOf(const korvanel::HexTable& table) {
-  const korvanel::LogAxes axes = korvanel::AxesOf(table);
+  const korvanel::LogAxes axes = korvanel::LogAxesOf(table);
   Map map;
   map.kpa.assign(axes.pressure, axes.pressure + axes.columns);
   map.rpm.assign(axes.speed, axes.speed + axes.rows);

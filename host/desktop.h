@@ -17,6 +17,13 @@ enum class ControlKind : int32_t {
   Edit = 1, Button = 2, Radio = 3, Check = 4, Combo = 5, Static = 7, Border = 8,
 };
 
+// What a file dialog shows besides its files: its title and its filters,
+// "Name (*.a *.b)" each, separated by ";;", the first one chosen at first.
+struct FileDialogText {
+  const char* title = "";
+  const char* filters = "";
+};
+
 // The three ways out of the question before unsaved changes would be lost.
 enum class SaveQuestionAnswer { Save, Discard, Cancel };
 
@@ -31,6 +38,12 @@ class Desktop {
   // initial name on entry and the chosen path on a true return; false means cancelled.
   virtual bool ChooseOpenFile(char* path, int capacity) = 0;
   virtual bool ChooseSaveFile(char* path, int capacity) = 0;
+  // The same with a title and filters of their own (Import Map, Export Map,
+  // Compare With); a desktop whose dialogs show neither asks the plain ones.
+  virtual bool ChooseFile(bool save, const FileDialogText& text, char* path, int capacity) {
+    (void)text;
+    return save ? ChooseSaveFile(path, capacity) : ChooseOpenFile(path, capacity);
+  }
 
   // Marks a whole window for repainting, with or without erasing its background.
   // A None window is ignored.
@@ -88,6 +101,16 @@ class Desktop {
     return false;
   }
   virtual void WriteClipboardText(const std::string& text) { (void)text; }
+  // A table of cells: `text` as plain text and `html` as an HTML table
+  // (text/html), for spreadsheets that read numbers from it in any locale. A
+  // desktop that holds only text keeps the text.
+  virtual void WriteClipboardTable(const std::string& text, const std::string& html) {
+    (void)html;
+    WriteClipboardText(text);
+  }
+  // The decimal mark of the user's locale, '.' or ',': numbers written for
+  // the user's spreadsheet take it, and it decides what a text leaves open.
+  virtual char DecimalMark() { return '.'; }
   // Knowing where the user is. A desktop without a status bar, questions or a
   // settings store keeps these defaults: nothing shown, never asked, nothing kept.
 

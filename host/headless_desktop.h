@@ -36,6 +36,13 @@ class HeadlessDesktop : public Desktop {
   void ShowStatusDetail(const char* text) override;
   bool ChooseOpenFile(char* path, int capacity) override;
   bool ChooseSaveFile(char* path, int capacity) override;
+  // Records the dialog's title and filters, then answers as the plain ones.
+  bool ChooseFile(bool save, const FileDialogText& text, char* path, int capacity) override {
+    dialogTitle = text.title ? text.title : "";
+    dialogFilters = text.filters ? text.filters : "";
+    return save ? ChooseSaveFile(path, capacity) : ChooseOpenFile(path, capacity);
+  }
+  std::string dialogTitle, dialogFilters;  // of the last dialog with its own
   void Invalidate(WindowHandle window, bool erase) override;
   WindowHandle MainWindow() override { return kMainWindow; }
   void GrowMainWindow() override { ++mainWindowGrowths; }
@@ -67,10 +74,18 @@ class HeadlessDesktop : public Desktop {
   }
   void WriteClipboardText(const std::string& text) override {
     clipboard = text;
+    clipboardHtml.clear();
     clipboardHoldsText = true;
   }
-  std::string clipboard;
+  void WriteClipboardTable(const std::string& text, const std::string& html) override {
+    WriteClipboardText(text);
+    clipboardHtml = html;
+  }
+  std::string clipboard, clipboardHtml;
   bool clipboardHoldsText = false;
+  // The locale's decimal mark, '.' unless told otherwise.
+  char DecimalMark() override { return decimalMark; }
+  char decimalMark = '.';
 
   // Called for every message box after it is recorded; the CLI prints it.
   virtual void OnMessage(const Message&) {}

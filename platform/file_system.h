@@ -21,6 +21,9 @@ struct FileError {
   void Clear() { text[0] = '\0'; }
 };
 
+// Why a save refuses a file that has no write permission at all, whoever runs the program.
+constexpr char kReadOnlyReason[] = "the file is read-only";
+
 // What kind of thing a path names, as far as opening it is concerned.
 enum class FileKind { Missing, Regular, Directory, Other };
 

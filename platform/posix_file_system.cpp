@@ -1,6 +1,9 @@
 // The file layer on POSIX systems (Linux, the BSDs, macOS).
 #include <dirent.h>
 #include <fcntl.h>
+#if defined(__linux__)
+#include <linux/falloc.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,6 +92,27 @@ bool WriteAll(int file, const uint8_t* bytes, size_t count, off_t at) {
   return true;
 }
 
+// Makes sure the first `count` bytes of `file` have their blocks on disk, so
+// that writing them cannot run out of space. A file system that cannot reserve
+// (it has no such call) is written as before.
+// The file keeps its size: a short file grows only as the bytes are written.
+bool Reserve(int file, int32_t count, FileError& error) {
+  if (count <= 0) return true;
+  int code = 0;
+#if defined(__linux__)
+  while (::fallocate(file, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(count)) != 0) {
+    if (errno == EINTR) continue;
+    code = errno;
+    break;
+  }
+#else
+  (void)file;  // elsewhere the writes themselves find out
+#endif
+  if (code == 0 || code == EOPNOTSUPP || code == ENOSYS) return true;
+  SetFromErrno(error, code);
+  return false;
+}
+
 // Copies everything of `from` beyond `offset` to the same place in `to`.
 bool CopyTail(int from, off_t offset, int to) {
   static uint8_t chunk[65536];
@@ -160,7 +184,13 @@ SaveMethod MethodFor(const char* target, struct stat& info, bool& exists, FileEr
   }
   exists = true;
   if (!CheckRegular(info, error)) return SaveMethod::None;
-  // A file its owner made read-only stays as it is, whichever way it would be saved.
+  // A file its owner made read-only stays as it is, whichever way it would be
+  // saved: no write permission bit at all means read-only also for a user (root)
+  // whom the system would let write it.
+  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    error.Set(kReadOnlyReason);
+    return SaveMethod::None;
+  }
   if (::access(target, W_OK) != 0) {
     SetFromErrno(error, errno);
     return SaveMethod::None;
@@ -184,6 +214,13 @@ bool WriteInPlace(const char* target, const uint8_t* bytes, int32_t count, bool 
                   FileError& error) {
   int file = OpenWithoutWaiting(target, O_WRONLY, error);
   if (file < 0) return false;
+  // The blocks of the head are reserved before a byte is written: a sparse
+  // file's holes need new blocks, and a disk that cannot give them must fail
+  // the save while the old content is still whole.
+  if (!Reserve(file, count, error)) {
+    ::close(file);
+    return false;
+  }
   bool ok = WriteAll(file, bytes, static_cast<size_t>(count), 0) &&
             (keepTail || ::ftruncate(file, static_cast<off_t>(count)) == 0) && ::fsync(file) == 0;
   if (!ok) SetFromErrno(error, errno);
@@ -194,14 +231,32 @@ bool WriteInPlace(const char* target, const uint8_t* bytes, int32_t count, bool 
   return ok;
 }
 
+// Removes what an interrupted save left under the exact temporary name, and
+// only what such a save can have left: a regular file of this user with one
+// link. False (with a reason) when something else stands there, which is kept.
+bool RemoveLeftTemporary(const char* temporary, FileError& error) {
+  struct stat info {};
+  if (::lstat(temporary, &info) != 0) {
+    if (errno == ENOENT) return true;
+    SetFromErrno(error, errno);
+    return false;
+  }
+  if (!S_ISREG(info.st_mode) || info.st_nlink != 1 || info.st_uid != ::geteuid()) {
+    error.Set("the temporary name is taken by another file");
+    return false;
+  }
+  if (::unlink(temporary) != 0 && errno != ENOENT) {
+    SetFromErrno(error, errno);
+    return false;
+  }
+  return true;
+}
+
 // Makes the temporary file afresh under its fixed name: one left by an
 // interrupted save is removed first, and the name is never followed if it is
 // a link. -1 when it cannot be made.
 int CreateTemporary(const char* temporary, FileError& error) {
-  if (::unlink(temporary) != 0 && errno != ENOENT) {
-    SetFromErrno(error, errno);
-    return -1;
-  }
+  if (!RemoveLeftTemporary(temporary, error)) return -1;
   int file;
   do file = ::open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   while (file < 0 && errno == EINTR);
@@ -244,7 +299,7 @@ RenameOutcome WriteAndRename(const char* target, const char* temporary, const st
     ::unlink(temporary);
     return RenameOutcome::NotStarted;
   }
-  bool ok = WriteAll(fresh, bytes, static_cast<size_t>(count), 0);
+  bool ok = Reserve(fresh, count, error) && WriteAll(fresh, bytes, static_cast<size_t>(count), 0);
   if (ok && keepTail && old && old->st_size > count) {
     int source = OpenWithoutWaiting(target, O_RDONLY, error);
     ok = source >= 0 && CopyTail(source, count, fresh);
@@ -266,34 +321,6 @@ RenameOutcome WriteAndRename(const char* target, const char* temporary, const st
   }
   SyncDirectoryOf(target);
   return RenameOutcome::Done;
-}
-
-// Earlier versions named their temporary files NAME.save-XXXXXX; a save that
-// was killed left one behind. A later save of the same file removes them.
-void RemoveOldTemporaries(const char* target) {
-  char directory[PATH_MAX];
-  DirectoryOf(target, directory, sizeof directory);
-  const char* slash = std::strrchr(target, '/');
-  const char* name = slash ? slash + 1 : target;
-  const size_t nameLength = std::strlen(name);
-  static constexpr char kOldSuffix[] = ".save-";
-  constexpr size_t kOldSuffixLength = sizeof kOldSuffix - 1;
-  constexpr size_t kRandomLength = 6;
-  DIR* search = ::opendir(directory);
-  if (search == nullptr) return;
-  static char path[PATH_MAX];
-  while (const dirent* entry = ::readdir(search)) {
-    const char* candidate = entry->d_name;
-    if (std::strlen(candidate) != nameLength + kOldSuffixLength + kRandomLength) continue;
-    if (std::strncmp(candidate, name, nameLength) != 0) continue;
-    if (std::strncmp(candidate + nameLength, kOldSuffix, kOldSuffixLength) != 0) continue;
-    const int length = std::snprintf(path, sizeof path, "%s/%s", directory, candidate);
-    if (length <= 0 || static_cast<size_t>(length) >= sizeof path) continue;
-    struct stat info {};
-    if (::lstat(path, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid())
-      ::unlink(path);
-  }
-  ::closedir(search);
 }
 
 }  // namespace
@@ -439,7 +466,6 @@ bool Save(const char* path, const uint8_t* bytes, int32_t count, bool keepTail, 
                                error);
     if (outcome == RenameOutcome::Done) {
       used = method;
-      RemoveOldTemporaries(target);
       return true;
     }
     // A failure half-way (a full disk, an I/O error) is reported with the old file
@@ -449,8 +475,8 @@ bool Save(const char* path, const uint8_t* bytes, int32_t count, bool keepTail, 
     error.Clear();
   }
   if (!WriteInPlace(target, bytes, count, keepTail, error)) return false;
-  if (named) ::unlink(temporary);  // one left by an interrupted save
-  RemoveOldTemporaries(target);
+  FileError ignored;
+  if (named) RemoveLeftTemporary(temporary, ignored);  // one left by an interrupted save
   used = SaveMethod::InPlace;
   return true;
 }

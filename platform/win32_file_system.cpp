@@ -258,7 +258,7 @@ SaveMethod MethodFor(const TargetFacts& facts, FileError& error) {
   if (!facts.exists) return SaveMethod::NewFile;
   if (!facts.regular) return SaveMethod::None;
   if (facts.readOnly) {
-    error.Set("Permission denied");
+    error.Set(kReadOnlyReason);
     return SaveMethod::None;
   }
   if (facts.links > 1 || facts.sparse || !facts.readable || facts.size > kLargestRenamedFile)
@@ -279,25 +279,20 @@ void ResolveTarget(const std::wstring& wide, std::wstring& resolved) {
   if (got > 0 && got < 32768) resolved.assign(buffer, got);
 }
 
-// Earlier versions named their temporary files NAME.save-XXXXXX; a save that
-// was killed left one behind. A later save of the same file removes them.
-void RemoveOldTemporaries(const std::wstring& target) {
-  constexpr wchar_t kOldSuffix[] = L".save-";
-  constexpr size_t kRandomLength = 6;
+// Whether the disk of `target` has room for `count` more bytes: a sparse file's
+// holes take new clusters when they are written, and a disk that cannot give
+// them must fail the save before a byte of the old content is overwritten.
+// (Reserving clusters ahead, as other systems can, needs a privilege that a
+// user's program does not hold.) A disk that cannot tell its free space is
+// written as before.
+bool HasRoomFor(const std::wstring& target, int32_t count, FileError& error) {
   const size_t slash = target.find_last_of(L"\\/");
-  const std::wstring directory = slash == std::wstring::npos ? L"." : target.substr(0, slash);
-  const std::wstring name = slash == std::wstring::npos ? target : target.substr(slash + 1);
-  const std::wstring pattern = directory + L"\\" + name + kOldSuffix + L"*";
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW(pattern.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
-  const size_t wanted = name.size() + (sizeof kOldSuffix / sizeof kOldSuffix[0] - 1) + kRandomLength;
-  do {
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-    if (std::wcslen(found.cFileName) != wanted) continue;
-    DeleteFileW((directory + L"\\" + found.cFileName).c_str());
-  } while (FindNextFileW(search, &found));
-  FindClose(search);
+  const std::wstring directory = slash == std::wstring::npos ? L"." : target.substr(0, slash + 1);
+  ULARGE_INTEGER available;
+  if (!GetDiskFreeSpaceExW(directory.c_str(), &available, nullptr, nullptr)) return true;
+  if (available.QuadPart >= static_cast<ULONGLONG>(count)) return true;
+  error.Set("No space left on device");
+  return false;
 }
 
 bool WriteInPlace(const std::wstring& wide, const uint8_t* bytes, int32_t count, bool keepTail,
@@ -515,7 +510,6 @@ bool Save(const char* path, const uint8_t* bytes, int32_t count, bool keepTail, 
     if (written == TemporaryOutcome::Written) {
       if (MoveIntoPlace(temporary, target, facts.exists)) {
         used = method;
-        RemoveOldTemporaries(target);
         return true;
       }
       // Another program holding the file without delete sharing stops a rename,
@@ -527,9 +521,9 @@ bool Save(const char* path, const uint8_t* bytes, int32_t count, bool keepTail, 
     if (!facts.exists) return false;
     error.Clear();
   }
+  if (facts.sparse && !HasRoomFor(target, count, error)) return false;
   if (!WriteInPlace(target, bytes, count, keepTail, error)) return false;
-  if (named) DeleteFileW(temporary.c_str());  // one left by an interrupted save
-  RemoveOldTemporaries(target);
+  if (named) DeleteFileW(temporary.c_str());  // one left by an interrupted save, by its exact name
   used = SaveMethod::InPlace;
   return true;
 }

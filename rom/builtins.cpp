@@ -164,7 +164,7 @@ double NativeAssemble(Session& session, const char* const* args) {
     return 0;
   }
   if (written > capacity) written = capacity;  // never trust a count past the room given
-  if (written > 0) std::memcpy(session.image.ByteAt(address), output, static_cast<size_t>(written));
+  session.image.WriteBytes(address, output, written);
   return 0;
 }
 

@@ -66,8 +66,6 @@ constexpr CamQuestions kHighCam{"gethirpm", "gethiign", "gethifuel", "gethifuelx
 constexpr int32_t kIgnitionZeroByte = 24;
 constexpr int32_t kIgnitionStepsPerDegree = 4;
 constexpr double kIgnitionDegreesPerStep = 0.25;
-constexpr float kIgnitionLowest = -6.0f;
-constexpr float kIgnitionHighest = 57.75f;
 static_assert(kIgnitionLowest == -static_cast<float>(kIgnitionZeroByte) / kIgnitionStepsPerDegree);
 static_assert(kIgnitionHighest ==
               static_cast<float>(kByteSteps - kIgnitionZeroByte) / kIgnitionStepsPerDegree);
@@ -76,8 +74,8 @@ static_assert(kIgnitionHighest ==
 // byte covers 255 cell steps each; the multiplier 255 itself is never chosen.
 constexpr int32_t kFuelStepsPerUnit = 4;
 constexpr double kFuelUnitsPerStep = 0.25;
-constexpr int32_t kHighestMultiplier = 254;
 constexpr int64_t kLargestScaledFuel = int64_t{kHighestMultiplier} * kByteSteps;  // 64,770
+static_assert(kFuelHighest * kFuelStepsPerUnit == kLargestScaledFuel);
 
 // The stride and the multiplier row come from the scripts, not the table:
 // they differ once a script has resized the table.
@@ -123,6 +121,20 @@ uint8_t FuelByte(float value, int32_t multiplier) {
   return static_cast<uint8_t>(scaled);
 }
 
+// Whether every cell of a column is exactly what the bytes stored for it
+// decode to (at the place this encoder writes them). Such a column is left as
+// it is, multiplier included: encoding it anew could choose a smaller
+// multiplier and round its cells down, a change nobody made.
+bool ColumnIsStored(const RomImage& image, const float* column, const FuelLayout& layout,
+                    int32_t c) {
+  const int32_t multiplier = image.ReadByte(layout.Multiplier(c));
+  for (int32_t r = 0; r < layout.rows; ++r) {
+    const int32_t cell = image.ReadByte(layout.Cell(c, r));
+    if (column[r] != static_cast<float>(cell * multiplier * kFuelUnitsPerStep)) return false;
+  }
+  return true;
+}
+
 void FuelEncode(Session& session, const CamQuestions& cam, const float* values, int32_t columns,
                 int32_t rows) {
   // The encoder lays the map out by the table's own sizes.
@@ -130,17 +142,8 @@ void FuelEncode(Session& session, const CamQuestions& cam, const float* values, 
   RomImage& image = session.image;
   for (int32_t c = 0; c < columns; ++c) {
     const float* column = values + c * kMaxTableSize;
-    float largest = 0;
-    for (int32_t r = 0; r < rows; ++r)
-      if (column[r] > largest) largest = column[r];  // NaN never raises it
-    // A column too large for any multiplier gets the largest one and its cells
-    // are capped, instead of overflowing their bytes under multiplier 1.
-    long double scaled = static_cast<long double>(largest) * kFuelStepsPerUnit;
-    int32_t multiplier = kHighestMultiplier;
-    if (scaled <= kLargestScaledFuel) {
-      int32_t k = MultiplierFor(static_cast<int64_t>(scaled));
-      multiplier = k == 0 ? 1 : k;
-    }
+    if (ColumnIsStored(image, column, layout, c)) continue;
+    const int32_t multiplier = FuelColumnMultiplier(column, rows);
     for (int32_t r = 0; r < rows; ++r)
       image.WriteByte(layout.Cell(c, r), FuelByte(column[r], multiplier));
     image.WriteByte(layout.Multiplier(c), static_cast<uint8_t>(multiplier));
@@ -235,6 +238,24 @@ void LowFuelEncode(Session* session, const float* values, int32_t columns, int32
 
 void HighFuelEncode(Session* session, const float* values, int32_t columns, int32_t rows) {
   FuelEncode(*session, kHighCam, values, columns, rows);
+}
+
+int32_t FuelColumnMultiplier(const float* column, int32_t rows) {
+  float largest = 0;
+  for (int32_t r = 0; r < rows; ++r)
+    if (column[r] > largest) largest = column[r];  // NaN never raises it
+  // A column too large for any multiplier gets the largest one and its cells
+  // are capped, instead of overflowing their bytes under multiplier 1.
+  long double scaled = static_cast<long double>(largest) * kFuelStepsPerUnit;
+  if (scaled > kLargestScaledFuel) return kHighestMultiplier;
+  int32_t k = MultiplierFor(static_cast<int64_t>(scaled));
+  return k == 0 ? 1 : k;
+}
+
+int32_t StoredFuelMultiplier(const HexTable& table, int32_t column) {
+  FuelLayout layout;
+  if (!DecodedFuelLayout(table, layout)) return 0;
+  return table.area.ReadByte(layout.Multiplier(column));
 }
 
 bool DecodedFuelLayout(const HexTable& table, FuelLayout& layout) {

@@ -61,6 +61,24 @@ void HighIgnitionEncode(Session* session, const float* values, int32_t columns, 
 void LowFuelEncode(Session* session, const float* values, int32_t columns, int32_t rows);
 void HighFuelEncode(Session* session, const float* values, int32_t columns, int32_t rows);
 
+// What a cell byte can hold: ignition -6 to 57.75 in quarter degrees; fuel 0
+// to 255 steps of the largest multiplier a save chooses (254 / 4 each).
+constexpr float kIgnitionLowest = -6.0f;
+constexpr float kIgnitionHighest = 57.75f;
+constexpr float kIgnitionStep = 0.25f;
+constexpr int32_t kHighestMultiplier = 254;
+constexpr float kFuelLowest = 0.0f;
+constexpr float kFuelHighest = 16192.5f;  // 255 x 254 / 4
+
+// The multiplier a save gives a fuel column of `rows` values (one column of
+// the store, consecutive floats): the smallest whose 255 steps hold the
+// column's largest value; 1 for a column of zeros, 254 beyond every range.
+int32_t FuelColumnMultiplier(const float* column, int32_t rows);
+
+// The multiplier byte of a fuel map's column as its image holds it now (the
+// scripts say where the map lies); 0 for a table that is no fuel map.
+int32_t StoredFuelMultiplier(const HexTable& table, int32_t column);
+
 // The smallest multiplier k from 1 to 254 with 255(k - 1) < n <= 255k; 0 when
 // none exists (n of 0 or below, or above 64,770).
 int32_t MultiplierFor(int64_t n);

@@ -30,11 +30,10 @@ void CopyPath(char* to, const char* from) { std::snprintf(to, kPathCapacity, "%s
 
 }  // namespace
 
+// The dialog comes first: a cancelled one leaves the image open as it was,
+// with its history, and the scripts' "close" runs only for a file chosen.
 bool RomImage::Open() {
   ScriptAction action;  // the open step and all the populating share one work budget
-  if (held) Close();
-  History().Clear();  // a new image starts a new history, even if no file is chosen
-
   char chosen[kDialogCapacity];
   std::snprintf(chosen, sizeof chosen, "%s", kInitialName);
   if (!TheDesktop().ChooseOpenFile(chosen, sizeof chosen)) return false;
@@ -42,9 +41,12 @@ bool RomImage::Open() {
 }
 
 bool RomImage::OpenPath(const char* chosen) {
+  ScriptAction action;
   if (held) Close();
   History().Clear();
   CopyPath(path, chosen);
+  layoutStopped = false;
+  layoutStop[0] = '\0';
 
   // From here the image counts as open, even when the file cannot be opened:
   // the next Open or Close runs Close as usual.
@@ -57,8 +59,15 @@ bool RomImage::OpenPath(const char* chosen) {
     return false;
   }
 
-  HostCall("open");
-  PointTablesAtMaps(ProgramSession());
+  {
+    ScriptStopWatch watch;
+    HostCall("open");
+    PointTablesAtMaps(ProgramSession());
+    if (watch.Stopped()) {
+      layoutStopped = true;
+      std::snprintf(layoutStop, sizeof layoutStop, "%s", watch.Function());
+    }
+  }
 
   InvalidateTables(true);
   TheDesktop().Invalidate(TheDesktop().MainWindow(), true);
@@ -96,17 +105,36 @@ bool RomImage::WriteImageTo(const char* target) {
   return false;
 }
 
+bool RomImage::PrepareSave() {
+  ScriptStopWatch watch;
+  {
+    // A save rides on the newest step: undoing that step puts back the bytes
+    // written here for it.
+    UndoStep riding("Save", UndoScope::Everything, UndoKind::Save);
+    HostCall("save");
+    WriteBackTables();
+  }
+  if (!watch.Stopped()) return true;
+  char detail[160];
+  const char* name = watch.Function();
+  if (name[0] != '\0')
+    std::snprintf(detail, sizeof detail,
+                  "the script function %s did not finish; nothing was written", name);
+  else
+    std::snprintf(detail, sizeof detail, "a script did not finish; nothing was written");
+  ReportFailure("Failed to save", detail);
+  return false;
+}
+
 bool RomImage::Save() {
   ScriptAction action;
-  HostCall("save");
-  WriteBackTables();
+  if (!PrepareSave()) return false;
   return WriteImageTo(path);
 }
 
 bool RomImage::SaveAs() {
   ScriptAction action;
-  HostCall("save");
-  WriteBackTables();
+  if (!PrepareSave()) return false;
   char chosen[kDialogCapacity];
   std::snprintf(chosen, sizeof chosen, "%s", kInitialName);
   if (!TheDesktop().ChooseSaveFile(chosen, sizeof chosen)) return false;
@@ -130,5 +158,36 @@ void RomImage::Close() {
 }
 
 void SetCloseHook(CloseHook hook) { closeHook = hook; }
+
+namespace {
+// The area as it was, for a trial that wrote more bytes than its log notes;
+// only one trial runs at a time.
+uint8_t wholeArea[kAreaSize];
+}  // namespace
+
+void TrialLog::Note(const uint8_t* data, int64_t address, int64_t length) {
+  if (whole) return;
+  if (count + length > kNotedBytes) {
+    // The area now, with the noted bytes put back, is the area as it was.
+    std::memcpy(wholeArea, data, sizeof wholeArea);
+    for (int32_t i = count - 1; i >= 0; --i) wholeArea[addresses[i]] = before[i];
+    whole = true;
+    return;
+  }
+  for (int64_t i = 0; i < length; ++i) {
+    addresses[count] = static_cast<int32_t>(address + i);
+    before[count] = data[address + i];
+    ++count;
+  }
+}
+
+void TrialLog::Restore(uint8_t* data) {
+  if (whole) {
+    std::memcpy(data, wholeArea, sizeof wholeArea);
+  } else {
+    for (int32_t i = count - 1; i >= 0; --i) data[addresses[i]] = before[i];
+  }
+  Start();
+}
 
 }  // namespace korvanel

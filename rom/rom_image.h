@@ -19,6 +19,31 @@ constexpr int kPathCapacity = 1024;      // `path`, terminator included
 constexpr int kDialogCapacity = 512;     // the file dialogs edit a name of this size
 static_assert(kImageSize <= kAreaSize, "the image is the start of the area");
 
+// What a trial run over an image overwrote, so that it can be put back
+// exactly, without copying the area before and after (see RomImage::BeginTrial).
+// Bytes are noted one by one up to kNotedBytes; a trial that writes more keeps
+// one copy of the whole area as it was instead, taken at that moment.
+class TrialLog {
+ public:
+  // Room for many times the 1,056 bytes that encoding a 32 x 32 fuel map writes.
+  static constexpr int32_t kNotedBytes = 8192;
+
+  void Start() {
+    count = 0;
+    whole = false;
+  }
+  // Notes the `length` bytes of `data` at `address` before a write changes them.
+  void Note(const uint8_t* data, int64_t address, int64_t length);
+  // Puts back everything noted since Start, latest first.
+  void Restore(uint8_t* data);
+
+ private:
+  int32_t addresses[kNotedBytes];
+  uint8_t before[kNotedBytes];
+  int32_t count = 0;
+  bool whole = false;  // the area as it was is in wholeArea
+};
+
 class RomImage {
  public:
   RomImage() = default;
@@ -46,6 +71,13 @@ class RomImage {
   void Close();
 
   bool IsOpen() const { return held; }
+  // The script function that did not finish while the last Open placed the
+  // maps ("open", "getlofuel" and the rest, or the decoders' calls of them):
+  // it ran past the work limit or was refused at the call-depth limit, so the
+  // tables may point anywhere. "" when every call finished, or no Open ran.
+  // The image is then open for reading, but saving it is refused.
+  const char* LayoutStop() const { return layoutStop; }
+  bool LayoutStopped() const { return layoutStopped; }
   // How the last save that wrote a file did it (None before any, and after a failure).
   SaveMethod LastSaveMethod() const { return lastSave; }
   const char* Path() const { return path; }
@@ -70,10 +102,13 @@ class RomImage {
     return value;
   }
   void WriteByte(int64_t address, uint8_t value) {
-    if (Inside(address, 1)) data[address] = value;
+    if (!Inside(address, 1)) return;
+    Note(address, 1);
+    data[address] = value;
   }
   void WriteWord(int64_t address, uint16_t value) {
     if (!Inside(address, 2)) return;
+    Note(address, 2);
     data[address] = static_cast<uint8_t>(value);
     data[address + 1] = static_cast<uint8_t>(value >> 8);
   }
@@ -81,7 +116,32 @@ class RomImage {
     if (!Inside(address, 4)) return;
     uint32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
+    Note(address, 4);
     for (int i = 0; i < 4; ++i) data[address + i] = static_cast<uint8_t>(bits >> (8 * i));
+  }
+
+  // `length` bytes from `bytes` at `address`, when they lie wholly inside the area.
+  void WriteBytes(int64_t address, const uint8_t* bytes, int32_t length) {
+    if (length <= 0 || !Inside(address, length)) return;
+    Note(address, length);
+    std::memcpy(&data[address], bytes, static_cast<size_t>(length));
+  }
+
+  // A trial: until EndTrial every write through the writers above is noted in
+  // `log`, and EndTrial puts the area back exactly as it was at BeginTrial
+  // (the status line encodes a table to tell what a save would leave). Trials
+  // do not nest: BeginTrial while one runs changes nothing and gives false, and
+  // only a caller that was given true may end the trial.
+  bool BeginTrial(TrialLog& log) {
+    if (trial != nullptr) return false;
+    log.Start();
+    trial = &log;
+    return true;
+  }
+  void EndTrial() {
+    if (trial == nullptr) return;
+    trial->Restore(data);
+    trial = nullptr;
   }
 
   // The area as the tables read it.
@@ -97,8 +157,17 @@ class RomImage {
   uint8_t data[kAreaSize] = {};
 
  private:
+  void Note(int64_t address, int64_t length) {
+    if (trial != nullptr) trial->Note(data, address, length);
+  }
   bool WriteImageTo(const char* target);
+  // Runs "save" and encodes the tables; false, with "Failed to save" shown,
+  // when a script call of it did not finish (nothing is to be written then).
+  bool PrepareSave();
+  TrialLog* trial = nullptr;
   SaveMethod lastSave = SaveMethod::None;
+  bool layoutStopped = false;
+  char layoutStop[64] = {};
 };
 
 class Session;

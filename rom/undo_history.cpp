@@ -7,6 +7,7 @@
 
 #include "host/desktop.h"
 #include "rom/rom_image.h"
+#include "rom/stored_steps.h"
 #include "table/hex_table.h"
 
 namespace korvanel {
@@ -45,11 +46,13 @@ void StateRegions(Region (&regions)[kRegionCount]) {
   regions[n++] = Region{Image().data, kAreaSize, 1, kAreaSize};
 }
 
-constexpr size_t StateSize() {
-  size_t cells = sizeof(float) * kMaxTableSize * kMaxTableSize;
-  size_t flags = size_t{kMaxTableSize} * kMaxTableSize;
-  return kTableCount * (cells + flags + 3 * sizeof(int32_t)) + kAreaSize;
-}
+// In the copy's order each table takes its cells, its flags and three numbers;
+// table n starts at n x kTableStateBytes, with its cells first.
+constexpr size_t kCellBytes = sizeof(float) * kMaxTableSize * kMaxTableSize;
+constexpr size_t kTableStateBytes = kCellBytes + size_t{kMaxTableSize} * kMaxTableSize +
+                                    3 * sizeof(int32_t);
+
+constexpr size_t StateSize() { return kTableCount * kTableStateBytes + kAreaSize; }
 
 // Differing bytes closer together than this are kept as one run: a run's
 // header costs as much as this many unchanged bytes kept twice.
@@ -129,7 +132,7 @@ void CopyRegions(const Region (&regions)[kRegionCount], int from, int to, uint8_
   }
 }
 
-void UndoHistory::Begin(const char* name, UndoScope scope) {
+void UndoHistory::Begin(const char* name, UndoScope scope, UndoKind kind) {
   const int wanted = scope == UndoScope::Tables ? kRegionCount - 1 : kRegionCount;
   Region regions[kRegionCount];
   if (depth++ > 0) {
@@ -143,7 +146,8 @@ void UndoHistory::Begin(const char* name, UndoScope scope) {
     return;
   }
   voided = false;
-  std::snprintf(pendingName, sizeof pendingName, "%s", name ? name : "");
+  pendingKind = kind;
+  std::snprintf(pendingName, sizeof pendingName, "%.*s", kUndoNameCapacity - 1, name ? name : "");
   // Not zero-filled: pages of the arena count only once a step has used them.
   if (!before) before.reset(new uint8_t[StateSize()]);
   StateRegions(regions);
@@ -151,9 +155,45 @@ void UndoHistory::Begin(const char* name, UndoScope scope) {
   regionsCopied = wanted;
 }
 
+void UndoHistory::QuantiseChanges() {
+  QuantiseReport report;
+  float beforeCells[kMaxTableSize][kMaxTableSize];
+  for (int number = 0; number < kTableCount; ++number) {
+    std::memcpy(beforeCells, before.get() + static_cast<size_t>(number) * kTableStateBytes, sizeof beforeCells);
+    QuantiseChangedColumns(*TableByNumber(number), number, beforeCells, report);
+  }
+  if (report.Empty()) return;
+  char text[512];
+  FormatQuantiseReport(report, text, sizeof text);
+  TheDesktop().ShowStatusDetail(text);
+}
+
+unsigned UndoHistory::TablesChanged() const {
+  unsigned tables = 0;
+  for (int number = 0; number < kTableCount; ++number)
+    if (std::memcmp(TableByNumber(number)->cellValues, before.get() + static_cast<size_t>(number) * kTableStateBytes,
+                    kCellBytes) != 0)
+      tables |= 1u << number;
+  return tables;
+}
+
+bool UndoHistory::Place(size_t size, int keep, size_t& place) {
+  place = arenaEnd;
+  if (place + size > kUndoArenaBytes) place = 0;
+  while (count > 0 && Overlaps(place, size)) {
+    int dropped = DropOldest();
+    if (keep >= 0 && (keep -= dropped) < 0) return false;
+  }
+  return true;
+}
+
 bool UndoHistory::End() {
   if (depth == 0) return false;  // an End without its Begin changes nothing
   if (--depth > 0 || voided) return false;
+  const bool save = pendingKind == UndoKind::Save;
+  // What a save stores is what the cells show: an edit's columns are put on
+  // their stored steps before the step is compared and kept.
+  if (!save) QuantiseChanges();
   Region regions[kRegionCount];
   StateRegions(regions);
   // One comparison pass finds the runs; only when there are more of them than
@@ -166,9 +206,6 @@ bool UndoHistory::End() {
     size += sizeof(RunHeader) + 2 * length;
   });
   if (size == 0) return false;
-
-  // The redo steps go; then the oldest, until the new step has its place.
-  count = undoCount;
   if (size > kUndoArenaBytes) {
     // Larger than the whole arena (it cannot be with this state's size): the
     // older steps would no longer follow on from the state, so none is kept.
@@ -176,14 +213,23 @@ bool UndoHistory::End() {
     return false;
   }
   if (!arena) arena.reset(new uint8_t[kUndoArenaBytes]);
-  if (count == kUndoStepCapacity) DropOldest();
+
   size_t place = 0;
-  if (count > 0) {
-    const StepRecord& newest = StepAt(count - 1);
-    place = newest.offset + newest.size;
-    if (place + size > kUndoArenaBytes) place = 0;
+  int at = 0;  // the ring index the new record takes
+  if (save) {
+    // Nothing to ride on: the bytes stay as the save wrote them, as they did
+    // before any step was kept.
+    if (undoCount == 0) return false;
+    if (count == kUndoStepCapacity) DropOldest();  // it may take the step itself
+    if (undoCount == 0 || !Place(size, undoCount - 1, place)) return false;
+    at = undoCount;
+  } else {
+    // The redo steps go; then the oldest, until the new step has its place.
+    count = undoCount;
+    if (count == kUndoStepCapacity) DropOldest();
+    Place(size, -1, place);
+    at = count;
   }
-  while (count > 0 && Overlaps(place, size)) DropOldest();
 
   uint8_t* out = arena.get() + place;
   auto write = [&](size_t offset, size_t length) {
@@ -198,19 +244,36 @@ bool UndoHistory::End() {
   } else {
     ForEachRun(regions, regionsCopied, before.get(), write);
   }
-  StepRecord& step = StepAt(count);
+  arenaEnd = place + size;
+  // A save goes between the step it rides on and the steps that could be redone.
+  for (int i = count; i > at; --i) StepAt(i) = StepAt(i - 1);
+  StepRecord& step = StepAt(at);
   step.offset = place;
   step.size = size;
-  std::memcpy(step.name, pendingName, sizeof step.name);
-  undoCount = ++count;
+  step.rider = save;
+  step.tables = save ? 0 : TablesChanged();
+  int n = std::snprintf(step.name, sizeof step.name, "%s", pendingName);
+  for (int number = 0, listed = 0; number < kTableCount && n > 0; ++number) {
+    if (!(step.tables & (1u << number)) || n >= static_cast<int>(sizeof step.name)) continue;
+    n += std::snprintf(step.name + n, sizeof step.name - static_cast<size_t>(n), "%s%s",
+                       listed++ ? ", " : " in ", TableNameOf(number));
+  }
+  ++count;
+  ++undoCount;
   ++revision;
   return true;
 }
 
-void UndoHistory::DropOldest() {
-  first = (first + 1) % kUndoStepCapacity;
-  --count;
-  if (undoCount > 0) --undoCount;
+int UndoHistory::DropOldest() {
+  // A save riding on the oldest step goes with it.
+  int dropped = 0;
+  do {
+    first = (first + 1) % kUndoStepCapacity;
+    --count;
+    if (undoCount > 0) --undoCount;
+    ++dropped;
+  } while (count > 0 && StepAt(0).rider);
+  return dropped;
 }
 
 bool UndoHistory::Overlaps(size_t offset, size_t size) const {
@@ -239,27 +302,83 @@ void UndoHistory::Apply(const StepRecord& step, bool after) {
   ++revision;
 }
 
+void UndoHistory::SelectChangedCells(const StepRecord& step) {
+  if (step.tables == 0) return;
+  bool changed[kTableCount][kMaxTableSize * kMaxTableSize] = {};
+  const uint8_t* in = arena.get() + step.offset;
+  const uint8_t* end = in + step.size;
+  while (in < end) {
+    RunHeader header;
+    std::memcpy(&header, in, sizeof header);
+    const uint8_t* old = in + sizeof header;
+    const uint8_t* now = old + header.length;
+    in += sizeof header + 2 * size_t{header.length};
+    // A run may join changed cells across an unchanged one: each cell counts
+    // only when its own bytes differ.
+    for (uint32_t i = 0; i < header.length; ++i) {
+      const size_t offset = header.offset + i;
+      const size_t number = offset / kTableStateBytes, within = offset % kTableStateBytes;
+      if (number >= kTableCount || within >= kCellBytes || old[i] == now[i]) continue;
+      changed[number][within / sizeof(float)] = true;
+    }
+  }
+  for (int number = 0; number < kTableCount; ++number) {
+    if (!(step.tables & (1u << number))) continue;
+    HexTable& table = *TableByNumber(number);
+    table.ClearSelection();
+    for (int32_t c = 0; c < table.columns; ++c)
+      for (int32_t r = 0; r < table.rows; ++r)
+        if (changed[number][c * kMaxTableSize + r]) table.SetSelected(c, r, true);
+  }
+}
+
 bool UndoHistory::Undo() {
   if (depth > 0 || undoCount == 0) return false;
-  Apply(StepAt(--undoCount), false);
+  // The saves that rode on the step go first, newest first.
+  while (undoCount > 1 && StepAt(undoCount - 1).rider) Apply(StepAt(--undoCount), false);
+  const StepRecord& step = StepAt(--undoCount);
+  Apply(step, false);
+  SelectChangedCells(step);
+  lastTables = step.tables;
   return true;
 }
 
 bool UndoHistory::Redo() {
   if (depth > 0 || undoCount == count) return false;
-  Apply(StepAt(undoCount++), true);
+  const StepRecord& step = StepAt(undoCount++);
+  Apply(step, true);
+  while (undoCount < count && StepAt(undoCount).rider) Apply(StepAt(undoCount++), true);
+  SelectChangedCells(step);
+  lastTables = step.tables;
   return true;
 }
 
-const char* UndoHistory::UndoName() const { return undoCount > 0 ? StepAt(undoCount - 1).name : ""; }
+const char* UndoHistory::UndoName() const {
+  int i = undoCount - 1;
+  while (i > 0 && StepAt(i).rider) --i;
+  return i >= 0 ? StepAt(i).name : "";
+}
 
 const char* UndoHistory::RedoName() const {
   return undoCount < count ? StepAt(undoCount).name : "";
 }
 
+int UndoHistory::UndoCount() const {
+  int kept = 0;
+  for (int i = 0; i < undoCount; ++i) kept += StepAt(i).rider ? 0 : 1;
+  return kept;
+}
+
+int UndoHistory::RedoCount() const {
+  int kept = 0;
+  for (int i = undoCount; i < count; ++i) kept += StepAt(i).rider ? 0 : 1;
+  return kept;
+}
+
 void UndoHistory::Clear() {
   if (count > 0) ++revision;
   first = count = undoCount = 0;
+  arenaEnd = 0;
   if (depth > 0) voided = true;
 }
 

@@ -151,7 +151,10 @@ double ScriptEngine::CallFunction(const char* name, ArgumentBlock* arguments) {
     if (actionNesting == 0) {
       workLeft = StartingBudget();
     } else if (OutOfWork()) {
-      return 0;  // the action's budget is used up: the rest of its calls yield 0
+      // The action's budget is used up: the rest of its calls yield 0, and
+      // each is a call that did not run.
+      NoteStop(FindHostSymbol(name));
+      return 0;
     }
   }
   const int32_t first = FindHostSymbol(name);
@@ -305,14 +308,34 @@ void ScriptEngine::BeginAction() {
   if (actionNesting++ > 0) return;
   workLeft = StartingBudget();
   stoppedFunction = -1;
+  depthStoppedFunction = kNoStop;
   hostFunction = -1;
   if (depth == 0) runningFunction = -1;
 }
 
+void FormatCallDepthStop(const char* function, char* out, size_t capacity) {
+  if (function != nullptr && function[0] != '\0')
+    std::snprintf(out, capacity,
+                  "Script function '%s' stopped: it ran past the call-depth limit of %d nested calls",
+                  function, static_cast<int>(kFrameCount));
+  else
+    std::snprintf(out, capacity, "A script stopped: it ran past the call-depth limit of %d nested calls",
+                  static_cast<int>(kFrameCount));
+}
+
+// One message when the outermost action ends: the work limit, or else the
+// call-depth limit, naming the script function that stopped.
 void ScriptEngine::EndAction() {
   if (actionNesting <= 0) return;  // an end without a beginning changes nothing
-  if (--actionNesting > 0 || !OutOfWork()) return;
-  char text[kNameLength + 64];
+  if (--actionNesting > 0) return;
+  char text[kNameLength + 96];
+  if (depthStoppedFunction != kNoStop && !OutOfWork()) {
+    FormatCallDepthStop(StopName(depthStoppedFunction), text, sizeof text);
+    depthStoppedFunction = kNoStop;
+    TheDesktop().ShowMessage(text, "");
+    return;
+  }
+  if (!OutOfWork()) return;
   if (stoppedFunction >= 0 && stoppedFunction < symbols.Count()) {
     std::snprintf(text, sizeof text, "Script function '%s' stopped: it ran past the work limit",
                   symbols[stoppedFunction].name);

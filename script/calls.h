@@ -1,6 +1,7 @@
 // Calls: the argument block of a script's call and the limits of calls and parameters.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -39,12 +40,12 @@ struct ArgumentBlock {
   const char* Text(int32_t slot) const {
     if (slot >= count) return "";
     if (textPending[slot]) MakeText(slot);
-    return slots[slot];
+    return slots[static_cast<size_t>(slot)];
   }
   // Where the argument's text is written.
   char* SlotText(int32_t slot) const {
     if (!slots) slots = std::make_unique<Slot[]>(kArgumentSlots);
-    return slots[slot];
+    return slots[static_cast<size_t>(slot)];
   }
   // The value a "num" parameter reads from the argument: its text read as a
   // number, without making the text where "%g" would give back the number

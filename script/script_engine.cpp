@@ -38,6 +38,8 @@ void ScriptEngine::Reset() {
   runningFunction = -1;
   hostFunction = -1;
   stoppedFunction = -1;
+  depthStoppedFunction = kNoStop;
+  firstStop = kNoStop;
   files.Clear();
   problems.Clear();
   std::memset(reportedAt, 0, sizeof reportedAt);

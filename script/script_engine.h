@@ -104,6 +104,33 @@ class ScriptEngine {
   void BeginAction();
   void EndAction();
   bool InAction() const { return actionNesting > 0; }
+  // Whether the budget of the run (or action) in progress is used up: every
+  // further script call then yields 0 without running.
+  bool WorkUsedUp() const { return OutOfWork(); }
+
+  // Stops: a run that ran past the work limit, or a call refused at the
+  // call-depth limit (nested calls, frames or nesting beyond their limits),
+  // did not finish what it was asked. The engine remembers the script
+  // function of the first stop since the last TakeFirstStop; ScriptStopWatch
+  // below is how the host asks whether its calls finished.
+  // The first stop's function: a symbol index, kNoStop when there was none,
+  // kUnnamedStop when no function was running.
+  static constexpr int32_t kNoStop = -1;
+  static constexpr int32_t kUnnamedStop = -2;
+  int32_t TakeFirstStop() {
+    const int32_t first = firstStop;
+    firstStop = kNoStop;
+    return first;
+  }
+  // Puts back an outer watch's first stop, unless it had none.
+  void KeepFirstStop(int32_t outer) {
+    if (outer != kNoStop) firstStop = outer;
+  }
+  int32_t FirstStop() const { return firstStop; }
+  // The name of a stop's function ("" for an unnamed one).
+  const char* StopName(int32_t stop) const {
+    return stop >= 0 && stop < symbols.Count() ? symbols[stop].name : "";
+  }
   // What is almost certainly a mistake in the scripts, found while loading
   // (braces and parentheses never closed or never opened, strings never
   // closed, names the table refused, text past the limits) and while running
@@ -233,8 +260,23 @@ class ScriptEngine {
   // Remembers, when an action's budget runs out, which script function was
   // running as its last unit was taken.
   void NoteOutOfWork() {
+    NoteStop(hostFunction);
     if (actionNesting > 0 && stoppedFunction < 0)
       stoppedFunction = runningFunction >= 0 ? runningFunction : hostFunction;
+  }
+  // A run or call that did not finish. The stop is the host's: `symbol` is the
+  // script function the host called (-1: none known).
+  void NoteStop(int32_t symbol) {
+    if (firstStop == kNoStop) firstStop = symbol >= 0 ? symbol : kUnnamedStop;
+  }
+  // A call refused at the call-depth limit: a stop of the function the host
+  // called, and the action's message names the function refused (`symbol`;
+  // -1 names the one running).
+  void NoteCallDepthStop(int32_t symbol) {
+    if (symbol < 0) symbol = runningFunction >= 0 ? runningFunction : hostFunction;
+    NoteStop(hostFunction >= 0 ? hostFunction : symbol);
+    if (actionNesting > 0 && depthStoppedFunction == kNoStop)
+      depthStoppedFunction = symbol >= 0 ? symbol : kUnnamedStop;
   }
   int64_t StartingBudget() const {
     if (workLimit != 0) return workLimit;
@@ -329,6 +371,10 @@ class ScriptEngine {
   int32_t runningFunction;
   int32_t hostFunction;
   int32_t stoppedFunction;
+  // The first script function refused at the call-depth limit in the action
+  // (kNoStop for none), and the first stop since the host last asked.
+  int32_t depthStoppedFunction;
+  int32_t firstStop;
   ScriptFileTable files;
   ScriptProblems problems;
   // One flag per token slot: a problem at this place was reported already.
@@ -349,6 +395,33 @@ class ScriptAction {
   ScriptAction(const ScriptAction&) = delete;
   ScriptAction& operator=(const ScriptAction&) = delete;
 };
+
+// Whether the script calls made while it lives all finished: none ran past the
+// work limit or was refused at the call-depth limit. Watches nest; an outer
+// one sees the stops of an inner one too.
+class ScriptStopWatch {
+ public:
+  ScriptStopWatch() : outer(Engine().TakeFirstStop()) {}
+  ~ScriptStopWatch() {
+    if (Engine().FirstStop() == ScriptEngine::kNoStop) Engine().KeepFirstStop(outer);
+  }
+  ScriptStopWatch(const ScriptStopWatch&) = delete;
+  ScriptStopWatch& operator=(const ScriptStopWatch&) = delete;
+  // True when a call stopped, or the budget was used up before they ran.
+  bool Stopped() const {
+    return Engine().FirstStop() != ScriptEngine::kNoStop || Engine().WorkUsedUp();
+  }
+  // The script function that stopped first ("" when none is known).
+  const char* Function() const { return Engine().StopName(Engine().FirstStop()); }
+
+ private:
+  int32_t outer;
+};
+
+// The message of a script function refused at the call-depth limit (an empty
+// name for a run with no function): "Script function 'NAME' stopped: it ran
+// past the call-depth limit of 1024 nested calls". One place, for every report of it.
+void FormatCallDepthStop(const char* function, char* out, size_t capacity);
 
 // Shorthand for a host call: Engine().CallFunction(name).
 double HostCall(const char* name);

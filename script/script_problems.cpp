@@ -144,6 +144,7 @@ void ScriptEngine::ReportFile(const char* file, int32_t line, const char* format
 // Traps of a run: what the language passes over without a word.
 
 void ScriptEngine::ReportNestingStop(int32_t token, int32_t function) {
+  NoteCallDepthStop(function);
   if (function >= 0 && function < symbols.Count()) {
     ReportAt(token, true, "'%s' was not run: calls and blocks nest deeper than the limit (%d frames, %d levels); "
              "the call yields 0", symbols[function].name, static_cast<int>(kFrameCount),

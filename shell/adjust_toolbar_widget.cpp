@@ -4,7 +4,6 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QRegularExpressionValidator>
 #include <QPainter>
 #include <qdrawutil.h>
 
@@ -122,8 +121,9 @@ AdjustToolbar::AdjustToolbar(QWidget* parent) : QWidget(parent) {
   multiplication = new QLineEdit(QString::fromLatin1(kMultiplicationStart), this);
   multiplication->setObjectName(QStringLiteral("multiplication"));
   multiplication->setGeometry(du.Rect(55, 25, 25, 12));
-  multiplication->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
+  // Both boxes take any text: a sign and a decimal point belong to numbers,
+  // and what is no number is refused with a message when it is applied.
+  multiplication->setMaxLength(kAdditionTextLimit);
   addition = new QLineEdit(QString::fromLatin1(kAdditionStart), this);
   addition->setObjectName(QStringLiteral("addition"));
   addition->setGeometry(du.Rect(55, 37, 25, 12));

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QResizeEvent>
+#include <QLocale>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
@@ -166,11 +167,10 @@ void QtDesktop::ShowScriptProblem(const char* line) {
 }
 
 QString QtDesktop::RunFileDialog(bool save, const QString& initialName) {
-  // Maps travel as CSV files; everything else the dialogs ask for is an image.
-  const bool map = initialName.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
-  QFileDialog dialog(nullptr, QString(), QDir::currentPath(),
-                     map ? QStringLiteral("CSV Files *.csv (*.csv)")
-                         : QStringLiteral("Rom Files *.bin (*.bin)"));
+  // A dialog without filters of its own asks for an image.
+  QFileDialog dialog(nullptr, dialogTitle, QDir::currentPath(),
+                     dialogFilters.isEmpty() ? QStringLiteral("Rom Files *.bin (*.bin)")
+                                             : dialogFilters);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.selectFile(initialName);
@@ -181,7 +181,8 @@ QString QtDesktop::RunFileDialog(bool save, const QString& initialName) {
 bool QtDesktop::ChooseFile(bool save, char* path, int capacity) {
   if (!path || capacity <= 0) return false;
   // The core takes paths as UTF-8 on every system; its file layer converts them.
-  QString initial = path[0] ? QString::fromUtf8(path) : QStringLiteral("*.bin");
+  QString initial = path[0] ? QString::fromUtf8(path)
+                            : (dialogFilters.isEmpty() ? QStringLiteral("*.bin") : QString());
   QString chosen = RunFileDialog(save, initial);
   if (chosen.isEmpty()) return false;
   const QByteArray name = chosen.toUtf8();
@@ -202,6 +203,26 @@ bool QtDesktop::ReadClipboardText(std::string& text) {
 
 void QtDesktop::WriteClipboardText(const std::string& text) {
   QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+bool QtDesktop::ChooseFile(bool save, const FileDialogText& text, char* path, int capacity) {
+  dialogTitle = QString::fromUtf8(text.title ? text.title : "");
+  dialogFilters = QString::fromUtf8(text.filters ? text.filters : "");
+  const bool chosen = ChooseFile(save, path, capacity);
+  dialogTitle.clear();
+  dialogFilters.clear();
+  return chosen;
+}
+
+char QtDesktop::DecimalMark() {
+  return QLocale().decimalPoint() == QStringLiteral(",") ? ',' : '.';
+}
+
+void QtDesktop::WriteClipboardTable(const std::string& text, const std::string& html) {
+  auto* data = new QMimeData;
+  data->setText(QString::fromStdString(text));
+  data->setHtml(QString::fromStdString(html));
+  QGuiApplication::clipboard()->setMimeData(data);  // the clipboard owns it
 }
 
 bool QtDesktop::ChooseOpenFile(char* path, int capacity) { return ChooseFile(false, path, capacity); }

@@ -32,6 +32,9 @@ class QtDesktop : public Desktop {
   void ShowMessage(const char* text, const char* caption) override;
   bool ChooseOpenFile(char* path, int capacity) override;
   bool ChooseSaveFile(char* path, int capacity) override;
+  bool ChooseFile(bool save, const FileDialogText& text, char* path, int capacity) override;
+  // The decimal mark of the user's QLocale.
+  char DecimalMark() override;
   void Invalidate(WindowHandle window, bool erase) override;
   WindowHandle MainWindow() override { return mainHandle; }
   void GrowMainWindow() override;
@@ -55,6 +58,7 @@ class QtDesktop : public Desktop {
   void MoveWindow(WindowHandle window, int x, int y, int width, int height) override;
   bool ReadClipboardText(std::string& text) override;
   void WriteClipboardText(const std::string& text) override;
+  void WriteClipboardTable(const std::string& text, const std::string& html) override;
 
   bool IsPage(const QWidget* widget) const;
 
@@ -82,6 +86,9 @@ class QtDesktop : public Desktop {
  protected:
   // The file dialog; overridden by tests. Returns an empty text when cancelled.
   virtual QString RunFileDialog(bool save, const QString& initialName);
+  // The title and filters of the dialog being asked for, when it has its own
+  // (empty otherwise: an image's dialog).
+  QString dialogTitle, dialogFilters;
   // Runs a prepared box modally and returns the button that closed it.
   virtual QMessageBox::StandardButton RunBox(QMessageBox& box);
 

@@ -7,12 +7,12 @@
 
 #include "platform/file_system.h"
 #include "table/grid_text.h"
+#include "table/text_convention.h"
 
 namespace korvanel {
 
 namespace {
 
-constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 // The progress callback is asked after every this many bytes.
 constexpr int64_t kProgressStep = int64_t{1} << 20;
 
@@ -79,20 +79,6 @@ constexpr ChannelWords kChannelWords[] = {
     {LogChannel::Time, {"time", "timestamp", "seconds", "sec", "elapsed", nullptr}},
 };
 
-// The separator of a log: "sep=X" on a first line of its own names it;
-// otherwise, as the spreadsheet reader decides, a tab when the header holds
-// one outside quotes, else a semicolon, else a comma.
-char SeparatorOfHeader(const char* line, const char* end) {
-  bool quoted = false, semicolon = false;
-  for (const char* p = line; p < end; ++p) {
-    if (*p == '"') quoted = !quoted;
-    if (quoted) continue;
-    if (*p == '\t') return '\t';
-    if (*p == ';') semicolon = true;
-  }
-  return semicolon ? ';' : ',';
-}
-
 // One line of the text: [start, end), and where the next begins.
 struct Line {
   const char* start;
@@ -115,58 +101,6 @@ Line LineAt(const char* p, const char* textEnd) {
   }
   return line;
 }
-
-bool IsEmptyLine(const Line& line) {
-  for (const char* p = line.start; p < line.end; ++p)
-    if (*p != ' ' && *p != '\t') return false;
-  return true;
-}
-
-// The fields of one line, in turn. A field in double quotes may hold the
-// separator and doubled quotes; a log's field never spans lines.
-class FieldWalk {
- public:
-  FieldWalk(const Line& line, char fieldSeparator) : p(line.start), end(line.end), separator(fieldSeparator) {}
-  bool Done() const { return done; }
-  // The next field's text, quotes taken off (into `buffer` when quoted).
-  void Next(const char*& text, size_t& length, char* buffer, size_t capacity) {
-    while (p < end && (*p == ' ') && *p != separator) ++p;
-    if (p < end && *p == '"') {
-      size_t n = 0;
-      ++p;
-      while (p < end) {
-        if (*p == '"') {
-          if (p + 1 < end && p[1] == '"') {
-            if (n + 1 < capacity) buffer[n++] = '"';
-            p += 2;
-            continue;
-          }
-          ++p;
-          break;
-        }
-        if (n + 1 < capacity) buffer[n++] = *p;
-        ++p;
-      }
-      while (p < end && *p != separator) ++p;  // anything after the closing quote
-      buffer[n] = '\0';
-      text = buffer;
-      length = n;
-    } else {
-      const char* start = p;
-      while (p < end && *p != separator) ++p;
-      text = start;
-      length = static_cast<size_t>(p - start);
-    }
-    if (p < end) ++p;  // the separator
-    else done = true;
-  }
-
- private:
-  const char* p;
-  const char* end;
-  char separator;
-  bool done = false;
-};
 
 // Lines that hold anything, from `p` on: an upper bound of the samples.
 int64_t CountLines(const char* p, const char* end) {
@@ -303,7 +237,8 @@ void Datalog::Guess() {
   mapping = guessed;
 }
 
-bool Datalog::Read(const char* chosen, std::string& message, LogProgress progress, void* context) {
+bool Datalog::Read(const char* chosen, std::string& message, LogProgress progress, void* context,
+                   char localeDecimal) {
   Clear();
   FileHandle file = kNoFile;
   FileError error;
@@ -337,100 +272,111 @@ bool Datalog::Read(const char* chosen, std::string& message, LogProgress progres
     capacity = capacity * 2 > kMaxLogBytes ? kMaxLogBytes + 1 : capacity * 2;
   }
   CloseFile(file);
-  const bool read = ReadText(text.get(), static_cast<size_t>(count), chosen, message, progress, context);
+  const bool read = ReadText(text.get(), static_cast<size_t>(count), chosen, message, progress, context, localeDecimal);
   if (read) path = chosen;
   return read;
 }
 
-bool Datalog::ReadText(const char* text, size_t length, const char* name, std::string& message,
-                       LogProgress progress, void* context) {
+bool Datalog::ReadText(const char* original, size_t originalLength, const char* name, std::string& message,
+                       LogProgress progress, void* context, char localeDecimal) {
   Clear();
   const std::string who = "Open Log: " + Quoted(name);
-  if (static_cast<int64_t>(length) > kMaxLogBytes) {
+  if (static_cast<int64_t>(originalLength) > kMaxLogBytes) {
     message = who + " is larger than " + std::to_string(kMaxLogBytes >> 20) +
               " MB, the most a log may hold";
     return false;
   }
-  // A NUL never stands in a text log: such a file is an image or a binary
-  // log of another kind, and reading it as text would only make up columns.
-  if (std::memchr(text, '\0', length) != nullptr) {
+  // What the file is, as the spreadsheet reader tells it: UTF-16 text is read
+  // as UTF-8; a workbook or binary data is no log.
+  const char* text = original;
+  size_t length = originalLength;
+  std::string converted;
+  const TextKind kind = KindOfText(original, originalLength);
+  if (kind == TextKind::Utf16) {
+    if (!Utf16ToUtf8(original, originalLength, converted)) {
+      message = who + " is UTF-16 text with a broken character";
+      return false;
+    }
+    text = converted.data();
+    length = converted.size();
+  } else if (kind == TextKind::Binary || std::memchr(original, '\0', originalLength) != nullptr) {
+    // A NUL never stands in a text log: an image, or a binary log of another
+    // kind, would only make up columns.
     message = who + " holds binary data, not the text of a log";
     return false;
-  }
-  const char* p = text;
-  const char* end = text + length;
-  if (length >= 3 && std::memcmp(p, kByteOrderMark, 3) == 0) p += 3;
-
-  // The header: the first line that holds anything, after an optional "sep=" line.
-  char separator = 0;
-  int64_t lineNumber = 1;
-  Line header = LineAt(p, end);
-  while (IsEmptyLine(header) && header.next < end) {
-    header = LineAt(header.next, end);
-    ++lineNumber;
-  }
-  if (header.end - header.start == 5 && std::strncmp(header.start, "sep=", 4) == 0) {
-    separator = header.start[4];
-    header = LineAt(header.next, end);
-    ++lineNumber;
-  }
-  if (IsEmptyLine(header)) {
-    message = who + " holds no header line naming its columns";
+  } else if (kind != TextKind::Text) {
+    message = who + " is " + KindRefusal(kind);
     return false;
   }
-  if (separator == 0) separator = SeparatorOfHeader(header.start, header.end);
-  notes.separator = separator;
-  notes.decimalComma = separator != ',';
 
-  // Count the header's fields before anything is kept: a million columns is
-  // refused without a million names being stored.
+  // The separator, the decimal mark and any grouping, as the spreadsheet reader finds them.
+  size_t body = 0;
+  GridError fault;
+  if (!FindTextConvention(text, length, localeDecimal, notes.convention, body, fault)) {
+    message = who + ": " + (fault.detail.empty() ? std::string(fault.reason) : fault.detail);
+    return false;
+  }
+  notes.separator = notes.convention.separator;
+  notes.decimalComma = notes.convention.decimal == ',';
+  const char* end = text + length;
+  FieldReader reader(text + body, end, notes.convention.separator, notes.convention.separatorLine ? 2 : 1);
+  Field field;
+
+  // The header: the first line that holds anything. Its fields are counted
+  // before anything is kept: a million columns is refused without a million
+  // names being stored.
   int32_t fieldCount = 0;
   bool anyText = false;
-  {
-    FieldWalk walk(header, separator);
-    char buffer[kMaxNumberLength + 2];
-    while (!walk.Done()) {
-      const char* field = nullptr;
-      size_t size = 0;
-      walk.Next(field, size, buffer, sizeof buffer);
-      if (++fieldCount > kMaxLogColumns) {
+  int64_t headerLine = 0;
+  static char headerNames[kMaxLogColumns][kMaxLogNameLength + 1];
+  while (!reader.AtEnd() && fieldCount == 0) {
+    headerLine = reader.Line();
+    FieldEnd how = FieldEnd::Separator;
+    int32_t count = 0;
+    bool blank = true;
+    while (how == FieldEnd::Separator) {
+      how = reader.Next(field);
+      if (field.length > 0) blank = false;
+      if (count < kMaxLogColumns) {
+        // A name longer than a column name may be is cut for display.
+        const size_t kept = field.length < kMaxLogNameLength ? field.length : kMaxLogNameLength;
+        std::memcpy(headerNames[count], field.text, kept);
+        headerNames[count][kept] = '\0';
+      }
+      if (++count > kMaxLogColumns) {
         message = who + " has more than " + std::to_string(kMaxLogColumns) +
                   " columns, the most a log may have";
         return false;
       }
       float number = 0;
       const char* reason = "";
-      if (size > 0 && !ReadCellNumber(field, size, notes.decimalComma, number, reason)) anyText = true;
+      if (field.length > 0 && !ReadNumberIn(field.text, field.length, notes.convention, number, reason))
+        anyText = true;
     }
+    if (!blank) fieldCount = count;
+  }
+  if (fieldCount == 0) {
+    message = who + " holds no header line naming its columns";
+    return false;
   }
   if (!anyText) {
-    message = who + " has no header line naming its columns: line " + std::to_string(lineNumber) +
+    message = who + " has no header line naming its columns: line " + std::to_string(headerLine) +
               " holds numbers only";
     return false;
   }
   columns = fieldCount;
   names = std::make_unique<char[]>(static_cast<size_t>(columns) * (kMaxLogNameLength + 1));
-  {
-    FieldWalk walk(header, separator);
-    char buffer[kMaxLogNameLength + 2];
-    for (int32_t c = 0; c < columns; ++c) {
-      const char* field = nullptr;
-      size_t size = 0;
-      walk.Next(field, size, buffer, sizeof buffer);
-      while (size > 0 && (field[size - 1] == ' ' || field[size - 1] == '\t')) --size;
-      if (size > static_cast<size_t>(kMaxLogNameLength)) size = kMaxLogNameLength;
-      char* out = names.get() + static_cast<size_t>(c) * (kMaxLogNameLength + 1);
-      std::memcpy(out, field, size);
-      out[size] = '\0';
-      if (size == 0) std::snprintf(out, kMaxLogNameLength + 1, "Column %d", c + 1);
-    }
+  for (int32_t c = 0; c < columns; ++c) {
+    char* out = names.get() + static_cast<size_t>(c) * (kMaxLogNameLength + 1);
+    std::snprintf(out, kMaxLogNameLength + 1, "%s", headerNames[c]);
+    if (out[0] == '\0') std::snprintf(out, kMaxLogNameLength + 1, "Column %d", c + 1);
   }
 
-  // Room for every line after the header, allocated once.
-  const char* body = header.next;
-  const int64_t lines = CountLines(body, end);
-  if (lines > kMaxLogLines) {
-    message = who + " has " + std::to_string(lines) + " lines, more than the " +
+  // Room for every line of the text, allocated once (the header's line and
+  // any before it make it a little more than the samples).
+  const int64_t lines = CountLines(text + body, end);
+  if (lines > kMaxLogLines + 1) {
+    message = who + " has " + std::to_string(lines - 1) + " lines, more than the " +
               std::to_string(kMaxLogLines) + " a log may have";
     Clear();
     return false;
@@ -448,60 +394,64 @@ bool Datalog::ReadText(const char* text, size_t length, const char* name, std::s
 
   int64_t kept = 0;
   int64_t nextReport = kProgressStep;
-  char buffer[kMaxNumberLength + 2];
-  for (const char* q = body; q < end;) {
-    Line line = LineAt(q, end);
-    q = line.next;
-    ++lineNumber;
-    if (progress && line.start - text >= nextReport) {
-      nextReport += kProgressStep;
-      if (!progress(line.start - text, static_cast<int64_t>(length), context)) {
-        message = who + ": reading was cancelled";
-        Clear();
-        return false;
-      }
-    }
-    if (IsEmptyLine(line)) {
-      ++notes.emptyLines;
-      continue;
-    }
+  const int64_t total = static_cast<int64_t>(length);
+  while (!reader.AtEnd()) {
+    const int64_t lineNumber = reader.Line();
     float* row = values.get() + kept;  // field c at row[c * stride]
-    FieldWalk walk(line, separator);
     int32_t c = 0;
-    for (; c < columns && !walk.Done(); ++c) {
-      const char* field = nullptr;
-      size_t size = 0;
-      walk.Next(field, size, buffer, sizeof buffer);
+    bool blank = true;
+    FieldEnd how = FieldEnd::Separator;
+    while (how == FieldEnd::Separator) {
+      how = reader.Next(field);
+      if (field.length > 0) blank = false;
+      if (c >= columns) {
+        if (field.length > 0) ++c;  // a field beyond the header's
+        continue;
+      }
       float number = 0;
       const char* reason = "";
-      if (ReadCellNumber(field, size, notes.decimalComma, number, reason)) {
+      if (ReadNumberIn(field.text, field.length, notes.convention, number, reason)) {
         row[c * stride] = number;
       } else {
         row[c * stride] = NAN;
-        if (reason[0] != '\0') {
-          if (notes.notNumbers++ == 0) {
-            notes.firstBadLine = lineNumber;
-            notes.firstBadField = c + 1;
-          }
+        if (reason[0] != '\0' && notes.notNumbers++ == 0) {
+          notes.firstBadLine = lineNumber;
+          notes.firstBadField = c + 1;
+        }
+      }
+      ++c;
+    }
+    if (blank) {
+      ++notes.emptyLines;
+      continue;
+    }
+    if (progress && lineNumber % 4096 == 0) {
+      const int64_t done = total * kept / room;
+      if (done >= nextReport) {
+        nextReport = done + kProgressStep;
+        if (!progress(done, total, context)) {
+          message = who + ": reading was cancelled";
+          Clear();
+          return false;
         }
       }
     }
     if (c < columns) {
       // A last line without its line end that stops early is a line still
       // being written: it is left out, and the notes say so.
-      if (!line.ended) {
+      if (how != FieldEnd::LineEnd) {
         notes.lastLineCut = true;
         continue;
       }
       ++notes.shortLines;
       for (; c < columns; ++c) row[c * stride] = NAN;
-    } else if (!walk.Done()) {
+    } else if (c > columns) {
       ++notes.longLines;
     }
-    ++kept;
+    if (++kept >= room) break;  // every line was counted: the room is never passed
   }
   samples = kept;
-  if (progress) progress(static_cast<int64_t>(length), static_cast<int64_t>(length), context);
+  if (progress) progress(total, total, context);
   Guess();
   path = name;
   message.clear();

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "table/text_convention.h"
+
 namespace korvanel {
 
 // Limits of a log. A file beyond any of them is refused whole with a message
@@ -69,6 +71,7 @@ void ApplyMappingText(const Datalog& log, const char* text, LogMapping& mapping)
 
 // How the text was read, and what in it was not a number.
 struct LogReadNotes {
+  TextConvention convention;  // as the text told it (or the locale, where it did not)
   char separator = ',';
   bool decimalComma = false;
   int64_t notNumbers = 0;     // fields that were no number (kept as missing values)
@@ -89,11 +92,13 @@ class Datalog {
   // Reads a log file: every line after the header is a sample. False, with the
   // message the user sees, when the file cannot be read, has no header, or
   // lies beyond a limit; the log is then empty.
+  // Separators, decimal marks and grouping follow the spreadsheet reader's
+  // rules (text_convention.h); `localeDecimal` decides what the text leaves open.
   bool Read(const char* path, std::string& message, LogProgress progress = nullptr,
-            void* context = nullptr);
+            void* context = nullptr, char localeDecimal = '.');
   // The same for text in memory (`name` stands in messages).
   bool ReadText(const char* text, size_t length, const char* name, std::string& message,
-                LogProgress progress = nullptr, void* context = nullptr);
+                LogProgress progress = nullptr, void* context = nullptr, char localeDecimal = '.');
   void Clear();
 
   bool Empty() const { return samples == 0; }

@@ -128,6 +128,11 @@ HexTable* TableByNumber(int number) { return TheTables().ByNumber(number); }
 
 HexTable& Table(TableNumber number) { return TheTables().tables[number]; }
 
+const char* TableNameOf(int number) {
+  static constexpr const char* kNames[kTableCount] = {"Fuel Lo", "Fuel Hi", "Ign Lo", "Ign Hi"};
+  return number >= 0 && number < kTableCount ? kNames[number] : "";
+}
+
 // A codec asks the scripts where its map lies, and a script may answer by
 // asking for the tables to be decoded or encoded again. Done inside a pass over
 // the tables, that would start the pass anew for every cell, without end in

@@ -146,6 +146,8 @@ bool CellDiffers(const HexTable& table, const HexTable& compared, int32_t column
 // Table numbers as scripts use them.
 enum TableNumber : int { kFuelLo = 0, kFuelHi = 1, kIgnLo = 2, kIgnHi = 3 };
 constexpr int kTableCount = 4;
+// "Fuel Lo", "Fuel Hi", "Ign Lo", "Ign Hi" by table number; "" for any other number.
+const char* TableNameOf(int number);
 // Wherever the four tables are processed together, this is the order.
 constexpr int kProcessingOrder[kTableCount] = {kIgnLo, kIgnHi, kFuelLo, kFuelHi};
 

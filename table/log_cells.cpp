@@ -83,7 +83,7 @@ void AddShares(const CellShares& shares, double value, CellStats& stats, bool su
 void Gather(const Datalog& log, const HexTable& table, TableNumber number, int32_t column,
             CellStats& stats) {
   stats = CellStats{};
-  const LogAxes axes = AxesOf(table);
+  const LogAxes axes = LogAxesOf(table);
   stats.columns = axes.columns;
   stats.rows = axes.rows;
   const LogMapping& mapping = log.mapping;
@@ -166,7 +166,7 @@ void FitCells(const Coupling& k, const bool (&free)[kMaxTableSize][kMaxTableSize
 
 }  // namespace
 
-LogAxes AxesOf(const HexTable& table) {
+LogAxes LogAxesOf(const HexTable& table) {
   LogAxes axes;
   if (!table.codec.ColumnLabel || !table.codec.RowLabel) return axes;
   const int32_t columns = table.columns < kMaxTableSize ? table.columns : kMaxTableSize;
@@ -254,7 +254,7 @@ bool ComputeCorrection(const Datalog& log, const HexTable& table, TableNumber nu
   else if (!mapping.Has(LogChannel::Pressure)) reason = "the log has no pressure column";
   else if (!mapping.Has(LogChannel::Mixture)) reason = "the log has no mixture column";
   if (reason[0] != '\0') return false;
-  const LogAxes axes = AxesOf(table);
+  const LogAxes axes = LogAxesOf(table);
   if (axes.columns == 0 || axes.rows == 0) {
     reason = "the map has no axes to place samples on";
     return false;

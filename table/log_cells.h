@@ -30,7 +30,7 @@ struct LogAxes {
 };
 // Reads the labels through the table's codec (the scripts answer). A table
 // without labels has no axes (0 x 0).
-LogAxes AxesOf(const HexTable& table);
+LogAxes LogAxesOf(const HexTable& table);
 
 // A sample's place on a map, in fractional cell indexes (column 2.25 lies a
 // quarter of the way from column 2 to column 3), held within the map: a sample

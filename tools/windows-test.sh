@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-tools/install-deps.sh g++-mingw-w64-x86-64-posix wine wine64
+tools/install-deps.sh g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64
 out=$root/build-windows
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 jobs=$(nproc)

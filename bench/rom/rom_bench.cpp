@@ -1,5 +1,6 @@
 // Benchmarks of File > Open (read, "open", the map questions and the decoding
-// of four 32 x 32 tables, about 6,000 host calls) and of File > Save.
+// of four 32 x 32 tables, about 6,000 host calls), of the status line of a
+// cell, and of File > Save.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 
 #include "app/comparison.h"
 #include "app/program.h"
+#include "app/status_text.h"
 #include "host/headless_desktop.h"
 #include "platform/file_system.h"
 #include "rom/rom_image.h"
@@ -90,6 +92,20 @@ void BM_CompareWith(benchmark::State& state) {
   TheComparison().Stop();
 }
 BENCHMARK(BM_CompareWith)->Unit(benchmark::kMicrosecond);
+
+// The status line of the cell under the mouse: its labels, and the value a
+// save would leave, found by encoding the table and decoding the cell again
+// with the image and the table put back as they were.
+void BM_StatusTextOfAFuelCell(benchmark::State& state) {
+  TheSetting();
+  Image().Open();
+  char text[kStatusCapacity];
+  for (auto _ : state) {
+    FormatCellStatus(Table(kFuelLo), 3, 5, text, sizeof text);
+    benchmark::DoNotOptimize(text);
+  }
+}
+BENCHMARK(BM_StatusTextOfAFuelCell)->Unit(benchmark::kMicrosecond);
 
 void BM_Save(benchmark::State& state) {
   TheSetting();

@@ -86,76 +86,86 @@ TEST_F(ToolbarTest, OtherButtonIdsDoNothing) {
   EXPECT_TRUE(desktop.invalidated.empty());
 }
 
-struct MultiplicationCase {
+struct MathCase {
   const char* text;
   bool acts;
-  float factor;
+  float number;         // the percentage, or the amount added
+  const char* message;  // what a refusal says; "" when nothing is said
 };
 
-class MultiplicationTest : public ToolbarTest,
-                           public ::testing::WithParamInterface<MultiplicationCase> {};
+class MultiplicationTest : public ToolbarTest, public ::testing::WithParamInterface<MathCase> {};
 
-TEST_P(MultiplicationTest, AppliesValueTimesOneHundredth) {
-  const MultiplicationCase& c = GetParam();
+TEST_P(MultiplicationTest, AppliesValueTimesOneHundredthAndRefusesWhatIsNoNumber) {
+  const MathCase& c = GetParam();
   SelectPage(1);  // Fuel Hi
   ApplyMultiplication(c.text);
   if (c.acts) {
-    ExpectOnlySelectedOf(kFuelHi, [&](float v) { return v * c.factor; });
+    ExpectOnlySelectedOf(kFuelHi, [&](float v) { return v * (c.number * 0.01f); });
     EXPECT_TRUE(MainWindowRepainted());
   } else {
     ExpectUnchanged();
     EXPECT_TRUE(desktop.invalidated.empty());
+  }
+  ASSERT_EQ(desktop.messages.size(), c.message[0] ? 1u : 0u);
+  if (c.message[0]) {
+    EXPECT_EQ(desktop.messages[0].text, c.message);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, MultiplicationTest,
-    ::testing::Values(MultiplicationCase{"100", true, 1.0f},  // exactly 1.0
-                      MultiplicationCase{"50", true, 0.5f}, MultiplicationCase{"0", true, 0.0f},
-                      MultiplicationCase{"250", true, 2.5f},
-                      MultiplicationCase{"7", true, 7.0f * 0.01f},
-                      MultiplicationCase{"", false, 0}, MultiplicationCase{"abc", false, 0},
-                      MultiplicationCase{"12a", false, 0}, MultiplicationCase{"1.5", false, 0},
-                      MultiplicationCase{"99999999999", false, 0}));
+    ::testing::Values(MathCase{"100", true, 100.0f, ""},  // exactly 1.0
+                      MathCase{"50", true, 50.0f, ""}, MathCase{"0", true, 0.0f, ""},
+                      MathCase{"102.5", true, 102.5f, ""}, MathCase{" 7 ", true, 7.0f, ""},
+                      MathCase{"-50", true, -50.0f, ""},
+                      MathCase{"\xE2\x88\x92" "50", true, -50.0f, ""},  // the minus sign
+                      MathCase{"", false, 0, ""}, MathCase{"   ", false, 0, ""},
+                      MathCase{"abc", false, 0, "Multiplication: 'abc' is not a number"},
+                      MathCase{"12a", false, 0, "Multiplication: '12a' is not a number"},
+                      MathCase{"102,5", false, 0, "Multiplication: '102,5' is not a number"},
+                      MathCase{"1e39", false, 0, "Multiplication: '1e39' is too large for a cell"}));
 
 TEST_F(ToolbarTest, OneHundredPercentIsExactlyOne) {
-  int32_t value = 0;
-  ASSERT_TRUE(ReadMultiplication("100", &value));
-  volatile float factor = static_cast<float>(value) * 0.01f;
+  float value = 0;
+  const char* reason = "";
+  ASSERT_EQ(ReadMathBox("100", value, reason), MathBoxText::Number);
+  volatile float factor = value * 0.01f;
   EXPECT_EQ(factor, 1.0f);
 }
 
-struct AdditionCase {
-  const char* text;
-  bool acts;
-  float amount;
-};
+class AdditionTest : public ToolbarTest, public ::testing::WithParamInterface<MathCase> {};
 
-class AdditionTest : public ToolbarTest, public ::testing::WithParamInterface<AdditionCase> {};
-
-TEST_P(AdditionTest, AddsTheLeadingNumber) {
-  const AdditionCase& c = GetParam();
+TEST_P(AdditionTest, AddsTheNumberAndRefusesWhatIsNoNumber) {
+  const MathCase& c = GetParam();
   SelectPage(3);  // Ign Hi
   ApplyAddition(c.text);
   if (c.acts) {
-    ExpectOnlySelectedOf(kIgnHi, [&](float v) { return v + c.amount; });
+    ExpectOnlySelectedOf(kIgnHi, [&](float v) { return v + c.number; });
     EXPECT_TRUE(MainWindowRepainted());
   } else {
     ExpectUnchanged();
     EXPECT_TRUE(desktop.invalidated.empty());
   }
+  ASSERT_EQ(desktop.messages.size(), c.message[0] ? 1u : 0u);
+  if (c.message[0]) {
+    EXPECT_EQ(desktop.messages[0].text, c.message);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, AdditionTest,
-    ::testing::Values(AdditionCase{"-2.5", true, -2.5f}, AdditionCase{"3.25 degrees", true, 3.25f},
-                      AdditionCase{"  +.5", true, 0.5f}, AdditionCase{"1e1", true, 10.0f},
-                      AdditionCase{"7e", true, 7.0f}, AdditionCase{"", false, 0},
-                      AdditionCase{"0", false, 0}, AdditionCase{"-0.0", false, 0},
-                      AdditionCase{"abc", false, 0}, AdditionCase{"x5", false, 0},
-                      AdditionCase{"0x10", false, 0},  // reads 0, then stops at "x"
-                      AdditionCase{"inf", false, 0}, AdditionCase{"nan", false, 0},
-                      AdditionCase{"1e99", false, 0}));
+    ::testing::Values(MathCase{"-2.5", true, -2.5f, ""}, MathCase{"-5", true, -5.0f, ""},
+                      MathCase{"\xE2\x88\x92" "5", true, -5.0f, ""},
+                      MathCase{"  +.5", true, 0.5f, ""}, MathCase{"1e1", true, 10.0f, ""},
+                      MathCase{"", false, 0, ""}, MathCase{"0", false, 0, ""},
+                      MathCase{"-0.0", false, 0, ""},
+                      MathCase{"3.25 degrees", false, 0, "Addition: '3.25 degrees' is not a number"},
+                      MathCase{"7e", false, 0, "Addition: '7e' is not a number"},
+                      MathCase{"x5", false, 0, "Addition: 'x5' is not a number"},
+                      MathCase{"0x10", false, 0, "Addition: '0x10' is not a number"},
+                      MathCase{"inf", false, 0, "Addition: 'inf' is not a number"},
+                      MathCase{"nan", false, 0, "Addition: 'nan' is not a number"},
+                      MathCase{"1e99", false, 0, "Addition: '1e99' is too large for a cell"}));
 
 TEST_F(ToolbarTest, AdditionReadsAtMostSixtyThreeCharacters) {
   // 63 blanks push the number past the part of the box that is read.
@@ -178,11 +188,6 @@ TEST_F(ToolbarTest, MathDoesNothingWithoutACurrentTable) {
   }
   ExpectUnchanged();
   EXPECT_TRUE(desktop.invalidated.empty());
-}
-
-TEST_F(ToolbarTest, MultiplicationBoxTakesDigitsOnly) {
-  for (char c = '0'; c <= '9'; ++c) EXPECT_TRUE(IsMultiplicationCharacter(c));
-  for (char c : {'-', '+', '.', ',', ' ', 'a', 'e'}) EXPECT_FALSE(IsMultiplicationCharacter(c));
 }
 
 }  // namespace

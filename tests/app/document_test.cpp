@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "../rom/scripted_rom.h"
+#include "app/comparison.h"
 #include "app/document.h"
+#include "rom/undo_history.h"
 #include "app/main_menu.h"
 
 namespace korvanel {
@@ -121,11 +123,42 @@ TEST_F(DocumentTest, UnsavedChangesAreADifferenceFromTheLastOpenOrSave) {
   EXPECT_EQ(Title(), "Korvanel");
 }
 
+// Open asks for the file before anything is closed: Cancel keeps the image,
+// its unsaved changes, its history and its comparison, and the scripts'
+// "close" runs only once a new file was chosen, right before its "open".
+TEST_F(DocumentTest, ACancelledOpenKeepsTheImageItsHistoryAndItsComparison) {
+  OpenDemo();
+  WriteBytes("other.bin", std::vector<uint8_t>(kImageSize, 9));
+  ASSERT_TRUE(TheComparison().Load("other.bin"));
+  {
+    UndoStep step("Add");
+    Table(kFuelLo).SetValue(0, 0, 12.5f);
+  }
+  asking.answers.push_back(SaveQuestionAnswer::Discard);
+  EXPECT_FALSE(korvanel::OpenImage());  // no answer queued: the dialog is cancelled
+  EXPECT_EQ(Hooks(), 0) << "neither close nor open ran";
+  EXPECT_EQ(asking.questions.size(), 1u) << "the guard comes before the dialog";
+  EXPECT_TRUE(TheDocument().Loaded());
+  EXPECT_TRUE(TheDocument().HasUnsavedChanges());
+  EXPECT_STREQ(Image().Path(), "demo.bin");
+  EXPECT_EQ(Image().data[100], 7);
+  EXPECT_FLOAT_EQ(Table(kFuelLo).GetValue(0, 0), 12.5f);
+  EXPECT_TRUE(History().CanUndo());
+  EXPECT_TRUE(TheComparison().Active());
+
+  // A file chosen: the old image's close, then the new one's open; the
+  // comparison and the history go with the old image.
+  asking.answers.push_back(SaveQuestionAnswer::Discard);
+  asking.openAnswers.push_back("other.bin");
+  EXPECT_TRUE(korvanel::OpenImage());
+  EXPECT_EQ(Hooks(), 31);
+  EXPECT_FALSE(TheComparison().Active());
+  EXPECT_FALSE(History().CanUndo());
+  EXPECT_STREQ(Image().Path(), "other.bin");
+}
+
 TEST_F(DocumentTest, AnOpenThatLoadsNothingLeavesNoImage) {
   OpenDemo();
-  // The dialog cancelled: the previous image is closed, nothing is loaded.
-  EXPECT_FALSE(korvanel::OpenImage());
-  EXPECT_FALSE(TheDocument().Loaded());
   // A file that cannot be read: the image counts as open for the scripts,
   // yet nothing is loaded for editing.
   std::filesystem::create_directory("folder.bin");
@@ -250,7 +283,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DocumentTest, ASaveThatFailsStopsEverything) {
   OpenDemo();
-  Image().WriteByte(9, 200);
   // The file's folder is gone: the save cannot write (even as root).
   std::filesystem::create_directory("gone");
   std::filesystem::rename("demo.bin", "gone/demo.bin");

@@ -118,8 +118,8 @@ TEST_F(CliTest, CellsAreSetEncodedAndSaved) {
             "message [\"\"]: \"started\"\n"
             "message [\"\"]: \"opened\"\n"
             "answer = 24\n"
-            "12.600000381469727\n"  // stored in single precision
-            "12.5\n"                // encoded as byte 74 and read back
+            "12.5\n"  // a typed value goes to its nearest stored step at once
+            "12.5\n"  // so that the encoding, byte 74 read back, changes nothing
             "fraction = 0.10000000000000001\n"
             "message [\"Bye\"]: \"closing\"\n");
   std::string saved = Read("out.bin");
@@ -146,7 +146,9 @@ TEST_F(CliTest, SelectionIsExactlyTheRectangleAndAdjustmentsTouchOnlyIt) {
   r = Run({"open", "rom.bin", "select", "Ign Lo", "0", "0", "0", "0", "select", "Ign Lo", "1",
            "0", "1", "0", "add", "Ign Lo", "1", "get", "Ign Lo", "0", "0", "get", "Ign Lo", "1",
            "0"});
-  EXPECT_NE(r.out.find("\n0\n58.75\n"), std::string::npos) << "the second select replaces the first";
+  // 57.75 + 1 is more than an ignition byte holds: it is set to the limit, and said.
+  EXPECT_NE(r.out.find("\n0\n57.75\n"), std::string::npos) << "the second select replaces the first";
+  EXPECT_EQ(r.err, "korvanel-cli: add: 1 value in Ign Lo set to 57.75, the largest it stores\n");
 }
 
 TEST_F(CliTest, RefusedCommandLinesRunNothing) {
@@ -176,7 +178,7 @@ TEST_F(CliTest, RefusedCommandLinesRunNothing) {
 TEST_F(CliTest, HelpAndAMissingFolder) {
   Result r = Run({"--help"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out.rfind("usage: korvanel-cli [-C DIR] STEP...\n", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.rfind("usage: korvanel-cli [-C DIR] [--locale NAME] STEP...\n", 0), 0u) << r.out;
   for (const char* step : {"dump TABLE", "view grid|2D|3D", "png TABLE FILE WIDTH HEIGHT",
                            "controls", "click INDEX", "pick INDEX ITEM", "type INDEX TEXT",
                            "turn YAW PITCH"})
@@ -191,7 +193,7 @@ TEST_F(CliTest, HelpAndAMissingFolder) {
 TEST_F(CliTest, ArgumentsMayBeginWithADash) {
   Write("-odd.bin", Read("rom.bin"));
   Result r = Run({"open", "-odd.bin", "set", "Fuel Hi", "-1", "0", "5", "get", "Fuel Lo", "-1",
-                  "0", "set", "1", "0", "0", "-2.5", "get", "1", "0", "0"});
+                  "0", "set", "2", "0", "0", "-2.5", "get", "2", "0", "0"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
             "message [\"\"]: \"started\"\n"

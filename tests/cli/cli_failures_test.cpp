@@ -60,7 +60,7 @@ TEST_F(CliFailureTest, EachFailureGivesExitStatusOneAndSaysWhyOnStandardError) {
        "still unsaved\n",
        "message: Failed to save\n"},
       {{"save"},
-       "korvanel-cli: save: no file to write to; the image is still unsaved\n",
+       "korvanel-cli: save: no image is loaded; nothing was written\n",
        "message: Failed to save\n"},
       {{"open", tooLong},
        "",

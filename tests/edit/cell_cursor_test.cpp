@@ -140,10 +140,13 @@ TEST_F(CellCursorTest, EditingKeysOpenTheEditorOnlyForTypedNumbersOverASelection
       << "no cell selected";
   table.SetSelected(2, 1, true);
   table.SetSelected(1, 3, true);
-  for (char typed : {'0', '9', '-', '.'})
+  for (char typed : {'0', '9', '.'})
     EXPECT_EQ(OnEditingKey(table, 0, false, false, false, typed), EditingKey::OpenEditor) << typed;
-  for (char typed : {'a', '+', ' ', '\0'})
+  for (char typed : {'a', ' ', '\0'})
     EXPECT_EQ(OnEditingKey(table, 0, false, false, false, typed), EditingKey::NotMine) << typed;
+  // The main keyboard's + and - are the page's step keys (see the undo tests).
+  for (char typed : {'+', '-'})
+    EXPECT_EQ(OnEditingKey(table, 0, false, false, false, typed), EditingKey::Done) << typed;
   EXPECT_EQ(OnEditingKey(table, 0x35, false, true, false, '5'), EditingKey::NotMine) << "Ctrl+5";
   EXPECT_EQ(OnEditingKey(table, VK_LEFT, false, true, false, 0), EditingKey::NotMine) << "Ctrl+Left";
   EXPECT_EQ(OnEditingKey(table, VK_LEFT, false, false, true, 0), EditingKey::NotMine) << "Alt+Left";

@@ -69,15 +69,17 @@ TEST_F(CellEditingTest, PasteWritesFromTheTopLeftSelectedCellAndSelectsTheBlock)
   for (int c = 0; c < 4; ++c)
     for (int r = 0; r < 3; ++r)
       EXPECT_EQ(Fuel().IsSelected(c, r), c >= 1 && r >= 1) << c << "," << r;
-  // The whole paste is one step; undo also brings the selection back.
+  // The whole paste is one step; undo selects the cells it changed again.
   EXPECT_EQ(History().UndoCount(), 1);
   char text[64];
   MenuItemState(kUndoCommand, text, sizeof text);
-  EXPECT_STREQ(text, "&Undo Paste");
+  EXPECT_STREQ(text, "&Undo Paste in Fuel Lo");
   RunCommand(kUndoCommand);
   EXPECT_EQ(Fuel().GetValue(1, 1), 2.5f);
-  EXPECT_TRUE(Fuel().IsSelected(2, 2));
-  EXPECT_FALSE(Fuel().IsSelected(2, 1));
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 3; ++r)
+      EXPECT_EQ(Fuel().IsSelected(c, r), ((c == 1 || c == 3) && r == 1) || ((c == 1 || c == 2) && r == 2))
+          << c << "," << r;
 }
 
 TEST_F(CellEditingTest, APasteThatIsNoGridChangesNothingAndSaysWhy) {
@@ -113,7 +115,10 @@ TEST_F(CellEditingTest, CopyPutsTheSelectionOnTheClipboardAndPasteReadsItBack) {
   Fuel().SetSelected(0, 0, true);
   Fuel().SetSelected(1, 1, true);
   RunCommand(kCopyCommand);
-  EXPECT_EQ(desktop.clipboard, "1.00\t\n\t2.50\n");
+  // Every digit of the stored value, and an HTML table whose cells carry it.
+  EXPECT_EQ(desktop.clipboard, "1\t\n\t2.5\n");
+  EXPECT_NE(desktop.clipboardHtml.find("<td sdval=\"2.5\" x:num=\"2.5\">2.5</td>"), std::string::npos)
+      << desktop.clipboardHtml;
   bool enabled = false;
   char text[64];
   enabled = MenuItemState(kCopyCommand, text, sizeof text);
@@ -167,7 +172,7 @@ TEST_F(CellEditingTest, ExportThenImportLeavesEveryCellExactlyAsItWas) {
     }
   char text[64];
   MenuItemState(kUndoCommand, text, sizeof text);
-  EXPECT_STREQ(text, "&Undo Import Map");
+  EXPECT_STREQ(text, "&Undo Import Map in Fuel Lo");
 }
 
 TEST_F(CellEditingTest, FilesThatCannotBeUsedAreToldAndChangeNothing) {
@@ -200,7 +205,7 @@ TEST_F(CellEditingTest, SetValueSetsEverySelectedCellAsOneStep) {
   EXPECT_EQ(Fuel().GetValue(0, 0), -7.25f);
   EXPECT_EQ(Fuel().GetValue(3, 2), -7.25f);
   EXPECT_EQ(Fuel().GetValue(1, 0), 2.0f);
-  EXPECT_STREQ(History().UndoName(), "Set Value");
+  EXPECT_STREQ(History().UndoName(), "Set Value in Fuel Lo");
   RunCommand(kSelectAllCommand);
   for (int c = 0; c < 4; ++c)
     for (int r = 0; r < 3; ++r) EXPECT_TRUE(Fuel().IsSelected(c, r));

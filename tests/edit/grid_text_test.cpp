@@ -43,7 +43,8 @@ TEST(GridTextRead, SpreadsheetTextOfEveryKindReadsAsItsGrid) {
       {"a byte order mark", "\xEF\xBB\xBF" "7\t8\n", "0,0=7 1,0=8", 2, 1},
       {"empty fields keep their cells", "1\t\t3\n\t5\t\n", "0,0=1 2,0=3 1,1=5", 3, 2},
       {"blanks around numbers", "  1 \t 2 \n", "0,0=1 1,0=2", 2, 1},
-      {"quoted fields", "\"1\",\"2,5\"\n\"3\"\"\",4\n", "Paste: line 1, field 2 is not a number", 0, 0},
+      {"quoted fields, one with a decimal comma", "\"1\",\"2,5\"\n\"3\"\"\",4\n",
+       "Paste: line 2, field 1 is not a number", 0, 0},
       {"quoted numbers", "\"1.5\",\" 2 \"\n", "0,0=1.5 1,0=2", 2, 1},
       {"a quoted line end", "\"a\nb\",x\n1,2\n", "0,0=2", 1, 1},
       {"empty lines at the end", "1\n\n\r\n\n", "0,0=1", 1, 1},
@@ -78,8 +79,8 @@ TEST(GridTextRead, SpreadsheetTextOfEveryKindReadsAsItsGrid) {
     GridError error;
     if (ReadGrid(c.text.data(), c.text.size(), 32, 32, block, error)) {
       EXPECT_EQ(Values(block), c.values);
-      EXPECT_EQ(block.columns, c.columns);
-      EXPECT_EQ(block.rows, c.rows);
+      EXPECT_EQ((block.lastColumn + 1), c.columns);
+      EXPECT_EQ((block.lastRow + 1), c.rows);
       EXPECT_EQ(block.dropped, 0);
     } else {
       EXPECT_EQ(GridErrorMessage("Paste", error), c.values);
@@ -94,8 +95,8 @@ TEST(GridTextRead, ValuesBeyondTheRoomAreCountedAndStillChecked) {
   ASSERT_TRUE(ReadGrid(text.data(), text.size(), 2, 1, block, error));
   EXPECT_EQ(Values(block), "0,0=1 1,0=2");
   EXPECT_EQ(block.dropped, 7);
-  EXPECT_EQ(block.columns, 2);
-  EXPECT_EQ(block.rows, 1);
+  EXPECT_EQ((block.lastColumn + 1), 2);
+  EXPECT_EQ((block.lastRow + 1), 1);
   // A bad field far outside the room refuses the whole text.
   text += "10\t11\tbad\n";
   EXPECT_FALSE(ReadGrid(text.data(), text.size(), 2, 1, block, error));
@@ -112,8 +113,8 @@ TEST(GridTextRead, HugeTextsAreReadOrRefusedWhole) {
   std::string text;
   while (text.size() < (size_t{1} << 20)) text += wide;
   ASSERT_TRUE(ReadGrid(text.data(), text.size(), 32, 32, block, error)) << error.reason;
-  EXPECT_EQ(block.columns, 32);
-  EXPECT_EQ(block.rows, 32);
+  EXPECT_EQ((block.lastColumn + 1), 32);
+  EXPECT_EQ((block.lastRow + 1), 32);
   EXPECT_EQ(block.values[31][31], 31.0f);
   const int64_t lines = static_cast<int64_t>(text.size() / wide.size());
   EXPECT_EQ(block.dropped, lines * 10000 - 32 * 32);
@@ -152,14 +153,14 @@ TEST(GridTextRead, ArbitraryTextIsReadOrRefusedWithAReasonAndNeverOverrunsTheRoo
     SCOPED_TRACE(::testing::PrintToString(text));
     if (ReadGrid(text.data(), text.size(), columns, rows, block, error)) {
       ++read;
-      ASSERT_LE(block.columns, std::max(columns, 0));
-      ASSERT_LE(block.rows, std::max(rows, 0));
+      ASSERT_LE((block.lastColumn + 1), std::max(columns, 0));
+      ASSERT_LE((block.lastRow + 1), std::max(rows, 0));
       for (int c = 0; c < kMaxTableSize; ++c)
         for (int r = 0; r < kMaxTableSize; ++r)
           if (block.present[c][r]) {
             ASSERT_TRUE(std::isfinite(block.values[c][r]));
-            ASSERT_LT(c, block.columns);
-            ASSERT_LT(r, block.rows);
+            ASSERT_LT(c, (block.lastColumn + 1));
+            ASSERT_LT(r, (block.lastRow + 1));
           }
     } else {
       ++refused;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/adjust_toolbar.h"
+#include "app/cell_editing.h"
 #include "app/main_menu.h"
 #include "rom/undo_history.h"
 #include "table/table_window.h"
@@ -69,13 +70,13 @@ TEST_F(UndoActionTest, EachActionIsOneStepThatUndoesAndRedoesExactly) {
                       fuel.GetValue(1, 1)};
     ASSERT_NE(std::memcmp(before, after, sizeof before), 0) << "the action changed nothing";
     EXPECT_EQ(History().UndoCount(), 1);
-    EXPECT_EQ(ItemText(kUndoCommand), std::string("&Undo ") + row.name);
+    EXPECT_EQ(ItemText(kUndoCommand), std::string("&Undo ") + row.name + " in Fuel Lo");
 
     EXPECT_EQ(RunCommand(kUndoCommand), CommandOutcome::Done);
     float undone[4] = {fuel.GetValue(0, 0), fuel.GetValue(2, 2), fuel.GetValue(2, 0),
                        fuel.GetValue(1, 1)};
     EXPECT_EQ(std::memcmp(before, undone, sizeof before), 0);
-    EXPECT_EQ(ItemText(kRedoCommand), std::string("&Redo ") + row.name);
+    EXPECT_EQ(ItemText(kRedoCommand), std::string("&Redo ") + row.name + " in Fuel Lo");
 
     EXPECT_EQ(RunCommand(kRedoCommand), CommandOutcome::Done);
     float redone[4] = {fuel.GetValue(0, 0), fuel.GetValue(2, 2), fuel.GetValue(2, 0),
@@ -83,6 +84,17 @@ TEST_F(UndoActionTest, EachActionIsOneStepThatUndoesAndRedoesExactly) {
     EXPECT_EQ(std::memcmp(after, redone, sizeof after), 0);
     History().Clear();
   }
+}
+
+TEST_F(UndoActionTest, TheMainKeyboardsPlusAndMinusAreTheKeypadsStepKeys) {
+  HexTable& fuel = Table(kFuelLo);
+  const float start = fuel.GetValue(2, 2);
+  EXPECT_EQ(OnEditingKey(fuel, 0xBB, true, false, false, '+'), EditingKey::Done);
+  EXPECT_EQ(fuel.GetValue(2, 2), start + 0.25f);
+  EXPECT_EQ(ItemText(kUndoCommand), "&Undo Add 0.25 in Fuel Lo");
+  EXPECT_EQ(OnEditingKey(fuel, 0xBD, false, false, false, '-'), EditingKey::Done);
+  EXPECT_EQ(fuel.GetValue(2, 2), start);
+  EXPECT_EQ(History().UndoCount(), 2);
 }
 
 TEST_F(UndoActionTest, ActionsThatChangeNothingLeaveTheHistoryAlone) {
@@ -116,7 +128,7 @@ TEST_F(UndoActionTest, KeyPressesAreStepsOfTheirOwnAndANewOneDropsTheRedoSteps) 
   EXPECT_EQ(fuel.GetValue(0, 0), start + 5.0f);
   Key(VK_SUBTRACT);
   EXPECT_FALSE(History().CanRedo());
-  EXPECT_EQ(ItemText(kUndoCommand), "&Undo Add -0.25");
+  EXPECT_EQ(ItemText(kUndoCommand), "&Undo Add -0.25 in Fuel Lo");
   EXPECT_EQ(fuel.GetValue(0, 0), start + 5.0f - 0.25f);
 }
 

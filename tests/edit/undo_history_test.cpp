@@ -42,6 +42,13 @@ struct State {
   }
   // Bit for bit, so that NaN payloads and the sign of zero count too.
   bool operator==(const State& other) const { return std::memcmp(this, &other, sizeof *this) == 0; }
+  // The same, but for the selection flags: an undo or a redo selects the cells
+  // it changed.
+  bool SameButSelection(const State& other) const {
+    return std::memcmp(cells, other.cells, sizeof cells) == 0 &&
+           std::memcmp(sizes, other.sizes, sizeof sizes) == 0 &&
+           std::memcmp(image, other.image, sizeof image) == 0;
+  }
 };
 
 class UndoHistoryTest : public ::testing::Test {
@@ -83,15 +90,21 @@ TEST_F(UndoHistoryTest, UndoAndRedoRestoreCellsFlagsSizesAndImageBitForBit) {
   }
   std::unique_ptr<State> after(State::Take());
   ASSERT_TRUE(History().CanUndo());
-  EXPECT_STREQ(History().UndoName(), "Multiply");
+  EXPECT_STREQ(History().UndoName(), "Multiply in Ign Lo");
 
   ASSERT_TRUE(History().Undo());
-  EXPECT_TRUE(*std::unique_ptr<State>(State::Take()) == *start);
+  EXPECT_TRUE(std::unique_ptr<State>(State::Take())->SameButSelection(*start));
+  EXPECT_EQ(History().LastTablesChanged(), 1u << kIgnLo);
   EXPECT_FALSE(History().CanUndo());
-  EXPECT_STREQ(History().RedoName(), "Multiply");
+  EXPECT_STREQ(History().RedoName(), "Multiply in Ign Lo");
 
   ASSERT_TRUE(History().Redo());
-  EXPECT_TRUE(*std::unique_ptr<State>(State::Take()) == *after);
+  EXPECT_TRUE(std::unique_ptr<State>(State::Take())->SameButSelection(*after));
+  // The cells the step changed are the selection now, and only they (the
+  // subnormal's cell lies outside the size the step set).
+  for (int c = 0; c < ign.columns; ++c)
+    for (int r = 0; r < ign.rows; ++r)
+      EXPECT_EQ(ign.IsSelected(c, r), (c == 0 || c == 1) && r == 0) << c << "," << r;
   EXPECT_EQ(Bits(ign.GetValue(1, 0)), Bits(-0.0f));
   EXPECT_TRUE(std::isnan(ign.GetValue(0, 0)));
   EXPECT_FALSE(History().CanRedo());
@@ -108,11 +121,11 @@ TEST_F(UndoHistoryTest, StepsThatChangeNothingAreNotRecordedAndKeepTheRedoSteps)
   { UndoStep step("Set Value"); Table(kFuelLo).SetValue(3, 3, held); }
   { UndoStep step("Nothing"); Table(kFuelLo).SetSelected(100, 100, true); }
   EXPECT_FALSE(History().CanUndo());
-  EXPECT_STREQ(History().RedoName(), "Add 1");
+  EXPECT_STREQ(History().RedoName(), "Add 1 in Fuel Lo");
   // A step that does change something drops the redo steps.
   { UndoStep step("Add 2"); Table(kFuelLo).SetValue(2, 2, 6.0f); }
   EXPECT_FALSE(History().CanRedo());
-  EXPECT_STREQ(History().UndoName(), "Add 2");
+  EXPECT_STREQ(History().UndoName(), "Add 2 in Fuel Lo");
   EXPECT_EQ(History().UndoCount(), 1);
 }
 
@@ -121,7 +134,7 @@ TEST_F(UndoHistoryTest, ATablesStepKeepsTheTablesAndTakesInTheImageOnlyForAScrip
     UndoStep step("Paste", UndoScope::Tables);
     Table(kFuelLo).SetValue(1, 1, 7.0f);
   }
-  EXPECT_STREQ(History().UndoName(), "Paste");
+  EXPECT_STREQ(History().UndoName(), "Paste in Fuel Lo");
   ASSERT_TRUE(History().Undo());
   EXPECT_EQ(Table(kFuelLo).GetValue(1, 1), 33.0f);
   // A step that may write the image, begun inside one that changes only
@@ -132,7 +145,7 @@ TEST_F(UndoHistoryTest, ATablesStepKeepsTheTablesAndTakesInTheImageOnlyForAScrip
     UndoStep inner("handler");
     Image().WriteByte(777, 5);
   }
-  EXPECT_STREQ(History().UndoName(), "Set Value");
+  EXPECT_STREQ(History().UndoName(), "Set Value in Fuel Lo");
   ASSERT_TRUE(History().Undo());
   EXPECT_EQ(Table(kFuelLo).GetValue(2, 2), 66.0f);
   EXPECT_EQ(Image().ReadByte(777), 0);
@@ -150,7 +163,8 @@ TEST_F(UndoHistoryTest, NestedStepsAreOneStepNamedByTheOuterOne) {
     Image().WriteByte(500, 9);
   }
   EXPECT_EQ(History().UndoCount(), 1);
-  EXPECT_STREQ(History().UndoName(), "Generate boost columns");
+  // Named by the outer step and the maps it changed, in table-number order.
+  EXPECT_STREQ(History().UndoName(), "Generate boost columns in Fuel Hi, Ign Hi");
   ASSERT_TRUE(History().Undo());
   EXPECT_EQ(Table(kFuelHi).GetValue(0, 0), 1000.0f);
   EXPECT_EQ(Table(kIgnHi).GetValue(0, 0), 3000.0f);
@@ -206,9 +220,9 @@ TEST_F(UndoHistoryTest, ThousandsOfScatteredChangesAreOneExactStep) {
   }
   std::unique_ptr<State> after(State::Take());
   ASSERT_TRUE(History().Undo());
-  EXPECT_TRUE(*std::unique_ptr<State>(State::Take()) == *start);
+  EXPECT_TRUE(std::unique_ptr<State>(State::Take())->SameButSelection(*start));
   ASSERT_TRUE(History().Redo());
-  EXPECT_TRUE(*std::unique_ptr<State>(State::Take()) == *after);
+  EXPECT_TRUE(std::unique_ptr<State>(State::Take())->SameButSelection(*after));
 }
 
 TEST_F(UndoHistoryTest, ClearForgetsEverythingAndVoidsAStepInProgress) {
@@ -232,7 +246,10 @@ TEST_F(UndoHistoryTest, CloseAndOpenClearTheHistory) {
   EXPECT_FALSE(History().CanUndo());
   { UndoStep step("Add"); Table(kIgnLo).SetValue(0, 0, 2.0f); }
   ASSERT_TRUE(History().CanUndo());
-  Image().Open();  // the dialog is cancelled: the history is gone all the same
+  Image().Open();  // the dialog is cancelled: the image stays, and so does its history
+  EXPECT_TRUE(History().CanUndo());
+  desktop.openAnswers.push_back("no-such-image.bin");
+  Image().Open();  // a file chosen, even one that fails to open: a new history
   EXPECT_FALSE(History().CanUndo());
 }
 

@@ -15,7 +15,7 @@ namespace {
 class LogCellsTest : public DemoProgram {};
 
 TEST_F(LogCellsTest, TheDemoAxesReadInKpaAndRpm) {
-  const LogAxes low = AxesOf(Table(kFuelLo));
+  const LogAxes low = LogAxesOf(Table(kFuelLo));
   ASSERT_EQ(low.columns, 16);
   ASSERT_EQ(low.rows, 20);
   EXPECT_TRUE(low.pressureOrdered);
@@ -25,11 +25,11 @@ TEST_F(LogCellsTest, TheDemoAxesReadInKpaAndRpm) {
   EXPECT_NEAR(low.pressure[15], 101.325 + 8.98 * 6.894757, 1e-4);   // "8.98" psi
   EXPECT_EQ(low.speed[0], 703);
   EXPECT_EQ(low.speed[19], 6377);
-  EXPECT_EQ(AxesOf(Table(kFuelHi)).speed[0], 2499);
+  EXPECT_EQ(LogAxesOf(Table(kFuelHi)).speed[0], 2499);
 }
 
 TEST_F(LogCellsTest, SamplesShareTheFourCellsAroundThemAsTheEngineInterpolates) {
-  const LogAxes axes = AxesOf(Table(kFuelLo));
+  const LogAxes axes = LogAxesOf(Table(kFuelLo));
   struct Case {
     double kpa, rpm;
     float column, row;
@@ -65,7 +65,7 @@ TEST_F(LogCellsTest, SamplesShareTheFourCellsAroundThemAsTheEngineInterpolates) 
 }
 
 TEST_F(LogCellsTest, SamplesWithoutARunningEngineOrAPressureAreOffTheMap) {
-  const LogAxes axes = AxesOf(Table(kFuelLo));
+  const LogAxes axes = LogAxesOf(Table(kFuelLo));
   SamplePlace place;
   const double offMap[][2] = {{50, 0}, {50, 30000}, {-20, 3000}, {0, 3000}, {NAN, 3000}, {50, NAN}, {5000, 3000}};
   for (const auto& sample : offMap) EXPECT_FALSE(PlaceSample(axes, sample[0], sample[1], place));
@@ -94,7 +94,7 @@ Datalog& LogOf(const std::string& text) {
 }
 
 TEST_F(LogCellsTest, HitCountsAndMeansFollowTheCamColumn) {
-  const LogAxes low = AxesOf(Table(kFuelLo)), high = AxesOf(Table(kFuelHi));
+  const LogAxes low = LogAxesOf(Table(kFuelLo)), high = LogAxesOf(Table(kFuelHi));
   char text[512];
   // Two samples on low-cam cell (2, 4), one on high-cam cell (5, 7), one off the map.
   std::snprintf(text, sizeof text,
@@ -114,7 +114,7 @@ TEST_F(LogCellsTest, HitCountsAndMeansFollowTheCamColumn) {
 }
 
 TEST_F(LogCellsTest, TheLogViewPutsItsOverlayOnEveryMapAndMarksTheReplayedSample) {
-  const LogAxes low = AxesOf(Table(kFuelLo));
+  const LogAxes low = LogAxesOf(Table(kFuelLo));
   char text[256];
   std::snprintf(text, sizeof text, "RPM,MAP kPa,AFR\n%.0f,%.6f,14.0\n%.0f,%.6f,14.0\n", low.speed[1],
                 low.pressure[1], low.speed[6], low.pressure[9]);

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/adjust_toolbar.h"
 #include "script/number_text.h"
 #include "table/table_paint.h"
 
@@ -86,42 +85,8 @@ int OldDecimalPrefix(const char* text) {  // the toolbar's
   return i;
 }
 
-bool OldReadMultiplication(const char* text, int32_t* value) {
-  int i = 0;
-  while (OldIsBlank(text[i])) ++i;
-  bool negative = text[i] == '-';
-  if (negative) ++i;
-  if (!OldIsDigit(text[i])) return false;
-  int64_t magnitude = 0;
-  for (; OldIsDigit(text[i]); ++i) {
-    magnitude = magnitude * 10 + (text[i] - '0');
-    if (magnitude > int64_t{INT32_MAX} + 1) return false;
-  }
-  if (text[i] != '\0') return false;
-  int64_t result = negative ? -magnitude : magnitude;
-  if (result > INT32_MAX) return false;
-  *value = static_cast<int32_t>(result);
-  return true;
-}
-
-bool OldReadAddition(const char* text, float* amount) {
-  if (text[0] == '\0') return false;
-  char buffer[kAdditionTextLimit + 1];
-  std::strncpy(buffer, text, kAdditionTextLimit);
-  buffer[kAdditionTextLimit] = '\0';
-  int length = OldDecimalPrefix(buffer);
-  if (length == 0) {
-    *amount = 0.0f;
-    return true;
-  }
-  buffer[length] = '\0';
-  *amount = static_cast<float>(std::strtod(buffer, nullptr));
-  return true;
-}
-
 // Same number, zero's sign and NaN included.
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // Texts that probe every rule: blanks of both kinds, signs, points, exponents,
 // hexadecimal, words, range ends, and a long run of digits.
@@ -159,15 +124,6 @@ TEST(NumberTextFamily, EveryCallSiteReadsEachTextAsItsOwnReaderDid) {
     ASSERT_EQ(TextToWhole(t), OldLeadingInteger(t));
     // The graph's row speeds.
     ASSERT_EQ(RowSpeed(t), OldRowSpeed(t));
-    // The toolbar's Math box.
-    int32_t product = 12345, oldProduct = 12345;
-    bool read = ReadMultiplication(t, &product);
-    ASSERT_EQ(read, OldReadMultiplication(t, &oldProduct));
-    if (read) ASSERT_EQ(product, oldProduct);
-    float amount = 0.5f, oldAmount = 0.5f;
-    read = ReadAddition(t, &amount);
-    ASSERT_EQ(read, OldReadAddition(t, &oldAmount));
-    if (read) ASSERT_TRUE(SameBits(amount, oldAmount));
     ASSERT_EQ(DecimalLength(t, Blanks::SpacesAndTabs), OldDecimalPrefix(t));
   }
 }

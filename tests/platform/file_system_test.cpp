@@ -237,16 +237,47 @@ TEST_F(FileLayerTest, AFileWithALongestNameSavesAndTheTemporaryNameIsUsedAgain) 
   EXPECT_TRUE(Entries().empty());
 }
 
-TEST_F(FileLayerTest, ASuccessfulSaveRemovesTemporaryFilesThatAKilledSaveLeft) {
+// A save removes what a killed save of the same file left under the exact
+// temporary name, and nothing else: a user's files named like a temporary of
+// some other scheme, or like ours but not a plain file of this user, stay.
+TEST_F(FileLayerTest, ASaveRemovesOnlyItsOwnTemporaryByItsExactName) {
   Write(At("rom.bin"), Pattern(kHead, 1));
-  Write(At(".rom.bin~kv"), Pattern(1000, 2));        // this version's name
-  Write(At("rom.bin.save-Ab3xY9"), Pattern(500, 3));  // an earlier version's
-  Write(At("rom.bin.save-notmine"), Pattern(10, 4));  // not a name a save makes
-  Write(At("other.bin.save-Ab3xY9"), Pattern(10, 5));
+  Write(At(".rom.bin~kv"), Pattern(1000, 2));  // a killed save's temporary
+  const std::vector<std::string> users = {"rom.bin.save-backup", "rom.bin.save-240101",
+                                          "rom.bin.save-Ab3xY9", ".rom.bin~kv.old", "rom.bin~kv"};
+  for (size_t i = 0; i < users.size(); ++i) Write(At(users[i]), Pattern(10, static_cast<uint8_t>(i)));
   EXPECT_EQ(Save(At("rom.bin"), Pattern(kHead, 6)), "rename");
-  EXPECT_EQ(Entries(),
-            (std::vector<std::string>{"other.bin.save-Ab3xY9", "rom.bin", "rom.bin.save-notmine"}));
+  std::vector<std::string> expected = users;
+  expected.push_back("rom.bin");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Entries(), expected);
+  for (size_t i = 0; i < users.size(); ++i)
+    EXPECT_EQ(Read(At(users[i])), Pattern(10, static_cast<uint8_t>(i))) << users[i];
   EXPECT_EQ(Read(At("rom.bin")), Pattern(kHead, 6));
+
+  // Exporting a map writes the whole file the same way.
+  Write(At("ign.csv"), Pattern(300, 7));
+  Write(At("ign.csv.save-backup"), Pattern(20, 8));
+  SaveMethod used;
+  FileError error;
+  const std::vector<uint8_t> text = Pattern(200, 9);
+  ASSERT_TRUE(SaveWholeFile(At("ign.csv").c_str(), text.data(), 200, used, error)) << error.text;
+  EXPECT_EQ(Read(At("ign.csv.save-backup")), Pattern(20, 8));
+  EXPECT_EQ(Read(At("ign.csv")), text);
+
+#ifndef _WIN32
+  // A folder, or a link, under the exact temporary name is not the program's:
+  // it stays, and the save writes the file in place instead.
+  fs::create_directory(At(".rom.bin~kv"));
+  EXPECT_EQ(Save(At("rom.bin"), Pattern(kHead, 10)), "in place");
+  EXPECT_TRUE(fs::is_directory(At(".rom.bin~kv")));
+  fs::remove(At(".rom.bin~kv"));
+  fs::create_symlink(At("rom.bin.save-backup"), At(".rom.bin~kv"));
+  EXPECT_EQ(Save(At("rom.bin"), Pattern(kHead, 11)), "in place");
+  EXPECT_TRUE(fs::is_symlink(At(".rom.bin~kv")));
+  EXPECT_EQ(Read(At("rom.bin.save-backup")), Pattern(10, 0));
+  EXPECT_EQ(Read(At("rom.bin")), Pattern(kHead, 11));
+#endif
 }
 
 TEST_F(FileLayerTest, ListingGivesMatchingNamesInAnyLetterCaseWithTheirKinds) {
@@ -355,7 +386,9 @@ TEST_F(FileLayerTest, AReadOnlyFileIsRefusedAndAHardLinkedOneWrittenInPlace) {
   const std::string readOnly = At("readonly.bin");
   Write(readOnly, Pattern(40000, 1));
   fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  EXPECT_EQ(Save(readOnly, Pattern(kHead, 2)), "failed: Permission denied");
+  // Refused by its permission bits, also for a user whom the system lets write anything.
+  EXPECT_EQ(Save(readOnly, Pattern(kHead, 2)), "failed: the file is read-only");
+  EXPECT_EQ(Chosen(readOnly), "none: the file is read-only");
   EXPECT_EQ(Read(readOnly), Pattern(40000, 1));
   fs::permissions(readOnly, fs::perms::owner_all);
 
@@ -562,7 +595,7 @@ TEST_F(FileLayerTest, AsAnUnprivilegedUserWritableFilesSaveInPlaceWhereARenameCa
         };
         expect("rom.bin", "in place");         // the folder cannot take a new file
         expect("writeonly.bin", "in place");   // its tail cannot be read for a copy
-        expect("readonly.bin", "failed: Permission denied");
+        expect("readonly.bin", "failed: the file is read-only");
         expect("new.bin", "failed: Permission denied");
         return wrong;
       },
@@ -579,6 +612,22 @@ TEST_F(FileLayerTest, AsAnUnprivilegedUserWritableFilesSaveInPlaceWhereARenameCa
   ::chmod(At("readonly.bin").c_str(), 0600);
   EXPECT_EQ(Read(At("readonly.bin")), Pattern(40000, 1));
   EXPECT_EQ(Entries(), (std::vector<std::string>{"readonly.bin", "rom.bin", "writeonly.bin"}));
+}
+
+// A file without any write permission bit is read-only for whoever runs the
+// program, also for a user whom the system would let write it (root).
+TEST_F(FileLayerTest, AFileWithoutWriteBitsIsReadOnlyForEveryUser) {
+  const std::string target = At("stock.bin");
+  Write(target, Pattern(40000, 1));
+  for (mode_t mode : {0444, 0400, 0000, 0555}) {
+    ::chmod(target.c_str(), mode);
+    EXPECT_EQ(Chosen(target), "none: the file is read-only") << std::oct << mode;
+    EXPECT_EQ(Save(target, Pattern(kHead, 2)), "failed: the file is read-only") << std::oct << mode;
+  }
+  ::chmod(target.c_str(), 0644);
+  EXPECT_EQ(Read(target), Pattern(40000, 1));
+  EXPECT_EQ(Entries(), std::vector<std::string>{"stock.bin"});
+  EXPECT_EQ(Save(target, Pattern(kHead, 2)), "rename") << "with a write bit it saves";
 }
 
 TEST_F(FileLayerTest, AnotherUsersWritableFileKeepsItsOwner) {
@@ -640,6 +689,44 @@ TEST_F(FileLayerTest, AFullFileSystemFailsTheSaveAndLeavesTheOldFileWhole) {
   for (const auto& entry : fs::directory_iterator(mountPoint)) left.push_back(entry.path().filename());
   EXPECT_EQ(left, std::vector<std::string>{"rom.bin"});
   RecordProperty("full_file_system", mounted ? "a 64 KB tmpfs" : "a file size limit");
+}
+
+// A sparse file on a full disk is saved in place, where the holes of its head
+// need new blocks: the save fails before a byte is written, and the old content
+// stays whole.
+TEST_F(FileLayerTest, AnInPlaceSaveOnAFullDiskLeavesTheSparseFileWhole) {
+  const fs::path mountPoint = directory / "small";
+  fs::create_directory(mountPoint);
+  if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=256k") != 0)
+    GTEST_SKIP() << "a small file system needs the right to mount one";
+  struct Unmount {
+    const fs::path& at;
+    ~Unmount() { ::umount(at.c_str()); }
+  } unmount{mountPoint};
+  const std::string target = (mountPoint / "rom.bin").string();
+  // A 1 MB file whose first 32 KB hold one 4 KB block of data, then holes.
+  const std::vector<uint8_t> block = Pattern(4096, 3);
+  {
+    int file = ::open(target.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(::ftruncate(file, 1 << 20), 0);
+    ASSERT_EQ(::pwrite(file, block.data(), block.size(), 0), 4096);
+    ::close(file);
+  }
+  const std::vector<uint8_t> old = Read(target);
+  ASSERT_EQ(Chosen(target), "in place");
+  // The rest of the disk is filled up.
+  {
+    std::ofstream filler((mountPoint / "filler").string(), std::ios::binary);
+    const std::vector<uint8_t> chunk = Pattern(4096, 1);
+    for (int i = 0; i < 1000 && filler; ++i)
+      filler.write(reinterpret_cast<const char*>(chunk.data()), 4096).flush();
+  }
+  EXPECT_EQ(Save(target, Pattern(kHead, 2)), "failed: No space left on device");
+  EXPECT_EQ(Read(target), old);
+  fs::remove(mountPoint / "filler");
+  EXPECT_EQ(Save(target, Pattern(kHead, 2)), "in place") << "with room it saves";
+  EXPECT_EQ(Read(target)[5000], Pattern(kHead, 2)[5000]);
 }
 
 // The target as found once its killed saver is gone, read without a stream so

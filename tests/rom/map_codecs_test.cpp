@@ -156,6 +156,8 @@ TEST_F(MapCodecs, FuelColumnsGetTheSmallestMultiplierThatHoldsTheirLargestValue)
       // largest multiplier and its cells are capped instead of wrapping.
       {{-5.0f, 20000.0f, 100.0f}, {0, 255, 1}, 254, {0.0f, 16192.5f, 63.5f}},
   };
+  // Bytes that decode to none of the values: every column is changed.
+  for (int i = 0; i < 16; ++i) *At(3000 + i) = 0xEE;
   for (int c = 0; c < 4; ++c)
     for (int r = 0; r < 3; ++r) table.SetValue(c, r, columns[c].values[r]);
   table.WriteBack();
@@ -168,23 +170,37 @@ TEST_F(MapCodecs, FuelColumnsGetTheSmallestMultiplierThatHoldsTheirLargestValue)
   }
 }
 
-TEST_F(MapCodecs, AColumnWithMultiplier255DecodesButIsReencodedWithin254) {
-  layout.highColumns = 1;
+// A column that holds exactly what its bytes decode to keeps its bytes and its
+// multiplier, whatever the multiplier (one larger than needed, 255, 0); only
+// a column with a changed cell is encoded anew, with the smallest multiplier
+// that holds it (at most 254).
+TEST_F(MapCodecs, AnUntouchedColumnKeepsItsBytesAndOnlyAChangedOneIsEncodedAnew) {
+  layout.highColumns = 3;
   layout.highRows = 2;
   Relayout();
-  *At(4000) = 255;
-  *At(4001) = 4;
-  *At(4002) = 255;  // the multiplier
+  const uint8_t stored[9] = {255, 200, 17,   // row 0
+                             4,   3,   0,    // row 1
+                             255, 9,   0};   // multipliers: 255, 9 (3 would do), 0
+  for (int i = 0; i < 9; ++i) *At(4000 + i) = stored[i];
   HexTable& table = Table(kFuelHi);
-  table.SetSource(4000, 1, 2);
+  table.SetSource(4000, 3, 2);
   table.Populate();
   EXPECT_FLOAT_EQ(table.GetValue(0, 0), 16256.25f);
   EXPECT_FLOAT_EQ(table.GetValue(0, 1), 255.0f);
+  EXPECT_FLOAT_EQ(table.GetValue(1, 0), 450.0f);
+  EXPECT_FLOAT_EQ(table.GetValue(2, 0), 0.0f);
   table.WriteBack();
-  EXPECT_EQ(*At(4002), 254);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(*At(4000 + i), stored[i]) << "byte " << i;
+
+  // One cell of the multiplier-255 column changed: that column alone is
+  // encoded anew, within 254.
+  table.SetValue(0, 1, 250.0f);
+  table.WriteBack();
+  EXPECT_EQ(*At(4006), 254);
   EXPECT_EQ(*At(4000), 255);
-  EXPECT_EQ(*At(4001), 4);
+  EXPECT_EQ(*At(4003), 3);
   EXPECT_FLOAT_EQ(table.GetValue(0, 0), 16192.5f);
+  for (int i : {1, 2, 4, 5, 7, 8}) EXPECT_EQ(*At(4000 + i), stored[i]) << "byte " << i;
 }
 
 TEST_F(MapCodecs, FuelDecodingAsksTheScriptsForStrideAndMultiplierRow) {

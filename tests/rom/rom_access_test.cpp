@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "script/number_text.h"
 #include "rom/rom_image.h"
@@ -45,6 +46,36 @@ TEST(RomImageAccess, WordsAndFloatsAreLittleEndianAndAllAccessIsCheckedAtBothEnd
   EXPECT_EQ(image.ByteAt(-1), nullptr);
   EXPECT_EQ(image.ByteAt(kAreaSize), nullptr);
   EXPECT_EQ(image.ByteAt(kAreaSize - 1), &image.data[kAreaSize - 1]);
+}
+
+// A trial puts back every byte its writes changed, whether it wrote few
+// enough to note them one by one or so many that it kept the whole area.
+TEST(RomImageAccess, ATrialPutsTheAreaBackExactly) {
+  static RomImage image;
+  static TrialLog log;
+  for (int32_t i = 0; i < kAreaSize; ++i) image.data[i] = static_cast<uint8_t>(i * 7 + 3);
+  const std::vector<uint8_t> before(image.data, image.data + kAreaSize);
+  for (int32_t writes : {10, TrialLog::kNotedBytes - 1, TrialLog::kNotedBytes + 5, 30000}) {
+    ASSERT_TRUE(image.BeginTrial(log));
+    EXPECT_FALSE(image.BeginTrial(log)) << "trials do not nest";
+    const uint8_t run[3] = {1, 2, 3};
+    for (int32_t k = 0; k < writes; ++k) {
+      const int64_t at = (int64_t{k} * 4099) % (kAreaSize - 4);  // some addresses twice
+      switch (k % 4) {
+        case 0: image.WriteByte(at, static_cast<uint8_t>(k)); break;
+        case 1: image.WriteWord(at, static_cast<uint16_t>(k)); break;
+        case 2: image.WriteFloat(at, static_cast<float>(k)); break;
+        default: image.WriteBytes(at, run, 3); break;
+      }
+    }
+    image.WriteByte(kAreaSize, 9);  // outside: nothing written, nothing noted
+    EXPECT_NE(std::memcmp(image.data, before.data(), kAreaSize), 0) << writes;
+    image.EndTrial();
+    EXPECT_EQ(std::memcmp(image.data, before.data(), kAreaSize), 0) << writes;
+  }
+  // Outside a trial, writes stay.
+  image.WriteByte(5, 0xEE);
+  EXPECT_EQ(image.ReadByte(5), 0xEE);
 }
 
 TEST(NumberText, ConversionsTruncateTowardZeroAndNeverOverflow) {

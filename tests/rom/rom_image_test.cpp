@@ -111,14 +111,15 @@ TEST_F(RomImageCommands, AShortFileFillsOnlyItsBytesOfAClearedImage) {
   EXPECT_TRUE(AllZero(100, kAreaSize));
 }
 
-TEST_F(RomImageCommands, OpenCancelledAfterAnImageLeavesNoImage) {
-  ASSERT_TRUE(OpenImage(ImageBytes(32768, 0, 0, 0, 0)));
+// The dialog comes before the close: a cancelled one keeps the image as it was.
+TEST_F(RomImageCommands, OpenCancelledAfterAnImageKeepsTheImage) {
+  const std::vector<uint8_t> bytes = ImageBytes(32768, 0, 0, 0, 0);
+  ASSERT_TRUE(OpenImage(bytes));
   EXPECT_FALSE(Image().Open());  // no answer queued: the dialog is cancelled
-  EXPECT_EQ(Call("getcloses"), 1);
-  EXPECT_EQ(Call("getseen"), ImageBytes(32768, 0, 0, 0, 0)[5]) << "close sees the image intact";
-  EXPECT_FALSE(Image().IsOpen());
-  EXPECT_STREQ(Image().Path(), "");
-  EXPECT_TRUE(AllZero(0, kAreaSize));
+  EXPECT_EQ(Call("getcloses"), 0) << "close runs only for a file chosen";
+  EXPECT_TRUE(Image().IsOpen());
+  EXPECT_STREQ(Image().Path(), "image.bin");
+  EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), Image().data));
 }
 
 TEST_F(RomImageCommands, AFileThatCannotBeReadFailsToOpenButCountsAsOpen) {
@@ -275,8 +276,8 @@ TEST_F(RomImageCommands, AChosenPathTooLongForTheDialogIsRefusedAndCountsAsCance
   WriteBytes("victim.binx", std::vector<uint8_t>(32768, 0xAB));
   desktop.openAnswers.push_back(chosen);
   EXPECT_FALSE(Image().Open());
-  EXPECT_FALSE(Image().IsOpen());
-  EXPECT_EQ(Image().data[0], 0) << "the cut name's file was not read";
+  EXPECT_STREQ(Image().Path(), "image.bin") << "a refused name is a cancelled dialog";
+  EXPECT_NE(Image().data[0], 0xAB) << "the cut name's file was not read";
   ASSERT_EQ(desktop.messages.size(), 2u);
   for (const auto& message : desktop.messages)
     EXPECT_EQ(message.text, "File name too long (517 characters; the limit is 511)");

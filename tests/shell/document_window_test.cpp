@@ -80,12 +80,19 @@ TEST_F(DocumentWindowTest, TheTitleNamesTheFileAndMarksUnsavedChanges) {
   EXPECT_EQ(window->windowTitle(), "Korvanel");
   OpenDemo();
   EXPECT_EQ(window->windowTitle(), "demo.bin " + kEmDash + " Korvanel");
-  EditACell();
+  // Back to the value that was opened: nothing is unsaved any more. An
+  // ignition cell moves by exact quarters; a fuel cell here would also put the
+  // rest of its column on the steps a save chooses, since this file's
+  // multipliers are larger than its cells need.
+  ClickTab(kIgnLo);
+  QTest::mouseClick(Visible(kIgnLo), Qt::LeftButton, Qt::NoModifier, CellPoint(1, 1));
+  QTest::keyClick(window.data(), Qt::Key_Plus, Qt::KeypadModifier);
+  QCoreApplication::processEvents();
   EXPECT_EQ(window->windowTitle(), "demo.bin* " + kEmDash + " Korvanel");
-  // Back to the value that was opened: nothing is unsaved any more.
   QTest::keyClick(window.data(), Qt::Key_Minus, Qt::KeypadModifier);
   QCoreApplication::processEvents();
   EXPECT_EQ(window->windowTitle(), "demo.bin " + kEmDash + " Korvanel");
+  ClickTab(kFuelLo);
   // Undoing back to the opened state clears the mark as well.
   EditACell();
   ASSERT_EQ(window->windowTitle(), "demo.bin* " + kEmDash + " Korvanel");
@@ -125,8 +132,10 @@ TEST_F(DocumentWindowTest, WithoutAnImageTheItemsThatNeedOneAreOffAndThePagesSho
   expectState(true);
   QImage grid = Grab(kFuelLo);
   EXPECT_NE(grid.pixelColor(CellPoint(0, 0)), grid.pixelColor(2, 2)) << "cells are back";
-  // An Open whose dialog is cancelled leaves no image, and the hint.
+  // An Open whose dialog is cancelled keeps the image; Close leaves the hint.
   window->RunMenuCommand(kOpenCommand);
+  expectState(true);
+  window->RunMenuCommand(kCloseCommand);
   expectState(false);
   // With no image a click selects nothing.
   Table(kFuelLo).ClearSelection();

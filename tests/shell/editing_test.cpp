@@ -83,7 +83,7 @@ TEST_F(EditingTest, CtrlZAndCtrlYUndoAndRedoAKeyPressAndTheMenuSaysWhat) {
   QTest::keyClick(window.data(), Qt::Key_E, Qt::AltModifier);
   ASSERT_TRUE(QTest::qWaitFor([&] { return edit->isVisible(); }, 2000));
   QCoreApplication::processEvents();
-  EXPECT_EQ(undo->text(), "&Undo Add 5");
+  EXPECT_EQ(undo->text(), "&Undo Add 5 in Fuel Lo");
   EXPECT_TRUE(undo->isEnabled());
   EXPECT_EQ(redo->text(), "&Redo");
   EXPECT_FALSE(redo->isEnabled());
@@ -102,7 +102,7 @@ TEST_F(EditingTest, CtrlZAndCtrlYUndoAndRedoAKeyPressAndTheMenuSaysWhat) {
   QTest::keyClick(window.data(), Qt::Key_Y, Qt::ControlModifier);
   EXPECT_EQ(fuel.GetValue(1, 1), start + 5.0f);
   Q_EMIT edit->aboutToShow();
-  EXPECT_EQ(undo->text(), "&Undo Add 5");
+  EXPECT_EQ(undo->text(), "&Undo Add 5 in Fuel Lo");
   EXPECT_FALSE(redo->isEnabled());
 }
 
@@ -112,13 +112,17 @@ TEST_F(EditingTest, CopyAndPasteGoThroughTheSystemClipboard) {
   QCoreApplication::processEvents();  // the menu items follow the selection
   QGuiApplication::clipboard()->clear();
   QTest::keyClick(window.data(), Qt::Key_C, Qt::ControlModifier);
-  EXPECT_EQ(QGuiApplication::clipboard()->text(), "10.00\t20.00\n11.00\t21.00\n");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "10\t20\n11\t21\n");
+  // Beside the text, an HTML table whose cells say their numbers in any locale.
+  EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->html().contains(
+      "<td sdval=\"21\" x:num=\"21\">21</td>"));
   QTest::keyClick(window.data(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(QGuiApplication::clipboard()->text(),
-            "kPa\t20 In/Hg\t40 In/Hg\n1000\t10.00\t20.00\n1400\t11.00\t21.00\n");
+            "kPa\t20 In/Hg\t40 In/Hg\n1000\t10\t20\n1400\t11\t21\n");
 
-  // What a spreadsheet puts there: CRLF lines, a label row and column.
-  QGuiApplication::clipboard()->setText("RPM\t0\t20\r\n1000\t1.5\t2.5\r\n1400\t3.5\t4.5\r\n");
+  // What a spreadsheet puts there: CRLF lines, a label row and column that
+  // place the block where the cursor is.
+  QGuiApplication::clipboard()->setText("RPM\t0\t20\r\n1400\t1.5\t2.5\r\n1800\t3.5\t4.5\r\n");
   ClickCell(0, 1);
   QTest::keyClick(window.data(), Qt::Key_V, Qt::ControlModifier);
   HexTable& fuel = Table(kFuelLo);
@@ -166,12 +170,12 @@ TEST_F(EditingTest, TypingADigitOpensTheValueEditorAndEnterSetsEverySelectedCell
   for (int c = 1; c <= 2; ++c)
     for (int r = 1; r <= 2; ++r) EXPECT_EQ(Table(kFuelLo).GetValue(c, r), 42.5f);
   EXPECT_EQ(Table(kFuelLo).GetValue(0, 0), 0.0f);
-  EXPECT_STREQ(History().UndoName(), "Set Value");
+  EXPECT_STREQ(History().UndoName(), "Set Value in Fuel Lo");
 
   // Escape cancels; so does Edit > Set Value... opened and left with Escape.
-  Key(Qt::Key_Minus);
+  Key(Qt::Key_Period);
   ASSERT_NE(Editor(), nullptr);
-  EXPECT_EQ(Editor()->text(), "-");
+  EXPECT_EQ(Editor()->text(), ".");
   EXPECT_FALSE(Editor()->showsFault()) << "the start of a number is not shown as a fault";
   QTest::keyClick(Editor(), Qt::Key_Escape);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -245,6 +249,50 @@ TEST_F(EditingTest, InTheMathBoxesKeysAreTheBoxesAndEnterApplies) {
   QTest::keyClick(multiply, Qt::Key_Enter, Qt::KeypadModifier);
   EXPECT_EQ(Table(kFuelLo).GetValue(1, 1), 124.0f);
   EXPECT_EQ(History().UndoCount(), 2);
+}
+
+TEST_F(EditingTest, TheMathBoxesTakeASignAndAPointAndRefuseOtherTextOutLoud) {
+  ClickCell(1, 1);
+  HexTable& fuel = Table(kFuelLo);
+  const float start = fuel.GetValue(1, 1);  // 11
+  // Typed key by key, as a user does: "-" and "." stay in the boxes and step no cell.
+  QLineEdit* add = window->toolbar()->additionBox();
+  add->setFocus();
+  add->clear();
+  QTest::keyClicks(add, "-5");
+  EXPECT_EQ(add->text(), "-5");
+  EXPECT_EQ(fuel.GetValue(1, 1), start);
+  QTest::keyClick(add, Qt::Key_Return);
+  EXPECT_EQ(fuel.GetValue(1, 1), start - 5.0f);
+  QLineEdit* multiply = window->toolbar()->multiplicationBox();
+  multiply->setFocus();
+  multiply->clear();
+  QTest::keyClicks(multiply, "150.5");
+  EXPECT_EQ(multiply->text(), "150.5");
+  QTest::keyClick(multiply, Qt::Key_Return);
+  EXPECT_EQ(fuel.GetValue(1, 1), (start - 5.0f) * (150.5f * 0.01f));
+  // Text that is no number changes nothing and says so.
+  const float held = fuel.GetValue(1, 1);
+  multiply->setText("1O0");
+  QTest::keyClick(multiply, Qt::Key_Return);
+  EXPECT_EQ(fuel.GetValue(1, 1), held);
+  ASSERT_EQ(desktop.messages.size(), 1u);
+  EXPECT_EQ(desktop.messages[0], "Multiplication: '1O0' is not a number");
+  EXPECT_EQ(History().UndoCount(), 2);
+}
+
+TEST_F(EditingTest, TheMainKeyboardsPlusAndMinusStepTheCellsWhenNoTextBoxHasTheKeyboard) {
+  ClickCell(2, 1);
+  HexTable& fuel = Table(kFuelLo);
+  const float start = fuel.GetValue(2, 1);
+  window->setFocus();
+  Key(Qt::Key_Plus);
+  EXPECT_EQ(fuel.GetValue(2, 1), start + 0.25f);
+  Key(Qt::Key_Minus);
+  Key(Qt::Key_Minus);
+  EXPECT_EQ(fuel.GetValue(2, 1), start - 0.25f);
+  EXPECT_EQ(Editor(), nullptr) << "\"-\" opens no value editor";
+  EXPECT_EQ(History().UndoCount(), 3);
 }
 
 }  // namespace

@@ -155,10 +155,14 @@ TEST_F(ToolbarTest, PercentButtonsScaleTheVisibleTablesSelection) {
 TEST_F(ToolbarTest, MathBoxAppliesItsNumbers) {
   QLineEdit* multiply = window->toolbar()->multiplicationBox();
   QLineEdit* add = window->toolbar()->additionBox();
-  // The Multiplication box takes digits only.
+  // The Multiplication box takes what is typed; text that is no number is
+  // refused when it is applied, and a number with a point is read whole.
   multiply->clear();
   QTest::keyClicks(multiply, "5x-0.");
-  EXPECT_EQ(multiply->text(), "50");
+  EXPECT_EQ(multiply->text(), "5x-0.");
+  Click(kMultiplicationApply);
+  EXPECT_FLOAT_EQ(Table(kFuelLo).GetValue(2, 3), 23.0f);
+  multiply->setText("50.0");
   Click(kMultiplicationApply);
   EXPECT_FLOAT_EQ(Table(kFuelLo).GetValue(2, 3), 11.5f);
   add->setText("-2.5");

@@ -9,7 +9,10 @@ namespace {
 
 // A sanitizer build runs a short soak: its memory is not measured (see Gauges).
 constexpr int kCycles = kMemoryIsMeasurable ? 20000 : 1000;
-constexpr int kWarmUpCycles = 200;
+// The warm-up fills the desktop's logs to their length: the detail log keeps
+// 256 lines and gets about one every five cycles (the "set to -6.00" line of a
+// key press at the bottom of an ignition map).
+constexpr int kWarmUpCycles = kMemoryIsMeasurable ? 2000 : 200;
 constexpr long kAllowedPeakGrowthKb = 1024;
 // Far below one byte a cycle: what is still allocated now and then (a log
 // that has reached its length, a string that grew) stays within this.
