@@ -369,6 +369,9 @@ void MainWindow::BuildLogPages() {
 
 namespace {
 
+// Logs from this size up are read under a progress bar.
+constexpr qint64 kLogProgressBytes = qint64{2} << 20;
+
 // The progress dialog's way in from the log reader: true goes on.
 bool LogProgressShown(int64_t done, int64_t total, void* context) {
   auto* progress = static_cast<QProgressDialog*>(context);
@@ -386,14 +389,21 @@ void MainWindow::OpenLog(const QString& path) {
     if (!desktop.ChooseOpenFile(name, sizeof name)) return;
     chosen = QString::fromUtf8(name);
   }
-  QProgressDialog progress(QStringLiteral("Reading %1...").arg(QFileInfo(chosen).fileName()),
-                           QStringLiteral("Cancel"), 0, 1000, this);
-  progress.setObjectName(QStringLiteral("logProgress"));
-  progress.setWindowModality(Qt::WindowModal);
-  progress.setMinimumDuration(300);
+  // A log that reads in a moment needs no progress bar; a long one (an hour
+  // at 50 samples a second is about 15 MB) gets one it can be cancelled from.
   const QByteArray name = chosen.toUtf8();
-  const bool opened = TheLogView().Open(name.constData(), LogProgressShown, &progress);
-  progress.reset();
+  bool opened = false;
+  if (QFileInfo(chosen).size() < kLogProgressBytes) {
+    opened = TheLogView().Open(name.constData());
+  } else {
+    QProgressDialog progress(QStringLiteral("Reading %1...").arg(QFileInfo(chosen).fileName()),
+                             QStringLiteral("Cancel"), 0, 1000, this);
+    progress.setObjectName(QStringLiteral("logProgress"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    opened = TheLogView().Open(name.constData(), LogProgressShown, &progress);
+    progress.reset();
+  }
   if (!opened) return;
   if (datalog) datalog->Reload();
   if (dash) dash->ShowCurrent();
