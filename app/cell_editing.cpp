@@ -1,6 +1,7 @@
 // Copy, paste, CSV files and typed values on a table's cells.
 #include "app/cell_editing.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -250,6 +251,16 @@ bool PasteClipboard(HexTable& table) {
 }
 
 bool ExportMap(const HexTable& table, const char* path) {
+  // Only text that Import Map reads back exactly is written: a cell that holds
+  // no finite number has no such text, so nothing is written.
+  for (int32_t c = 0; c < table.columns; ++c)
+    for (int32_t r = 0; r < table.rows; ++r)
+      if (!std::isfinite(table.GetValue(c, r))) {
+        const std::string why = "the cell in column " + std::to_string(c + 1) + ", row " +
+                                std::to_string(r + 1) + " holds no finite number; nothing was written";
+        Refuse("Export Map: " + why, std::string(path) + ": " + why);
+        return false;
+      }
   std::string bytes;
   if (IsWorkbookName(path)) {
     bytes = WriteWorkbook(table, "Map");

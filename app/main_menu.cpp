@@ -143,6 +143,8 @@ CommandOutcome RunCommand(int id) {
       return CommandOutcome::ShowScriptProblems;
     case kScriptConsoleCommand:
       return CommandOutcome::ShowScriptConsole;
+    case kLayoutReportCommand:
+      return CommandOutcome::ShowLayoutReport;
     case kCompareWithCommand: {
       char chosen[kDialogCapacity];
       std::snprintf(chosen, sizeof chosen, "*.bin");

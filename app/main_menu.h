@@ -30,6 +30,7 @@ enum MenuCommand : int {
   kReloadScriptsCommand = 32960,
   kScriptProblemsCommand = 32961,
   kScriptConsoleCommand = 32962,
+  kLayoutReportCommand = 32963,
   // Comparing with a second image.
   kCompareWithCommand = 32970,
   kStopComparingCommand = 32971,
@@ -102,6 +103,7 @@ constexpr MenuEntry kMainMenu[] = {
     {MenuEntryKind::Popup, "&Tools", 0},
     {MenuEntryKind::Item, "Script &Problems", kScriptProblemsCommand},
     {MenuEntryKind::Item, "Script &Console", kScriptConsoleCommand},
+    {MenuEntryKind::Item, "&Layout Report", kLayoutReportCommand},
     {MenuEntryKind::Separator, nullptr, 0},
     {MenuEntryKind::Item, "Show Differences", kShowDifferencesCommand},
     {MenuEntryKind::Item, "Compare Report", kCompareReportCommand},
@@ -145,6 +147,7 @@ enum class CommandOutcome {
   ShowCompareReport,   // the window shows the bytes outside the maps that differ
   OpenLog,             // the window asks for a log file and reads it with a progress bar
   CorrectFuel,         // the window shows the fuel correction's settings and preview
+  ShowLayoutReport,    // the window shows where the scripts place the maps, and its warnings
 };
 
 // How a menu item shows now: its text ("&Undo Multiply" once a Multiply can

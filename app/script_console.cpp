@@ -8,21 +8,32 @@
 
 namespace korvanel {
 
-bool RunConsoleLine(const char* shown, const char* line, char* result, int32_t capacity) {
-  if (capacity <= 0) return false;
+bool RunConsoleLine(const std::string& shown, const std::string& line, std::string& result) {
   double value = 0;
   int32_t kind = 0;
-  if (!Engine().RunLine(line, value, kind)) {
-    std::snprintf(result, static_cast<size_t>(capacity),
-                  "cannot run '%s': no room is left for more script text (reload the scripts)", line);
+  if (!Engine().RunLine(line.c_str(), value, kind)) {
+    switch (Engine().LastLineRefusal()) {
+      case ScriptEngine::LineRefusal::Brackets:
+        result = std::string(Engine().LastProblem()) + " (the line was not run)";
+        break;
+      case ScriptEngine::LineRefusal::Busy:
+        result = "cannot run '" + line + "' while a script runs";
+        break;
+      default:
+        result = "cannot run '" + line + "': no room is left for more script text (reload the scripts)";
+        break;
+    }
     return false;
   }
   const char* text =
       kind == static_cast<int32_t>(SymbolType::String) ? Engine().StringValueText(value) : nullptr;
-  if (text)
-    std::snprintf(result, static_cast<size_t>(capacity), "%s = %s", shown, text);
-  else
-    std::snprintf(result, static_cast<size_t>(capacity), "%s = %.17g", shown, value);
+  if (text) {
+    result = shown + " = " + text;
+  } else {
+    char number[40];
+    std::snprintf(number, sizeof number, "%.17g", value);
+    result = shown + " = " + number;
+  }
   return true;
 }
 

@@ -4,18 +4,20 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace korvanel {
 
-// A console line keeps this many characters; the result line holds the line,
-// " = " and the value.
-constexpr int32_t kConsoleLineCapacity = 512;
-constexpr int32_t kConsoleResultCapacity = kConsoleLineCapacity + 64;
+// A line typed into the desktop's console, and each line its history keeps,
+// holds this many characters.
+constexpr int32_t kConsoleLineCapacity = 4096;
 
-// Runs `line` as script text (Engine().RunLine) and writes "SHOWN = VALUE"
-// into `result`: the value with "%.17g", a string value as its text. False,
-// with the reason in `result`, when the engine had no room for the line.
-bool RunConsoleLine(const char* shown, const char* line, char* result, int32_t capacity);
+// Runs `line` as script text (Engine().RunLine) and gives "SHOWN = VALUE" in
+// `result`, whole however long: the value with "%.17g", a string value as its
+// text. False, with the reason in `result`, when the line ran nothing: a
+// bracket of it was never closed or never opened (the problem line), or the
+// engine had no room for it.
+bool RunConsoleLine(const std::string& shown, const std::string& line, std::string& result);
 
 // The lines typed, newest last, for the Up and Down keys: Older steps back
 // from the line being typed, Newer forward again, and past the newest gives

@@ -86,6 +86,25 @@ std::string DumpBytes(int32_t address, int32_t count) {
   return dump;
 }
 
+std::string SumBytes(int32_t address, int32_t count) {
+  int64_t end = int64_t{address} + count;
+  if (end > kAreaSize) end = kAreaSize;
+  uint64_t sum = 0;
+  for (int64_t at = address; at < end; ++at) sum += Image().ReadByte(at);
+  const int64_t summed = end > address ? end - address : 0;
+  char text[160];
+  if (summed == 0) {
+    std::snprintf(text, sizeof text, "sum of 0 bytes: 0; modulo 256: 0 (0x00)\n");
+  } else {
+    std::snprintf(text, sizeof text, "sum of %lld byte%s from 0x%04llX to 0x%04llX: %llu (0x%llX); modulo 256: %u (0x%02X)\n",
+                  static_cast<long long>(summed), summed == 1 ? "" : "s", static_cast<long long>(address),
+                  static_cast<long long>(end - 1), static_cast<unsigned long long>(sum),
+                  static_cast<unsigned long long>(sum), static_cast<unsigned>(sum % 256),
+                  static_cast<unsigned>(sum % 256));
+  }
+  return text;
+}
+
 void CliDesktop::ShowScriptProblem(const char* line) {
   // What was printed before the problem stays before it when both streams
   // go to one place.

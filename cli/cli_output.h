@@ -25,6 +25,9 @@ std::string DumpTable(const HexTable& table, bool raw = false);
 // `count` bytes of the image from `address` on, 16 a line: "0x4D00  84 03 ...";
 // bytes past the end of the area are not printed.
 std::string DumpBytes(int32_t address, int32_t count);
+// The sum of COUNT bytes from `address` on (those past the area's end are not
+// counted), and the sum modulo 256, the way a checksum byte is worked out.
+std::string SumBytes(int32_t address, int32_t count);
 
 // The headless desktop of the tool: every message box is printed to `out` and
 // counts as answered with OK; script problems go to `errors` as found, and

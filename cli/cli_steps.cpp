@@ -11,6 +11,7 @@
 #include "rom/rom_image.h"
 #include "script/number_text.h"
 #include "table/log_cells.h"
+#include "table/grid_text.h"
 
 namespace korvanel {
 
@@ -54,6 +55,8 @@ constexpr StepSyntax kSteps[] = {
     {"eval", StepKind::Eval, "S", "EXPR"},
     {"check", StepKind::Check, "", ""},
     {"reload", StepKind::Reload, "", ""},
+    {"sum", StepKind::Sum, "AC", "ADDRESS COUNT"},
+    {"layout", StepKind::Layout, "", ""},
     // Editing: undo and redo.
     {"undo", StepKind::Undo, "", ""},
     {"redo", StepKind::Redo, "", ""},
@@ -270,12 +273,18 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
             return false;
           }
           break;
-        case 'N':
-          if (!ReadNumber(argument, step.number)) {
-            reason = std::string(name) + ": '" + argument + "' is not a number";
+        case 'N': {
+          // By the one rule for cell values: decimal, finite, within single
+          // precision ("nan", "inf", "1e39" and "0x10" are refused).
+          float value = 0;
+          const char* why = "";
+          if (!ReadCellNumber(argument, std::strlen(argument), false, value, why)) {
+            reason = std::string(name) + ": '" + argument + "' " + (why[0] ? why : kNotACellNumber);
             return false;
           }
+          step.number = value;
           break;
+        }
         case 'D':
           // A finite number only: "nan" and "inf" read as numbers but turn nothing.
           if (!ReadNumber(argument, step.angles[angles]) || !std::isfinite(step.angles[angles])) {
@@ -380,9 +389,13 @@ std::string UsageText(bool canDrawPictures) {
       "                             and confirm it: its handler runs\n"
       "  type INDEX TEXT            make TEXT the text of edit box INDEX\n"
       "  bytes ADDRESS COUNT        print image bytes in hexadecimal, 16 a line\n"
+      "  sum ADDRESS COUNT          print the sum of those bytes, and it modulo 256\n"
       "  eval EXPR                  run EXPR as script text; prints EXPR = VALUE\n"
-      "  check                      print the problems found in the scripts; ends\n"
+      "  check                      print the problems found in the scripts (and,\n"
+      "                             with an image open, the layout's warnings); ends\n"
       "                             with exit status 1 when there is any\n"
+      "  layout                     print where the scripts place each map and axis,\n"
+      "                             and the layout's warnings\n"
       "  reload                     close the image, load and run the scripts afresh,\n"
       "                             open the same image again\n"
       "  undo, redo                 Edit > Undo, Edit > Redo\n"

@@ -21,7 +21,7 @@ enum class StepKind {
   Open, Save, SaveAs, Close, Choose, Menu, Call, Get, Set, Select, Add, Multiply, Populate,
   WriteBack, Dump, View, Png, Click, Pick, Type, Controls,
   // For layout authors
-  Bytes, Eval, Check, Reload,
+  Bytes, Eval, Check, Reload, Sum, Layout,
   // Editing
   Undo, Redo, Copy, Paste, Export, ImportCsv,
   // The 3D view's steps.
@@ -36,7 +36,7 @@ enum class StepKind {
 // function name or typed text; `command` the menu command id of a `menu` step;
 // `table` a table number; `whole` and `number` the numeric arguments in the
 // order given (a `view` step's mode is whole[0]; a picture's width and height,
-// a control's index and a drop-down item are wholes too; a `bytes` step's
+// a control's index and a drop-down item are wholes too; a `bytes` or `sum` step's
 // address and count are whole[0] and whole[1]). A `dump` step followed by the
 // word `raw` has `raw` set. A `logmean` step's column and a `correct` step's
 // target are in `text`; `correct`'s least number of samples is whole[0]

@@ -18,6 +18,7 @@
 #include "app/comparison.h"
 #include "app/document.h"
 #include "app/log_view.h"
+#include "app/layout_report.h"
 #include "app/program.h"
 #include "app/script_console.h"
 #include "cli/cli_controls.h"
@@ -111,10 +112,10 @@ bool OutputWritten() {
 
 // Runs `line` as script text and prints "SHOWN = VALUE".
 StepOutcome PrintLine(const std::string& shown, const std::string& line) {
-  char result[kConsoleResultCapacity];
-  const bool ran = RunConsoleLine(shown.c_str(), line.c_str(), result, sizeof result);
+  std::string result;
+  const bool ran = RunConsoleLine(shown, line, result);
   std::fflush(stdout);
-  std::fprintf(ran ? stdout : stderr, ran ? "%s\n" : "korvanel-cli: %s\n", result);
+  std::fprintf(ran ? stdout : stderr, ran ? "%s\n" : "korvanel-cli: %s\n", result.c_str());
   std::fflush(ran ? stdout : stderr);
   return ran ? StepOutcome::Next : StepOutcome::Fail;
 }
@@ -189,14 +190,21 @@ StepOutcome RunStep(const Step& step, CliDesktop& desktop) {
       break;
     case StepKind::Eval: return PrintLine(step.text, step.text);
     case StepKind::Check: {
+      // With an image open the layout's warnings count too; they are worked
+      // out first, so that problems their questions meet are listed with the rest.
+      std::vector<std::string> warnings;
+      if (Image().IsOpen()) warnings = MakeLayoutReport(ProgramSession()).warnings;
       const ScriptProblems& problems = Engine().Problems();
       for (int32_t i = 0; i < problems.Count(); ++i) std::printf("%s\n", problems.At(i));
       if (problems.Total() > problems.Count())
         std::printf("(%d more problems not kept)\n", static_cast<int>(problems.Total() - problems.Count()));
+      for (const std::string& warning : warnings) std::printf("%s\n", warning.c_str());
       std::fflush(stdout);
-      if (problems.Total() > 0) return StepOutcome::Fail;
+      if (problems.Total() > 0 || !warnings.empty()) return StepOutcome::Fail;
       break;
     }
+    case StepKind::Layout: std::fputs(FormatLayoutReport(MakeLayoutReport(ProgramSession())).c_str(), stdout); break;
+    case StepKind::Sum: std::fputs(SumBytes(step.whole[0], step.whole[1]).c_str(), stdout); break;
     case StepKind::Reload: ReloadScripts(); break;
     case StepKind::Get:
       std::printf("%s\n", FormatNumber(table->GetValue(step.whole[0], step.whole[1])).c_str());

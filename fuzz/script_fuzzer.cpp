@@ -13,13 +13,13 @@ using korvanel::HostCall;
 
 // Built-ins standing in for the program's: one reads its arguments as the
 // real ones do, one calls back into the scripts as table decoding does.
-double ReadArguments(Session*, const char* const* args) {
+double ReadArguments(korvanel::Session*, const char* const* args) {
   double sum = 0;
   for (int i = 0; i < korvanel::kNativeArgumentCount; ++i) sum += std::atof(args[i]);
   return sum;
 }
 
-double CallBack(Session*, const char* const* args) { return HostCall("getlofuel") + std::atof(args[0]); }
+double CallBack(korvanel::Session*, const char* const* args) { return HostCall("getlofuel") + std::atof(args[0]); }
 
 const char* const kHostNames[] = {"open", "getlofuel", "save", "f", "loop", "close"};
 

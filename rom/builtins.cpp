@@ -14,6 +14,7 @@
 #include "rom/rom_image.h"
 #include "rom/session.h"
 #include "script/script_engine.h"
+#include "table/grid_text.h"
 #include "table/hex_table.h"
 
 namespace korvanel {
@@ -103,9 +104,25 @@ double NativeGetTableValue(Session& session, const char* const* args) {
 double NativeSetTableValue(Session& session, const char* const* args) {
   HexTable* table = TableArgument(session, args[2]);
   if (!table) return 0;
-  // Cells outside 0 to 31 store nothing and give 0.
-  return table->SetValue(TextToWhole(args[0]), TextToWhole(args[1]),
-                         ToSingle(TextToNumber(args[3])));
+  // Cells outside 0 to 31 store nothing and give 0. A value no cell holds
+  // (beyond single precision, an infinity, NaN) is refused by the rule of
+  // every cell entry: the cell keeps its value, the result is 0, and the call
+  // is a problem of the run.
+  float value = 0;
+  const char* reason = "";
+  double number = TextToNumber(args[3]);
+  // A script's infinity or NaN arrives as "inf" or "nan", which the decimal
+  // reading takes for 0: they are refused as what they are.
+  const double spelled = std::strtod(args[3], nullptr);
+  if (!std::isfinite(spelled)) number = spelled;
+  if (!ToCellValue(number, value, reason)) {
+    char problem[kArgumentLength + 96];
+    std::snprintf(problem, sizeof problem, "settablevalue: the value %s %s; the cell keeps its value",
+                  args[3], reason);
+    Engine().ReportAtCall(problem);
+    return 0;
+  }
+  return table->SetValue(TextToWhole(args[0]), TextToWhole(args[1]), value);
 }
 
 double NativeWriteByte(Session& session, const char* const* args) {

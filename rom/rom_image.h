@@ -144,6 +144,13 @@ class RomImage {
     trial = nullptr;
   }
 
+  // While set, each write above marks its bytes of the image (from 0 to
+  // kImageSize - 1) in `writeMarks`, except while `*marksPaused` holds: the
+  // layout report finds so what a trial "save" writes besides the tables' own
+  // encode (which pauses the marks).
+  uint8_t* writeMarks = nullptr;
+  const bool* marksPaused = nullptr;
+
   // The area as the tables read it.
   ByteArea Area() const { return ByteArea{data, kAreaSize}; }
 
@@ -157,8 +164,11 @@ class RomImage {
   uint8_t data[kAreaSize] = {};
 
  private:
+  // Every writer passes here before it changes a byte.
   void Note(int64_t address, int64_t length) {
     if (trial != nullptr) trial->Note(data, address, length);
+    if (writeMarks != nullptr && !(marksPaused != nullptr && *marksPaused))
+      for (int64_t at = address; at < address + length && at < kImageSize; ++at) writeMarks[at] = 1;
   }
   bool WriteImageTo(const char* target);
   // Runs "save" and encodes the tables; false, with "Failed to save" shown,

@@ -28,6 +28,8 @@ void ScriptEngine::Reset() {
   std::memset(nativeShapes, 0, sizeof nativeShapes);
   callSite = 0;
   nestingStopped = false;
+  lineRefusal = LineRefusal::None;
+  lastProblem[0] = 0;
   std::memset(hostNames, 0, sizeof hostNames);
   callNesting = 0;
   evaluationNesting = 0;

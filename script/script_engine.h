@@ -57,6 +57,13 @@ class ScriptEngine {
   // function it makes stays valid. False, running nothing, while a run is in
   // progress or when the token store has no room left for the line.
   bool RunLine(const char* text, double& value, int32_t& valueKind);
+  // Why the last RunLine ran nothing: a run was in progress, the token store
+  // had no room, or a bracket of the line was never closed or never opened
+  // (told as a problem line "(console):1: ...").
+  enum class LineRefusal { None, Busy, NoRoom, Brackets };
+  LineRefusal LastLineRefusal() const { return lineRefusal; }
+  // The problem line reported last, "" before any.
+  const char* LastProblem() const { return lastProblem; }
   // The text of a string value, or nullptr when `value` is a plain number.
   const char* StringValueText(double value) const { return StringText(value); }
 
@@ -150,6 +157,14 @@ class ScriptEngine {
   // Tells of a script file that was not loaded, or not wholly, as a problem
   // "FILE:LINE: text" (the loading itself tells the desktop too).
   void ReportFile(const char* file, int32_t line, const char* format, ...);
+  // A problem of the built-in call running now, at the place of that call in
+  // the scripts, once per place ("settablevalue: the value 1e+39 is too large
+  // for a cell"); a call the host made from outside the scripts has no place
+  // and reports nothing here.
+  void ReportAtCall(const char* text);
+  // "FILE:LINE" of the last definition of the script function `name` (the one
+  // whose result counts); false, leaving `out` empty, when no script defines it.
+  bool DefinitionPlace(const char* name, char* out, size_t capacity) const;
   // Whether any symbol (variable, function or built-in) has this name.
   bool Declares(const char* name) const { return name != nullptr && symbols.Find(name) >= 0; }
 
@@ -347,6 +362,8 @@ class ScriptEngine {
   // Set by a script function that the nesting limit kept from running, for
   // its caller to tell where the call stands.
   bool nestingStopped;
+  LineRefusal lineRefusal;
+  char lastProblem[kProblemLength + 1];
   // The full text bound to each symbol as a string parameter (its `text` keeps
   // the first 31 characters); string values of bound parameters refer here.
   char boundTexts[kSymbolCapacity][kArgumentLength + 1];

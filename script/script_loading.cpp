@@ -286,17 +286,31 @@ bool ScriptEngine::RunScript() {
 bool ScriptEngine::RunLine(const char* text, double& value, int32_t& valueKind) {
   value = 0;
   valueKind = 0;
-  if (depth != 0 || text == nullptr) return false;
+  if (depth != 0 || text == nullptr) {
+    lineRefusal = LineRefusal::Busy;
+    return false;
+  }
   const int32_t kept = tokens.count;
   AppendTokens(text, static_cast<int32_t>(std::strlen(text)), tokens);
   // A statement left open at the end of the text never runs; a typed line
   // need not end with ";" (an empty statement after a complete one does nothing).
   AppendTokens(";", 1, tokens);
+  lineRefusal = LineRefusal::None;
   if (tokens.count >= kTokenCapacity || tokens.textFull) {
     // The line may have been cut short: run none of it, and give the slots back.
     TokenizeAfter("", 0, tokens, kept, false);
+    lineRefusal = LineRefusal::NoRoom;
     return false;
   }
+  // A bracket left open would swallow or cut the line: it is a problem, and
+  // nothing of the line runs. The line's names are checked as the scripts' are.
+  const int32_t lineStart = TokenStore::kFirst + kept;
+  if (CheckTokens(lineStart, tokens.EndIndex()) > 0) {
+    TokenizeAfter("", 0, tokens, kept, false);
+    lineRefusal = LineRefusal::Brackets;
+    return false;
+  }
+  CheckFunctions(lineStart, tokens.EndIndex());
   workLeft = workLimit == 0 ? kDefaultWorkLimit : workLimit;
   // Functions run with the top frame's token count from their body on, so it
   // covers every token, the line's included.

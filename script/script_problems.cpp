@@ -68,6 +68,7 @@ void ScriptEngine::ReportAt(int32_t token, bool oncePerPlace, const char* format
   char problem[kProblemLength + 1];
   if (std::snprintf(problem, sizeof problem, "%s:%d: %s", file, static_cast<int>(line), text) < 0)
     return;
+  std::memcpy(lastProblem, problem, sizeof lastProblem);
   problems.Add(problem);
 }
 
@@ -127,6 +128,24 @@ int32_t ScriptEngine::CheckTokens(int32_t from, int32_t to) {
     ReportAt(end - 1, false, "the scripts hold more than %d tokens: the text after this one is not read",
              static_cast<int>(kTokenCapacity));
   return problems.Total() - before;
+}
+
+void ScriptEngine::ReportAtCall(const char* text) {
+  if (callSite > 0 && text != nullptr) ReportAt(callSite, true, "%s", text);
+}
+
+bool ScriptEngine::DefinitionPlace(const char* name, char* out, size_t capacity) const {
+  if (capacity > 0) out[0] = 0;
+  int32_t body = 0;
+  for (int32_t s = name ? symbols.Find(name) : -1; s >= 0; s = symbols[s].nextSameName)
+    if (symbols[s].body > 0) body = symbols[s].body;
+  if (body == 0 || capacity == 0) return false;
+  const char* file = "(console)";
+  int32_t line = 1;
+  const int32_t offset = tokens.textOffset[body];
+  if (offset != TokenStore::kNoTextOffset) files.Place(scriptText, offset, file, line);
+  std::snprintf(out, capacity, "%s:%d", file, static_cast<int>(line));
+  return true;
 }
 
 void ScriptEngine::ReportFile(const char* file, int32_t line, const char* format, ...) {

@@ -26,6 +26,7 @@
 #include <QStatusBar>
 
 #include "app/comparison.h"
+#include "app/layout_report.h"
 #include "app/document.h"
 #include "app/log_view.h"
 #include "app/recent_files.h"
@@ -336,6 +337,8 @@ void MainWindow::RunMenuCommand(int id) {
       break;
     case CommandOutcome::CorrectFuel:
       CorrectFuel();
+    case CommandOutcome::ShowLayoutReport:
+      ShowLayoutReport();
       break;
     case CommandOutcome::Done:
       break;
@@ -459,6 +462,36 @@ void MainWindow::ShowCompareReport() {
   report.resize(560, 360);
   Q_EMIT compareReportShown(&report);
   report.exec();
+}
+
+void MainWindow::ShowLayoutReport() {
+  const LayoutReport found = MakeLayoutReport(ProgramSession());
+  QDialog report(this);
+  report.setObjectName(QStringLiteral("layoutReport"));
+  report.setWindowTitle(QStringLiteral("Layout Report"));
+  auto* layout = new QVBoxLayout(&report);
+  const QString intro = Image().IsOpen()
+      ? QStringLiteral("Where the scripts place the maps and axes of %1, and what \"save\" writes:")
+            .arg(QString::fromUtf8(Image().Path()))
+      : QStringLiteral("Where the scripts place the maps and axes (no image is open: the scripts answer for an "
+                       "image of zeros), and what \"save\" writes:");
+  auto* label = new QLabel(intro, &report);
+  label->setWordWrap(true);
+  layout->addWidget(label);
+  auto* text = new QPlainTextEdit(&report);
+  text->setObjectName(QStringLiteral("layoutReportText"));
+  text->setReadOnly(true);
+  text->setLineWrapMode(QPlainTextEdit::NoWrap);
+  text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  text->setPlainText(QString::fromUtf8(FormatLayoutReport(found).c_str()));
+  layout->addWidget(text);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &report);
+  connect(buttons, &QDialogButtonBox::rejected, &report, &QDialog::reject);
+  layout->addWidget(buttons);
+  report.resize(QFontMetrics(text->font()).horizontalAdvance(QLatin1Char('0')) * 120, 420);
+  Q_EMIT layoutReportShown(&report);
+  report.exec();
+  problemsPanel->Refresh();  // the questions and the trial save may have met problems
 }
 
 void MainWindow::OpenValueEditor(const QString& text, bool selectAll) {

@@ -92,6 +92,7 @@ class MainWindow : public QMainWindow {
   // About to show the log's column mapping, and the fuel correction; tests answer them from here.
   void logMappingShown(QDialog* dialog);
   void fuelCorrectionShown(QDialog* dialog);
+  void layoutReportShown(QDialog* report);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -113,6 +114,7 @@ class MainWindow : public QMainWindow {
   void BuildScriptDocks();
   void BuildLogPages();
   void ShowCompareReport();
+  void ShowLayoutReport();
   static void UpdateMenuItems(QMenu* popup);
   void LayOut();
   // Queues one RefreshState for when the current event is done.

@@ -2,7 +2,14 @@
 // typed lines to the core and show what it answers.
 #include "shell/script_docks.h"
 
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QRegularExpression>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "script/script_engine.h"
@@ -21,7 +28,7 @@ ScriptConsoleDock::ScriptConsoleDock(QWidget* parent) : QDockWidget(QStringLiter
   lines->setMaximumBlockCount(2000);  // a long session keeps the newest lines only
   line = new QLineEdit(body);
   line->setObjectName(QStringLiteral("consoleInput"));
-  line->setPlaceholderText(QStringLiteral("readword(0x6900), getlofuel(), x = 5 ... then Enter"));
+  line->setPlaceholderText(QStringLiteral("num x = 5   or   readword(0x6900)   or   getlofuel()   ... then Enter"));
   line->setMaxLength(kConsoleLineCapacity - 1);
   line->installEventFilter(this);
   layout->addWidget(lines);
@@ -38,9 +45,10 @@ void ScriptConsoleDock::RunTypedLine() {
   history.Add(typed.constData());
   line->clear();
   Append(QStringLiteral("> ") + QString::fromUtf8(typed));
-  char result[kConsoleResultCapacity];
-  RunConsoleLine(typed.constData(), typed.constData(), result, sizeof result);
-  Append(QString::fromUtf8(result));
+  std::string result;
+  const std::string text(typed.constData(), static_cast<size_t>(typed.size()));
+  RunConsoleLine(text, text, result);
+  Append(QString::fromStdString(result));
   Q_EMIT lineRun();
 }
 
@@ -59,10 +67,43 @@ bool ScriptConsoleDock::eventFilter(QObject* watched, QEvent* event) {
 ScriptProblemsDock::ScriptProblemsDock(QWidget* parent) : QDockWidget(QStringLiteral("Script Problems"), parent) {
   setObjectName(QStringLiteral("scriptProblems"));
   setProperty(kKeepsKeysProperty, true);
-  problems = new QListWidget(this);
+  auto* body = new QWidget(this);
+  auto* layout = new QVBoxLayout(body);
+  layout->setContentsMargins(4, 4, 4, 4);
+  problems = new QListWidget(body);
   problems->setObjectName(QStringLiteral("problemList"));
   problems->setWordWrap(true);  // a problem line is read whole, not scrolled to
-  setWidget(problems);
+  problems->setToolTip(QStringLiteral("Double-click a problem to open its file; FILE:LINE goes to the clipboard"));
+  said = new QLabel(body);
+  said->setObjectName(QStringLiteral("problemNote"));
+  said->setWordWrap(true);
+  said->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  layout->addWidget(problems);
+  layout->addWidget(said);
+  setWidget(body);
+  connect(problems, &QListWidget::itemDoubleClicked, this,
+          [this](QListWidgetItem* item) { OpenProblem(item->text()); });
+}
+
+void ScriptProblemsDock::OpenProblem(const QString& problem) {
+  static const QRegularExpression place(QStringLiteral("^(.*?):(\\d+): "));
+  const QRegularExpressionMatch found = place.match(problem);
+  if (!found.hasMatch()) {
+    said->setText(QStringLiteral("This line names no file."));
+    return;
+  }
+  const QString file = found.captured(1);
+  const QString where = file + QLatin1Char(':') + found.captured(2);
+  QGuiApplication::clipboard()->setText(where);
+  // Script files are read from the folder the program started in.
+  const QFileInfo info(QDir::current(), file);
+  if (file.startsWith(QLatin1Char('(')) || !info.isFile()) {
+    said->setText(QStringLiteral("%1 is on the clipboard; there is no file %2 to open.").arg(where, file));
+  } else if (QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()))) {
+    said->setText(QStringLiteral("Opened %1; %2 is on the clipboard to find the line with.").arg(file, where));
+  } else {
+    said->setText(QStringLiteral("No program is set to open %1: %2 is on the clipboard.").arg(file, where));
+  }
 }
 
 void ScriptProblemsDock::Refresh() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDockWidget>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -50,9 +51,17 @@ class ScriptProblemsDock : public QDockWidget {
   // Lists the problems the engine keeps now (after a reload, the new ones).
   void Refresh();
   QListWidget* list() const { return problems; }
+  // What a double-click on a problem line does: its file opens in the program
+  // the desktop has set for it (QDesktopServices, which cannot be told the
+  // line), and "FILE:LINE" goes to the clipboard to find the line with; a
+  // line of no file, or a file with no program set, only copies. The note
+  // under the list says which happened.
+  void OpenProblem(const QString& problem);
+  QLabel* note() const { return said; }
 
  private:
   QListWidget* problems;
+  QLabel* said;
   uint32_t shownChanges = 0;
 };
 

@@ -15,6 +15,10 @@ constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 constexpr const char* kNotANumber = "is not a number";
 constexpr const char* kTooLarge = "is too large for a cell";
 
+// The largest magnitude that still rounds to the largest float: FLT_MAX plus
+// half of its last step (2^103).
+constexpr double kLargestRoundingToFloat = static_cast<double>(FLT_MAX) + 0x1p103;
+
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
@@ -107,13 +111,9 @@ bool ReadPlainDecimal(char* number, size_t length, float& value, const char*& re
   } else if (fault != std::errc() || rest != number + length) {
     return false;
   }
-  if (std::fabs(read) > FLT_MAX) {
-    reason = kTooLarge;
-    return false;
-  }
-  value = static_cast<float>(read);
-  reason = "";
-  return true;
+  // What export writes for the largest float ("3.4028235e+38") lies a little
+  // above it as a double, yet rounds to it: it reads back exactly.
+  return ToCellValue(read, value, reason);
 }
 
 // Copies the digits of a number written with `decimal` and `grouping` into
@@ -228,6 +228,23 @@ char SeparatorOf(const char* text, const char* end) {
 }
 
 }  // namespace
+
+const char* const kNotACellNumber = kNotANumber;
+const char* const kTooLargeForACell = kTooLarge;
+
+bool ToCellValue(double number, float& value, const char*& reason) {
+  reason = "";
+  if (std::isnan(number)) {
+    reason = kNotANumber;
+    return false;
+  }
+  if (!(std::fabs(number) < kLargestRoundingToFloat)) {
+    reason = kTooLarge;
+    return false;
+  }
+  value = static_cast<float>(number);
+  return true;
+}
 
 TextKind KindOfText(const char* text, size_t length) {
   auto starts = [&](const char* magic, size_t size) {

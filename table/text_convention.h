@@ -60,6 +60,17 @@ bool Utf16ToUtf8(const char* text, size_t length, std::string& out);
 bool FindTextConvention(const char* text, size_t length, char localeDecimal,
                         TextConvention& convention, size_t& body, GridError& error);
 
+// The one rule for a number that goes into a cell, wherever it comes from (a
+// typed or pasted text, an imported file, korvanel-cli's set, a script's table
+// write): cells hold finite single-precision numbers only. True with the
+// float (a number beyond the largest float by less than half its last step
+// rounds to it); false with the reason: "is not a number" for NaN, "is too
+// large for a cell" for an infinity or anything beyond.
+bool ToCellValue(double number, float& value, const char*& reason);
+// The reasons, as the messages put them after the refused text.
+extern const char* const kNotACellNumber;   // "is not a number"
+extern const char* const kTooLargeForACell;  // "is too large for a cell"
+
 // One field as a cell value by the convention: sign, digits grouped by threes
 // with the grouping mark or not at all, the decimal mark, an exponent; blanks
 // around it. True with the value; false with the reason ("is not a number",

@@ -34,7 +34,7 @@ TEST(MainMenuTable, ListsThePopupsItemsAndSeparatorsInOrder) {
             "[&Edit]|&Undo=32900|&Redo=32901|-|&Copy=32902|Copy with &Axes=32903|&Paste=32904|-"
             "|Set &Value...=32905|Select &All=32906|-|Take From Comparison=32972"
             "[Import]|Import < 1.6=32786|Import > 1.6=32781|Import P30=32783|Import P28=32784"
-            "|Import P75/72=32785[&Tools]|Script &Problems=32961|Script &Console=32962"
+            "|Import P75/72=32785[&Tools]|Script &Problems=32961|Script &Console=32962|&Layout Report=32963"
             "|-|Show Differences=32973|Compare Report=32974|-|Correct &Fuel From Log...=32981"
             "[&Help]|&About ...=104");
 }

@@ -3,7 +3,10 @@
 
 #include <string>
 
+#include "app/program.h"
 #include "app/script_console.h"
+#include "host/headless_desktop.h"
+#include "script/script_engine.h"
 
 namespace korvanel {
 namespace {
@@ -29,6 +32,56 @@ TEST(ConsoleHistory, StepsBackAndForthAndForgetsTheOldestWhenFull) {
   const char* oldest = nullptr;
   for (const char* line = history.Older(); line; line = history.Older()) oldest = line;
   EXPECT_STREQ(oldest, "5");
+}
+
+class ConsoleLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine().Reset();
+    InstallDesktop(&desktop);
+    RegisterBuiltins();
+    const std::string script = "num base = 40;\n";
+    Engine().AppendScriptText(script.c_str(), static_cast<int32_t>(script.size()));
+    Engine().RunScript();
+  }
+  void TearDown() override {
+    Engine().Reset();
+    InstallDesktop(nullptr);
+  }
+  HeadlessDesktop desktop;
+};
+
+// A line and its value come back whole, however long; a line whose brackets
+// do not pair runs nothing and says why.
+TEST_F(ConsoleLineTest, LinesAndValuesAreWholeAndUnpairedBracketsRunNothing) {
+  std::string sum = "base";
+  for (int i = 0; i < 1500; ++i) sum += " + 1";  // 6,004 characters
+  std::string result;
+  ASSERT_TRUE(RunConsoleLine(sum, sum, result));
+  EXPECT_EQ(result, sum + " = 1540");
+  const std::string caption(900, 'c');
+  const std::string text = "\"" + caption + "\"";
+  ASSERT_TRUE(RunConsoleLine("s", text, result));
+  EXPECT_EQ(result, "s = " + text);
+
+  const struct {
+    const char* line;
+    const char* said;
+  } refused[] = {
+      {"base = (1 + 2", "(console):1: '(' is never closed (the line was not run)"},
+      {"base = 7; { base = 8", "(console):1: '{' is never closed: everything after it belongs to it (the line was not run)"},
+      {"base = 9)", "(console):1: ')' has no '(' before it (the line was not run)"},
+  };
+  for (const auto& r : refused) {
+    EXPECT_FALSE(RunConsoleLine(r.line, r.line, result)) << r.line;
+    EXPECT_EQ(result, r.said);
+  }
+  ASSERT_TRUE(RunConsoleLine("base", "base", result));
+  EXPECT_EQ(result, "base = 40") << "nothing of the refused lines ran";
+  // A line is checked as the scripts are: a misspelt name is a problem line.
+  ASSERT_TRUE(RunConsoleLine("bsae + 1", "bsae + 1", result));
+  EXPECT_EQ(result, "bsae + 1 = 1");
+  EXPECT_STREQ(Engine().LastProblem(), "(console):1: 'bsae' is read but not declared: it reads as 0");
 }
 
 }  // namespace

@@ -164,5 +164,25 @@ TEST_F(CliSaveTest, NoSaveAfterALayoutFunctionOrSaveDidNotFinish) {
   }
 }
 
+// A script's table write follows the one rule for cells: a value beyond
+// single precision, an infinity or NaN is refused, the cell keeps its value,
+// and the run says so where the call stands.
+TEST_F(CliSaveTest, AScriptsTableWriteOfANumberNoCellHoldsIsRefused) {
+  Write("good.bin", std::string(32768, '\0'));
+  CliResult r = Run({"open", "good.bin", "eval", "settablevalue(0, 0, 0, 1e39)", "eval",
+                     "settablevalue(1, 0, 0, 0/0)", "eval", "settablevalue(0, 1, 0, 12.5)", "get",
+                     "Fuel Lo", "0", "0", "get", "Fuel Lo", "1", "0", "get", "Fuel Lo", "0", "1"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "settablevalue(0, 0, 0, 1e39) = 0\n"
+            "settablevalue(1, 0, 0, 0/0) = 0\n"
+            "settablevalue(0, 1, 0, 12.5) = 12.5\n"
+            "0\n0\n12.5\n");
+  EXPECT_NE(r.err.find("settablevalue: the value 1e+39 is too large for a cell; the cell keeps its value"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("is not a number; the cell keeps its value"), std::string::npos) << r.err;
+}
+
 }  // namespace
 }  // namespace korvanel

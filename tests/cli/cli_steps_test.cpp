@@ -147,6 +147,15 @@ TEST(CliCommandLine, RefusalsNameTheirReason) {
       {{"get", "0", "1.5", "2"}, "get: '1.5' is not a whole number"},
       {{"set", "0", "1", "2", "abc"}, "set: 'abc' is not a number"},
       {{"add", "0", ""}, "add: '' is not a number"},
+      // Cells hold finite single-precision numbers, by the rule of paste and import.
+      {{"set", "0", "1", "2", "nan"}, "set: 'nan' is not a number"},
+      {{"set", "0", "1", "2", "inf"}, "set: 'inf' is not a number"},
+      {{"set", "0", "1", "2", "-infinity"}, "set: '-infinity' is not a number"},
+      {{"set", "0", "1", "2", "0x10"}, "set: '0x10' is not a number"},
+      {{"set", "0", "1", "2", "1e39"}, "set: '1e39' is too large for a cell"},
+      {{"set", "0", "1", "2", "-3.5e38"}, "set: '-3.5e38' is too large for a cell"},
+      {{"multiply", "0", "nan"}, "multiply: 'nan' is not a number"},
+      {{"add", "0", "1e300"}, "add: '1e300' is too large for a cell"},
       {{"menu", "Import P99"}, "menu: no menu item 'Import P99'"},
       // a fault after good steps still refuses the whole line
       {{"save", "call", "x", "multiply", "Ign Hi"}, "multiply needs TABLE FACTOR"},

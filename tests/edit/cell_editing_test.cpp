@@ -2,6 +2,10 @@
 // File menu commands and the headless desktop's clipboard and dialogs.
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include <cfloat>
+
 #include <unistd.h>
 
 #include <cstring>
@@ -190,6 +194,44 @@ TEST_F(CellEditingTest, FilesThatCannotBeUsedAreToldAndChangeNothing) {
   RunCommand(kExportMapCommand);
   EXPECT_EQ(Messages(), "");
   EXPECT_EQ(Cells(), before);
+}
+
+// Export writes only text that import reads back exactly: the largest floats
+// do, and a cell that holds no finite number stops the export before a byte
+// is written.
+TEST_F(CellEditingTest, ExportWritesOnlyWhatImportReadsBackExactly) {
+  Fuel().SetValue(0, 0, FLT_MAX);
+  Fuel().SetValue(1, 2, -FLT_MAX);
+  const std::string path = (dir / "extremes.csv").string();
+  ASSERT_TRUE(ExportMap(Fuel(), path.c_str()));
+  Fuel().SetValue(0, 0, 1.0f);
+  Fuel().SetValue(1, 2, 1.0f);
+  ASSERT_TRUE(ImportMap(Fuel(), path.c_str())) << Messages();
+  EXPECT_EQ(Fuel().GetValue(0, 0), FLT_MAX);
+  EXPECT_EQ(Fuel().GetValue(1, 2), -FLT_MAX);
+
+  for (float bad : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                    std::numeric_limits<float>::quiet_NaN()}) {
+    Fuel().SetValue(2, 1, bad);
+    const std::string refused = (dir / "refused.csv").string();
+    EXPECT_FALSE(ExportMap(Fuel(), refused.c_str()));
+    EXPECT_EQ(Messages(),
+              "Export Map: the cell in column 3, row 2 holds no finite number; nothing was written|");
+    EXPECT_FALSE(fs::exists(refused));
+  }
+}
+
+// Typed values follow the one rule for cells too.
+TEST_F(CellEditingTest, TypedValuesBeyondSinglePrecisionOrNoNumbersAreRefused) {
+  Fuel().SetSelected(0, 0, true);
+  const float before = Fuel().GetValue(0, 0);
+  for (const char* text : {"nan", "inf", "0x10", "1e39"}) {
+    const char* reason = nullptr;
+    EXPECT_FALSE(SetSelectedValue(Fuel(), text, &reason)) << text;
+    EXPECT_STREQ(reason, std::string(text) == "1e39" ? "is too large for a cell" : "is not a number")
+        << text;
+  }
+  EXPECT_EQ(Fuel().GetValue(0, 0), before);
 }
 
 TEST_F(CellEditingTest, SetValueSetsEverySelectedCellAsOneStep) {

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "table/grid_text.h"
@@ -188,12 +190,50 @@ TEST(GridTextRead, TypedNumbers) {
       {".", false, false, 0, "is not a number"},   {"1e", false, false, 0, "is not a number"},
       {"1e99", false, false, 0, "is too large for a cell"},
       {"12abc", false, false, 0, "is not a number"},
+      // The largest float as export writes it (a little above it as a double),
+      // and the smallest one: both read back exactly.
+      {"3.4028235e+38", false, true, FLT_MAX, ""}, {"-3.4028235e+38", false, true, -FLT_MAX, ""},
+      {"3.4028236e+38", false, false, 0, "is too large for a cell"},
+      {"1e-45", false, true, 1e-45f, ""},
+      {"nan", false, false, 0, "is not a number"}, {"inf", false, false, 0, "is not a number"},
+      {"0x10", false, false, 0, "is not a number"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.text);
     float value = -1;
     const char* reason = "?";
     EXPECT_EQ(ReadCellNumber(row.text, std::strlen(row.text), row.comma, value, reason), row.ok);
+    EXPECT_STREQ(reason, row.reason);
+    if (row.ok) {
+      EXPECT_EQ(value, row.value);
+    }
+  }
+}
+
+// The one rule for a number going into a cell, as a number.
+TEST(GridTextRead, CellsHoldFiniteSinglePrecisionNumbersOnly) {
+  const double kHalfStepAboveLargest = static_cast<double>(FLT_MAX) + 0x1p103;
+  struct {
+    double number;
+    bool ok;
+    float value;
+    const char* reason;
+  } rows[] = {
+      {12.5, true, 12.5f, ""},
+      {static_cast<double>(FLT_MAX), true, FLT_MAX, ""},
+      {std::nextafter(kHalfStepAboveLargest, 0.0), true, FLT_MAX, ""},
+      {-std::nextafter(kHalfStepAboveLargest, 0.0), true, -FLT_MAX, ""},
+      {kHalfStepAboveLargest, false, 0, "is too large for a cell"},
+      {1e39, false, 0, "is too large for a cell"},
+      {std::numeric_limits<double>::infinity(), false, 0, "is too large for a cell"},
+      {-std::numeric_limits<double>::infinity(), false, 0, "is too large for a cell"},
+      {std::numeric_limits<double>::quiet_NaN(), false, 0, "is not a number"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.number);
+    float value = -1;
+    const char* reason = "?";
+    EXPECT_EQ(ToCellValue(row.number, value, reason), row.ok);
     EXPECT_STREQ(reason, row.reason);
     if (row.ok) {
       EXPECT_EQ(value, row.value);
@@ -257,6 +297,22 @@ TEST_F(GridTextWrite, ExactCellsReadBackAsTheSameFloats) {
       float want = table.GetValue(c, r), got = block.values[c][r];
       EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0) << c << "," << r;
     }
+}
+
+// Export then import gives back every cell, the extremes of single precision included.
+TEST_F(GridTextWrite, TheLargestAndSmallestFloatsReadBackExactly) {
+  const float extremes[3][2] = {{FLT_MAX, -FLT_MAX}, {FLT_MIN, -1e-45f}, {16256.25f, -6.0f}};
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 2; ++r) table.SetValue(c, r, extremes[c][r]);
+  GridTextRequest request = WholeTable(table);
+  request.separator = ',';
+  request.format = CellFormat::Exact;
+  const std::string text = WriteGrid(table, request);
+  GridBlock block;
+  GridError error;
+  ASSERT_TRUE(ReadGrid(text.data(), text.size(), 32, 32, block, error)) << error.reason << "\n" << text;
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 2; ++r) EXPECT_EQ(block.values[c][r], extremes[c][r]) << c << "," << r;
 }
 
 TEST_F(GridTextWrite, FieldsWithTheSeparatorOrQuotesAreQuoted) {

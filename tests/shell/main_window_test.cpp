@@ -44,7 +44,7 @@ TEST_F(MainWindowTest, TitleMenuAndTabsAreThoseOfTheProgram) {
       "Select &All 32906", "-", "Take From Comparison 32972",
       "popup Import", "Import < 1.6 32786", "Import > 1.6 32781", "Import P30 32783",
       "Import P28 32784", "Import P75/72 32785", "popup &Tools", "Script &Problems 32961",
-      "Script &Console 32962", "-", "Show Differences 32973", "Compare Report 32974", "-",
+      "Script &Console 32962", "&Layout Report 32963", "-", "Show Differences 32973", "Compare Report 32974", "-",
       "Correct &Fuel From Log... 32981", "popup &Help",
       "&About ... 104"};
   EXPECT_EQ(rows, expected);

@@ -2,7 +2,12 @@
 // its count in the status bar, the script console with its history, and
 // File > Reload Scripts.
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QUrl>
 #include <QTabBar>
 #include <QDir>
 #include <QFile>
@@ -154,5 +159,74 @@ TEST_F(ScriptDocksTest, ReloadAsksAboutUnsavedChangesFirst) {
   EXPECT_EQ(HostCall("getopens"), 1);
 }
 
+TEST_F(ScriptDocksTest, ToolsLayoutReportShowsWhereTheMapsLie) {
+  desktop.fileAnswers.push_back(folder.filePath("map.bin"));
+  window->RunMenuCommand(kOpenCommand);
+  ASSERT_TRUE(TheDocument().Loaded());
+  QAction* item = window->commandAction(kLayoutReportCommand);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->text(), "&Layout Report");
+  QString report;
+  QObject::connect(window.data(), &MainWindow::layoutReportShown, window.data(), [&](QDialog* box) {
+    report = box->findChild<QPlainTextEdit*>(QStringLiteral("layoutReportText"))->toPlainText();
+    QMetaObject::invokeMethod(box, &QDialog::reject, Qt::QueuedConnection);
+  });
+  item->trigger();
+  const QStringList lines = report.split('\n');
+  ASSERT_GE(lines.size(), 9) << report.toStdString();
+  EXPECT_TRUE(lines[0].startsWith("Fuel Lo            0x6100-0x610F   4 x 3 cells, multipliers 0x610C-0x610F"))
+      << lines[0].toStdString();
+  EXPECT_TRUE(lines[6].startsWith("Pressure axis      0x6000-0x6003   4 bytes")) << lines[6].toStdString();
+  EXPECT_EQ(lines[7], "\"save\" is not defined: nothing writes into the image at Save but the maps' encode");
+  EXPECT_EQ(lines[8], "No warnings.");
+}
+
+// Stands in for the desktop's program for files: records what it was asked to open.
+class FileOpener : public QObject {
+  Q_OBJECT
+ public Q_SLOTS:
+  void open(const QUrl& url) { opened << url; }
+
+ public:
+  QList<QUrl> opened;
+};
+
+TEST_F(ScriptDocksTest, DoubleClickingAProblemOpensItsFileAndCopiesItsPlace) {
+  FileOpener opener;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &opener, "open");
+  QListWidget* list = window->scriptProblems()->list();
+  ASSERT_EQ(list->count(), 1);
+  // The list's own double-click signal, as a double-click on the item gives it
+  // (the window is not shown, so there is no place on screen to click).
+  Q_EMIT list->itemDoubleClicked(list->item(0));
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  EXPECT_EQ(opener.opened, QList<QUrl>{QUrl::fromLocalFile(QDir(folder.path()).absoluteFilePath("broken.als"))});
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "broken.als:1");
+  EXPECT_EQ(window->scriptProblems()->note()->text(),
+            "Opened broken.als; broken.als:1 is on the clipboard to find the line with.");
+  // A line of no file only copies its place.
+  window->scriptProblems()->OpenProblem("(console):1: 'bsae' is read but not declared: it reads as 0");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "(console):1");
+  EXPECT_EQ(window->scriptProblems()->note()->text(),
+            "(console):1 is on the clipboard; there is no file (console) to open.");
+  EXPECT_EQ(opener.opened.size(), 1);
+}
+
+TEST_F(ScriptDocksTest, TheConsoleSuggestsALineThatWorksAndRefusesUnpairedBrackets) {
+  QLineEdit* input = window->scriptConsole()->input();
+  const QString suggested = input->placeholderText().section(QStringLiteral("   "), 0, 0);
+  EXPECT_EQ(suggested, "num x = 5");
+  Type(suggested);
+  EXPECT_EQ(LastOutput(), "num x = 5 = 0");
+  Type("x * 2");
+  EXPECT_EQ(LastOutput(), "x * 2 = 10");
+  Type("x = (x + 1");
+  EXPECT_EQ(LastOutput(), "(console):1: '(' is never closed (the line was not run)");
+  Type("x");
+  EXPECT_EQ(LastOutput(), "x = 5");
+}
+
 }  // namespace
 }  // namespace korvanel::testing
+
+#include "script_docks_test.moc"
