@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/layout_folder.h"
 #include "host/desktop.h"
 #include "app/main_menu.h"
 #include "app/comparison.h"
@@ -180,6 +181,8 @@ bool CommandEnabled(int command) {
       return TheComparison().Active();
     case kRecentMenu:
       return Recent().Count() > 0;
+    case kOpenExampleLayoutCommand:
+      return ExampleLayoutAvailable();
     default:
       return true;
   }

@@ -57,6 +57,10 @@ constexpr int kTitleCapacity = 1100;
 constexpr char kProgramTitle[] = "Korvanel";
 // Shown on each map page while no image is loaded.
 constexpr char kNoImageHint[] = "No image open \xE2\x80\x94 File > Open\xE2\x80\xA6, or drop a .bin file here";
+// Shown instead while no scripts are loaded: nothing says where the maps lie.
+constexpr char kNoLayoutHint[] =
+    "No layout is loaded: no scripts say where the maps lie. Choose a folder of scripts with "
+    "File > Open Layout Folder\xE2\x80\xA6, or try the example that comes with the program.";
 
 // The last part of a path, after its last '/' (or '\\').
 const char* FileNameOf(const char* path);

@@ -7,6 +7,7 @@
 #include "app/comparison.h"
 #include "app/document.h"
 #include "app/log_view.h"
+#include "app/layout_folder.h"
 #include "app/page_table.h"
 #include "app/recent_files.h"
 #include "host/desktop.h"
@@ -138,6 +139,12 @@ CommandOutcome RunCommand(int id) {
       break;
     case kReloadScriptsCommand:
       if (MayDiscardChanges()) ReloadScripts();
+      break;
+    case kOpenLayoutFolderCommand:
+      if (MayDiscardChanges()) OpenLayoutFolder();
+      break;
+    case kOpenExampleLayoutCommand:
+      if (MayDiscardChanges()) OpenExampleLayout();
       break;
     case kScriptProblemsCommand:
       return CommandOutcome::ShowScriptProblems;

@@ -31,6 +31,9 @@ enum MenuCommand : int {
   kScriptProblemsCommand = 32961,
   kScriptConsoleCommand = 32962,
   kLayoutReportCommand = 32963,
+  // The layout folder: which folder's scripts are loaded.
+  kOpenLayoutFolderCommand = 32965,
+  kOpenExampleLayoutCommand = 32966,
   // Comparing with a second image.
   kCompareWithCommand = 32970,
   kStopComparingCommand = 32971,
@@ -78,6 +81,8 @@ constexpr MenuEntry kMainMenu[] = {
     {MenuEntryKind::Separator, nullptr, 0},
     {MenuEntryKind::Item, "Open &Log...", kOpenLogCommand},
     {MenuEntryKind::Separator, nullptr, 0},
+    {MenuEntryKind::Item, "Open &Layout Folder...", kOpenLayoutFolderCommand},
+    {MenuEntryKind::Item, "Open Exa&mple Layout", kOpenExampleLayoutCommand},
     {MenuEntryKind::Item, "Reload Scripts", kReloadScriptsCommand},
     {MenuEntryKind::Separator, nullptr, 0},
     {MenuEntryKind::Item, "E&xit", kExitCommand},

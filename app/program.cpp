@@ -7,6 +7,7 @@
 #include "app/comparison.h"
 #include "app/control_registry.h"
 #include "app/document.h"
+#include "app/layout_folder.h"
 #include "rom/boost_maps.h"
 #include "rom/builtins.h"
 #include "rom/map_codecs.h"
@@ -89,17 +90,21 @@ void InstallProgramHooks() { SetCloseHook(DestroyScriptControls); }
 
 namespace {
 
-// The built-ins, then "autoexec.txt" and the "*.als" files, run once.
+// The built-ins, then "autoexec.txt" and the "*.als" files of the layout
+// folder, run once. Without a layout nothing is read, and nothing is written
+// into a folder that holds no scripts (no empty "autoexec.txt").
 void LoadAndRunScripts() {
   RegisterBuiltins();
-  Engine().LoadStartupScripts("autoexec.txt");
+  if (LayoutLoaded() && FolderHasScripts(LayoutFolder()) && Engine().SetScriptFolder(LayoutFolder()))
+    Engine().LoadStartupScripts("autoexec.txt");
   Engine().RunScript();
 }
 
 }  // namespace
 
-void StartProgram() {
+void StartProgram(const char* layoutFolder) {
   InstallProgramHooks();
+  PickStartLayout(layoutFolder);
   LoadAndRunScripts();
   InstallTableCodecs(ProgramSession());
 }
@@ -112,6 +117,8 @@ bool ReloadScripts() {
   Controls().DestroyAll();
   Engine().Reset();
   Strings().Reset();
+  // A start without a layout looks again: the current directory may hold scripts by now.
+  if (!LayoutLoaded()) PickStartLayout(nullptr);
   LoadAndRunScripts();
   return wasOpen && OpenImagePath(reopen);
 }

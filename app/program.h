@@ -12,13 +12,16 @@ void RegisterBuiltins();
 void InstallProgramHooks();
 
 // Registers the built-ins, loads "autoexec.txt" and the "*.als" files of the
-// current directory, runs the script once and gives the tables their codecs.
-void StartProgram();
+// layout folder, runs the script once and gives the tables their codecs. The
+// layout folder is `layoutFolder` when given (--layout DIR), else the current
+// directory when it holds scripts, else the last one chosen (see
+// PickStartLayout); with none, no script is loaded.
+void StartProgram(const char* layoutFolder = nullptr);
 
 // File > Reload Scripts: closes the image through its hooks (which destroys the
 // script-made controls), drops every name of the scripts and every pooled
 // text, loads and runs "autoexec.txt" and the "*.als" files afresh, and opens
-// the same image file again. Nothing of the old scripts survives but the
+// the same image file again, all from the layout folder. Nothing of the old scripts survives but the
 // image file itself. Returns whether an image is open afterwards.
 bool ReloadScripts();
 

@@ -194,16 +194,22 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
                       bool canDrawPictures) {
   line = CommandLine{};
   int at = 1;
-  // -C DIR and --locale NAME are options only before the first step; later
-  // they would be step names.
-  while (at < argc && (std::strcmp(argv[at], "-C") == 0 || std::strcmp(argv[at], "--locale") == 0)) {
-    const bool directory = argv[at][1] == 'C';
-    if (at + 1 >= argc) {
-      reason = directory ? "-C needs a directory" : "--locale needs a locale name (de_DE, en_US, C)";
+  // -C DIR, -L DIR (--layout DIR) and --locale NAME are options only before
+  // the first step; later they would be step names.
+  while (at < argc) {
+    const bool directory = std::strcmp(argv[at], "-C") == 0;
+    const bool layout = std::strcmp(argv[at], "-L") == 0 || std::strcmp(argv[at], "--layout") == 0;
+    const bool locale = std::strcmp(argv[at], "--locale") == 0;
+    if (!directory && !layout && !locale) break;
+    if (at + 1 >= argc || (!locale && argv[at + 1][0] == '\0')) {
+      reason = locale ? "--locale needs a locale name (de_DE, en_US, C)"
+                      : std::string(argv[at]) + " needs a directory";
       return false;
     }
     if (directory) {
       line.directory = argv[at + 1];
+    } else if (layout) {
+      line.layout = argv[at + 1];
     } else if (!LocaleDecimalMark(argv[at + 1], line.decimalMark)) {
       reason = std::string("--locale: '") + argv[at + 1] + "' is no locale name (de_DE, en_US, C)";
       return false;
@@ -350,12 +356,15 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
 
 std::string UsageText(bool canDrawPictures) {
   std::string text =
-      "usage: korvanel-cli [-C DIR] [--locale NAME] STEP...\n"
+      "usage: korvanel-cli [-C DIR] [-L LAYOUT] [--locale NAME] STEP...\n"
       "\n"
       "Starts the program headless in DIR (default: the current directory): registers\n"
       "the built-ins, loads \"autoexec.txt\" and every \"*.als\" file and runs them once;\n"
       "then carries out the steps in order and ends as the program does (Close, which\n"
       "calls the scripts' \"close\").\n"
+      "  -L LAYOUT, --layout LAYOUT\n"
+      "                             load the scripts from the folder LAYOUT instead;\n"
+      "                             file names of the steps stay relative to DIR\n"
       "\n"
       "Steps:\n"
       "  open FILE                  File > Open, with FILE chosen in the dialog\n"

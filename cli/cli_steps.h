@@ -58,6 +58,7 @@ struct Step {
 struct CommandLine {
   bool help = false;
   std::string directory;  // empty: stay where we are
+  std::string layout;     // -L/--layout: the folder of the scripts; empty: as the program picks
   // The locale whose decimal mark the spreadsheet steps use ('.' for "C");
   // --locale NAME, before the first step.
   char decimalMark = '.';

@@ -13,6 +13,7 @@
 
 #include "app/adjust_toolbar.h"
 #include "app/cell_editing.h"
+#include "app/layout_folder.h"
 #include "app/main_menu.h"
 #include "app/main_window_setup.h"
 #include "app/comparison.h"
@@ -318,7 +319,19 @@ int Run(int argc, const char* const* argv) {
   CliDesktop desktop(stdout);
   desktop.decimalMark = line.decimalMark;
   InstallDesktop(&desktop);
-  StartProgram();
+  StartProgram(line.layout.empty() ? nullptr : line.layout.c_str());
+  // Without scripts the maps lie nowhere: said, and nothing is written into
+  // the folder. A layout folder named on the command line must hold them.
+  bool noLayoutNamed = false;
+  if (!LayoutLoaded()) {
+    const char* where = line.layout.empty() ? "the current directory" : line.layout.c_str();
+    std::fflush(stdout);
+    std::fprintf(stderr,
+                 "korvanel-cli: no scripts were found in %s (no autoexec.txt and no .als "
+                 "file): no layout is loaded\n",
+                 where);
+    noLayoutNamed = !line.layout.empty();
+  }
   // The program's window comes after the scripts' run; headless, its pages are
   // records, so that controls made by scripts exist and keep their values.
   CreateHeadlessMainWindow();
@@ -336,7 +349,8 @@ int Run(int argc, const char* const* argv) {
   // Any failure the program reported (a file it refused or could not write, a
   // name too long, a control it could not make, an assembler fault) makes the
   // run fail; message boxes that scripts show of their own do not.
-  const bool failed = outcome == StepOutcome::Fail || FailuresReported() > 0 || !written;
+  const bool failed =
+      outcome == StepOutcome::Fail || FailuresReported() > 0 || !written || noLayoutNamed;
   return failed ? 1 : 0;
 }
 

@@ -74,6 +74,10 @@ bool HeadlessDesktop::ChooseOpenFile(char* path, int capacity) {
   return Answer(openAnswers, path, capacity);
 }
 
+bool HeadlessDesktop::ChooseFolder(char* path, int capacity) {
+  return Answer(openAnswers, path, capacity);
+}
+
 bool HeadlessDesktop::ChooseSaveFile(char* path, int capacity) {
   return Answer(saveAnswers, path, capacity);
 }

@@ -38,6 +38,13 @@ class Desktop {
   // initial name on entry and the chosen path on a true return; false means cancelled.
   virtual bool ChooseOpenFile(char* path, int capacity) = 0;
   virtual bool ChooseSaveFile(char* path, int capacity) = 0;
+  // The folder dialog (File > Open Layout Folder...): `path` holds the folder
+  // to start in on entry and the chosen folder on a true return. A desktop
+  // without one cancels.
+  virtual bool ChooseFolder(char* path, int capacity) {
+    (void)path, (void)capacity;
+    return false;
+  }
   // The same with a title and filters of their own (Import Map, Export Map,
   // Compare With); a desktop whose dialogs show neither asks the plain ones.
   virtual bool ChooseFile(bool save, const FileDialogText& text, char* path, int capacity) {

@@ -36,6 +36,9 @@ class HeadlessDesktop : public Desktop {
   void ShowStatusDetail(const char* text) override;
   bool ChooseOpenFile(char* path, int capacity) override;
   bool ChooseSaveFile(char* path, int capacity) override;
+  // Answered from `openAnswers` as the open-file dialog is: the next answer
+  // for an open dialog, of a file or a folder.
+  bool ChooseFolder(char* path, int capacity) override;
   // Records the dialog's title and filters, then answers as the plain ones.
   bool ChooseFile(bool save, const FileDialogText& text, char* path, int capacity) override {
     dialogTitle = text.title ? text.title : "";

@@ -31,6 +31,33 @@ void FileError::Set(const char* reason) {
   std::snprintf(text, sizeof text, "%s", reason ? reason : "");
 }
 
+bool IsAbsolutePath(const char* path) {
+  if (path == nullptr || path[0] == '\0') return false;
+#ifdef _WIN32
+  // A drive letter with its separator, or a path from the root of a drive or a share.
+  const bool letter = (path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z');
+  if (letter && path[1] == ':' && IsSeparator(path[2])) return true;
+#endif
+  return IsSeparator(path[0]);
+}
+
+bool PathInFolder(const char* folder, const char* name, char* out, int capacity) {
+  if (out == nullptr || capacity <= 0) return false;
+  out[0] = '\0';
+  if (name == nullptr) return false;
+  int written;
+  if (folder == nullptr || folder[0] == '\0' || IsAbsolutePath(name)) {
+    written = std::snprintf(out, static_cast<size_t>(capacity), "%s", name);
+  } else {
+    const size_t length = std::strlen(folder);
+    const char* separator = IsSeparator(folder[length - 1]) ? "" : "/";
+    written = std::snprintf(out, static_cast<size_t>(capacity), "%s%s%s", folder, separator, name);
+  }
+  if (written >= 0 && written < capacity) return true;
+  out[0] = '\0';
+  return false;
+}
+
 bool TemporaryNameFor(const char* target, char* out, int capacity) {
   if (target == nullptr || capacity <= 0) return false;
   const size_t length = std::strlen(target);

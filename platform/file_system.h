@@ -77,8 +77,21 @@ using VisitEntry = void (*)(const DirectoryEntry& entry, void* context);
 bool ListDirectory(const char* directory, const char* suffix, VisitEntry visit, void* context,
                    FileError& error);
 
+// Whether `path` names its place without the current directory: "/..." on POSIX;
+// "C:\\...", "C:/...", "\\\\server\\..." or "\\..." on Windows.
+bool IsAbsolutePath(const char* path);
+
+// `name` as seen from `folder`: `name` itself when it is absolute or `folder` is
+// empty, else folder + separator + name (no second separator when `folder` ends
+// in one). False, with `out` empty, when the result does not fit `capacity`.
+bool PathInFolder(const char* folder, const char* name, char* out, int capacity);
+
 // Copies the current directory into `buffer` (UTF-8); false when it does not fit.
 bool CurrentDirectory(char* buffer, int capacity);
+
+// Makes the directory `path` (its parent must exist); true as well when `path`
+// already is a directory.
+bool MakeDirectory(const char* path, FileError& error);
 
 // Makes `path` the current directory; false (with a reason) when it cannot be entered.
 bool ChangeDirectory(const char* path, FileError& error);

@@ -428,6 +428,18 @@ bool CurrentDirectory(char* buffer, int capacity) {
   return capacity > 0 && ::getcwd(buffer, static_cast<size_t>(capacity)) != nullptr;
 }
 
+bool MakeDirectory(const char* path, FileError& error) {
+  if (path == nullptr) {
+    SetFromErrno(error, ENOENT);
+    return false;
+  }
+  if (::mkdir(path, 0777) == 0) return true;
+  const int code = errno;
+  if (code == EEXIST && KindOf(path) == FileKind::Directory) return true;
+  SetFromErrno(error, code);
+  return false;
+}
+
 bool ChangeDirectory(const char* path, FileError& error) {
   if (path != nullptr && ::chdir(path) == 0) return true;
   SetFromErrno(error, path == nullptr ? ENOENT : errno);

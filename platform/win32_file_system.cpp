@@ -460,6 +460,16 @@ bool CurrentDirectory(char* buffer, int capacity) {
   return ToUtf8(wide, buffer, capacity);
 }
 
+bool MakeDirectory(const char* path, FileError& error) {
+  std::wstring wide;
+  if (!WidePath(path, wide, error)) return false;
+  if (CreateDirectoryW(wide.c_str(), nullptr)) return true;
+  const DWORD code = GetLastError();
+  if (code == ERROR_ALREADY_EXISTS && KindOf(path) == FileKind::Directory) return true;
+  SetFromCode(error, code);
+  return false;
+}
+
 bool ChangeDirectory(const char* path, FileError& error) {
   std::wstring wide;
   if (!WidePath(path, wide, error)) return false;

@@ -43,6 +43,7 @@ void ScriptEngine::Reset() {
   depthStoppedFunction = kNoStop;
   firstStop = kNoStop;
   files.Clear();
+  scriptFolder[0] = 0;
   problems.Clear();
   std::memset(reportedAt, 0, sizeof reportedAt);
   std::memset(&dropped, 0, sizeof dropped);

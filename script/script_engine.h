@@ -24,6 +24,11 @@ struct ArgumentBlock;  // 64 argument slots of 256 bytes (script/calls.h)
 // The built-in "loadscript" that LoadStartupScripts registers.
 double NativeLoadScript(Session*, const char* const* args);
 
+// Whether `folder` (empty: the current directory) holds scripts to start
+// from: an "autoexec.txt" that is no directory, or a "*.als" file that the
+// loading would read. Looks only; creates nothing.
+bool FolderHasScripts(const char* folder);
+
 class ScriptEngine {
  public:
   // Back to the empty engine of program start (no text, no symbols, depth 0).
@@ -35,8 +40,17 @@ class ScriptEngine {
   // arguments of its calls, and a run tells of text given where it reads a number.
   bool RegisterNative(const char* name, NativeFunction function, NativeShape shape = nullptr);
 
+  // The folder the scripts are read from (the layout folder): "autoexec.txt",
+  // the "*.als" files and every name "loadscript" is given that is not
+  // absolute. Empty, as at program start and after Reset: the current
+  // directory. False, keeping the folder it had, when `folder` is longer
+  // than kScriptFolderCapacity - 1 bytes.
+  static constexpr int kScriptFolderCapacity = 1024;
+  bool SetScriptFolder(const char* folder);
+  const char* ScriptFolder() const { return scriptFolder; }
+
   // Loads "autoexec.txt" (created empty when missing), appends every "*.als"
-  // file of the current directory and registers "loadscript".
+  // file of the script folder and registers "loadscript".
   bool LoadStartupScripts(const char* path);
   bool LoadScriptDirectory();
   bool AppendScriptFile(const char* path);
@@ -393,6 +407,7 @@ class ScriptEngine {
   int32_t depthStoppedFunction;
   int32_t firstStop;
   ScriptFileTable files;
+  char scriptFolder[kScriptFolderCapacity];
   ScriptProblems problems;
   // One flag per token slot: a problem at this place was reported already.
   bool reportedAt[TokenStore::kSlotCount];

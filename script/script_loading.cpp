@@ -199,21 +199,57 @@ void ScriptEngine::TellWhatWasCut() {
   TheDesktop().ShowMessage(message, "");
 }
 
-bool ScriptEngine::LoadStartupScripts(const char* path) {
+bool ScriptEngine::SetScriptFolder(const char* folder) {
+  if (folder == nullptr) folder = "";
+  if (std::strlen(folder) >= sizeof scriptFolder) return false;
+  std::snprintf(scriptFolder, sizeof scriptFolder, "%s", folder);
+  return true;
+}
+
+bool FolderHasScripts(const char* folder) {
+  char directory[ScriptEngine::kScriptFolderCapacity];
+  if (folder == nullptr || folder[0] == 0) {
+    if (!CurrentDirectory(directory, sizeof directory)) return false;
+  } else {
+    std::snprintf(directory, sizeof directory, "%s", folder);
+  }
+  char startup[ScriptEngine::kScriptFolderCapacity + 16];
+  if (!PathInFolder(directory, "autoexec.txt", startup, sizeof startup)) return false;
+  const FileKind kind = KindOf(startup);
+  if (kind != FileKind::Missing && kind != FileKind::Directory) return true;
+  ScriptNames names;
+  FileError error;
+  return ListDirectory(directory, kScriptExtension, CollectScriptName, &names, error) &&
+         !names.files.empty();
+}
+
+bool ScriptEngine::LoadStartupScripts(const char* name) {
   if (inputHeld) CloseFile(input);
   inputHeld = false;
+  // Messages and problems name the file as given; it is read from the script folder.
+  const char* path = name;
+  char joined[kScriptFolderCapacity + 256];
+  if (scriptFolder[0] != 0) {
+    if (!PathInFolder(scriptFolder, name, joined, sizeof joined)) {
+      FileError tooLong;
+      tooLong.Set("the path is too long");
+      TellUnreadable(name, tooLong, "no script file was loaded");
+      return false;
+    }
+    path = joined;
+  }
   FileError error;
   if (!OpenOrCreateRegularFile(path, input, error)) {
     // Nothing else loads without it, as ever; now it says so.
-    TellUnreadable(path, error, "no script file was loaded");
-    ReportFile(path, 1, "could not be opened (%s): no script file was loaded", error.text);
+    TellUnreadable(name, error, "no script file was loaded");
+    ReportFile(name, 1, "could not be opened (%s): no script file was loaded", error.text);
     return false;
   }
   inputHeld = true;
-  files.Add(path, 0);
+  files.Add(name, 0);
   dropped.loadingStartup = true;
   textLength = 0;
-  textLength = AppendFileText(path, input);
+  textLength = AppendFileText(name, input);
   LoadScriptDirectory();
   dropped.loadingStartup = false;
   TellWhatWasCut();
@@ -221,11 +257,12 @@ bool ScriptEngine::LoadStartupScripts(const char* path) {
   return true;
 }
 
-// Every "*.als" entry of the current directory in byte order of the names, so
+// Every "*.als" entry of the script folder in byte order of the names, so
 // that every system loads them in the same order.
 bool ScriptEngine::LoadScriptDirectory() {
-  char directory[512];
-  if (!CurrentDirectory(directory, sizeof directory)) return true;
+  char directory[kScriptFolderCapacity];
+  if (scriptFolder[0] != 0) std::snprintf(directory, sizeof directory, "%s", scriptFolder);
+  else if (!CurrentDirectory(directory, sizeof directory)) return true;
   ScriptNames names;
   FileError error;
   if (!ListDirectory(directory, kScriptExtension, CollectScriptName, &names, error)) return true;
@@ -237,18 +274,23 @@ bool ScriptEngine::LoadScriptDirectory() {
   return true;
 }
 
-bool ScriptEngine::AppendScriptFile(const char* path) {
+bool ScriptEngine::AppendScriptFile(const char* name) {
   FileHandle file;
   FileError error;
-  if (!OpenOrCreateRegularFile(path, file, error)) {
+  // A name that is not absolute is read from the script folder; messages and
+  // problems name it as given.
+  char path[kScriptFolderCapacity + 256];
+  const bool fits = PathInFolder(scriptFolder, name, path, sizeof path);
+  if (!fits) error.Set("the path is too long");
+  if (!fits || !OpenOrCreateRegularFile(path, file, error)) {
     // At start-up there is no status bar yet: the reason goes into a message.
-    if (dropped.loadingStartup) TellUnreadable(path, error, "it was not loaded");
-    else ReportFileFailure(nullptr, path, error.text);
-    ReportFile(path, 1, "could not be opened (%s): it was not loaded", error.text);
+    if (dropped.loadingStartup) TellUnreadable(name, error, "it was not loaded");
+    else ReportFileFailure(nullptr, name, error.text);
+    ReportFile(name, 1, "could not be opened (%s): it was not loaded", error.text);
     return false;
   }
-  files.Add(path, textLength);
-  textLength += AppendFileText(path, file);
+  files.Add(name, textLength);
+  textLength += AppendFileText(name, file);
   CloseFile(file);
   // A file appended after start-up ("loadscript" in a run) tells of its own cut.
   if (!dropped.loadingStartup) TellWhatWasCut();

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
@@ -29,6 +30,7 @@
 #include "app/layout_report.h"
 #include "app/document.h"
 #include "app/log_view.h"
+#include "app/layout_folder.h"
 #include "app/recent_files.h"
 #include "app/status_text.h"
 
@@ -90,6 +92,8 @@ MainWindow::MainWindow(QtDesktop& desktop) : desktop(desktop) {
     widget->hide();
     tables[number] = widget;
     connect(widget, &TableWidget::hoverChanged, this, &MainWindow::ScheduleRefresh);
+    connect(widget, &TableWidget::exampleLayoutRequested, this,
+            [this] { RunMenuCommand(kOpenExampleLayoutCommand); });
     connect(widget, &TableWidget::editRequested, this, [this, widget] {
       if (Pages().CurrentPageData() == &widget->table()) EditCurrentValue();
     });
@@ -213,6 +217,10 @@ void MainWindow::BuildStatusBar() {
   sizeLabel = label("statusSize", 0);
   problemsLabel = label("statusProblems", 0);
   scriptStatusLabel = label("statusScript", 0);
+  // Which folder's scripts say where the maps lie, at the right end.
+  layoutLabel = new QLabel(bar);
+  layoutLabel->setObjectName(QStringLiteral("statusLayout"));
+  bar->addPermanentWidget(layoutLabel);
   desktop.SetScriptStatusSink([this](const QString& text) { scriptStatusLabel->setText(text); });
   desktop.SetStatusDetailSink([this](const QString& text) { detailLabel->setText(text); });
 }
@@ -612,8 +620,19 @@ void MainWindow::RefreshState() {
   const QString title = QString::fromUtf8(text);
   if (windowTitle() != title) setWindowTitle(title);
   const bool loaded = TheDocument().Loaded();
-  for (TableWidget* table : tables)
-    if (table) table->SetImageLoaded(loaded);
+  const bool exampleAvailable = ExampleLayoutAvailable();
+  for (TableWidget* table : tables) {
+    if (!table) continue;
+    table->SetImageLoaded(loaded);
+    table->SetLayoutState(LayoutLoaded(), exampleAvailable);
+    if (exampleAvailable)
+      table->exampleButton()->setToolTip(
+          QStringLiteral("Copies the example into %1 and opens its demo.bin there")
+              .arg(QDir::toNativeSeparators(QString::fromUtf8(ExampleUserCopy()))));
+  }
+  FormatLayoutStatus(text, sizeof text);
+  const QString layout = QDir::toNativeSeparators(QString::fromUtf8(text));
+  if (layoutLabel->text() != layout) layoutLabel->setText(layout);
 
   // The status bar speaks of the map on the current page.
   QString cell, selection, size;

@@ -58,6 +58,8 @@ class MainWindow : public QMainWindow {
   QLabel* statusSize() const { return sizeLabel; }
   QLabel* statusProblems() const { return problemsLabel; }
   QLabel* statusScript() const { return scriptStatusLabel; }
+  // The layout folder in use, or that none is loaded.
+  QLabel* statusLayout() const { return layoutLabel; }
   ScriptConsoleDock* scriptConsole() const { return console; }
   DatalogPage* datalogPage() const { return datalog; }
   DigitalDashPage* digitalDash() const { return dash; }
@@ -133,6 +135,7 @@ class MainWindow : public QMainWindow {
   QLabel* sizeLabel = nullptr;
   QLabel* problemsLabel = nullptr;
   QLabel* scriptStatusLabel = nullptr;
+  QLabel* layoutLabel = nullptr;
   ScriptConsoleDock* console = nullptr;
   ScriptProblemsDock* problemsPanel = nullptr;
   DatalogPage* datalog = nullptr;

@@ -205,6 +205,21 @@ void QtDesktop::WriteClipboardText(const std::string& text) {
   QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }
 
+QString QtDesktop::RunFolderDialog(const QString& initialFolder) {
+  return QFileDialog::getExistingDirectory(nullptr, QStringLiteral("Open Layout Folder"),
+                                           initialFolder);
+}
+
+bool QtDesktop::ChooseFolder(char* path, int capacity) {
+  if (!path || capacity <= 0) return false;
+  const QString chosen = RunFolderDialog(QString::fromUtf8(path));
+  if (chosen.isEmpty()) return false;
+  const QByteArray name = chosen.toUtf8();
+  if (CopyOut(name, path, capacity)) return true;
+  ReportNameTooLong(static_cast<std::size_t>(name.size()), capacity);
+  return false;
+}
+
 bool QtDesktop::ChooseFile(bool save, const FileDialogText& text, char* path, int capacity) {
   dialogTitle = QString::fromUtf8(text.title ? text.title : "");
   dialogFilters = QString::fromUtf8(text.filters ? text.filters : "");

@@ -32,6 +32,8 @@ class QtDesktop : public Desktop {
   void ShowMessage(const char* text, const char* caption) override;
   bool ChooseOpenFile(char* path, int capacity) override;
   bool ChooseSaveFile(char* path, int capacity) override;
+  // File > Open Layout Folder...: a folder dialog.
+  bool ChooseFolder(char* path, int capacity) override;
   bool ChooseFile(bool save, const FileDialogText& text, char* path, int capacity) override;
   // The decimal mark of the user's QLocale.
   char DecimalMark() override;
@@ -86,6 +88,9 @@ class QtDesktop : public Desktop {
  protected:
   // The file dialog; overridden by tests. Returns an empty text when cancelled.
   virtual QString RunFileDialog(bool save, const QString& initialName);
+  // The folder dialog, starting in `initialFolder`; overridden by tests. An
+  // empty text when cancelled.
+  virtual QString RunFolderDialog(const QString& initialFolder);
   // The title and filters of the dialog being asked for, when it has its own
   // (empty otherwise: an image's dialog).
   QString dialogTitle, dialogFilters;

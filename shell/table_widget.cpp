@@ -132,6 +132,36 @@ void TableWidget::SetImageLoaded(bool loaded) {
   update();
 }
 
+void TableWidget::SetLayoutState(bool loaded, bool exampleAvailable) {
+  if (!example) {
+    example = new QPushButton(QStringLiteral("Open the Example Layout"), this);
+    example->setObjectName(QStringLiteral("exampleLayoutButton"));
+    example->hide();
+    connect(example, &QPushButton::clicked, this, &TableWidget::exampleLayoutRequested);
+  }
+  const bool showButton = !loaded && exampleAvailable;
+  if (loaded == layoutLoaded && example->isVisibleTo(this) == showButton) return;
+  layoutLoaded = loaded;
+  example->setVisible(showButton);
+  PlaceExampleButton();
+  update();
+}
+
+QString TableWidget::hintText() const {
+  return QString::fromUtf8(layoutLoaded ? kNoImageHint : kNoLayoutHint);
+}
+
+// Below the hint's text, in the middle.
+void TableWidget::PlaceExampleButton() {
+  if (!example) return;
+  const QSize wanted = example->sizeHint();
+  const QRect text = fontMetrics().boundingRect(QRect(QPoint(0, 0), clientSize()).adjusted(12, 12, -12, -12),
+                                                Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                                                hintText());
+  example->setGeometry((width() - wanted.width()) / 2, text.bottom() + 16, wanted.width(),
+                       wanted.height());
+}
+
 void TableWidget::OnVerticalAction(int action) {
   const int32_t request = RequestOf(action);
   rowPosition = OnVScroll(model, request, verticalBar->sliderPosition(), rowPosition, highestRow);
@@ -165,7 +195,10 @@ void TableWidget::wheelEvent(QWheelEvent* event) {
   event->accept();
 }
 
-void TableWidget::resizeEvent(QResizeEvent*) { UpdateRange(); }
+void TableWidget::resizeEvent(QResizeEvent*) {
+  UpdateRange();
+  PlaceExampleButton();
+}
 
 void TableWidget::paintEvent(QPaintEvent*) {
   // The keyboard's cursor may have scrolled the grid: the bars follow.
@@ -188,8 +221,7 @@ void TableWidget::paintEvent(QPaintEvent*) {
   if (!imageLoaded) {
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(QRect(QPoint(0, 0), client).adjusted(12, 12, -12, -12),
-                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-                     QString::fromUtf8(kNoImageHint));
+                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, hintText());
     return;
   }
   // Grid cells are drawn from the pictures all table windows keep.

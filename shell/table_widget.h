@@ -3,6 +3,7 @@
 // the table's input handling.
 #pragma once
 
+#include <QPushButton>
 #include <QScrollBar>
 #include <QWidget>
 
@@ -26,12 +27,19 @@ class TableWidget : public QWidget {
   // the mouse selects nothing.
   void SetImageLoaded(bool loaded);
   bool showsHint() const { return !imageLoaded; }
+  // Without a layout the hint says so instead, with a button for the example
+  // layout when there is one.
+  void SetLayoutState(bool loaded, bool exampleAvailable);
+  QString hintText() const;
+  QPushButton* exampleButton() const { return example; }
   // The data cell under the mouse: false when the mouse is elsewhere.
   bool HoveredCell(int32_t& column, int32_t& row) const;
 
  Q_SIGNALS:
   // The mouse moved onto another cell, or off the cells.
   void hoverChanged();
+  // The hint's button for the example layout was pressed.
+  void exampleLayoutRequested();
   // A double click on a data cell: the value editor is to open on it.
   void editRequested();
 
@@ -57,7 +65,11 @@ class TableWidget : public QWidget {
   int highestRow = 0;   // where the last row meets the bottom edge
   int position = 0;         // the scroll bar's position, in pixels
   int highestPosition = 0;  // where the last column meets the right edge
+  void PlaceExampleButton();
+
   bool imageLoaded = false;
+  bool layoutLoaded = true;
+  QPushButton* example = nullptr;
   QPoint hoverPoint{-1, -1};  // where the mouse is over the widget; -1 when away
   int32_t hoverColumn = -1, hoverRow = -1;
 };

@@ -178,7 +178,7 @@ TEST_F(CliTest, RefusedCommandLinesRunNothing) {
 TEST_F(CliTest, HelpAndAMissingFolder) {
   Result r = Run({"--help"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out.rfind("usage: korvanel-cli [-C DIR] [--locale NAME] STEP...\n", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.rfind("usage: korvanel-cli [-C DIR] [-L LAYOUT] [--locale NAME] STEP...\n", 0), 0u) << r.out;
   for (const char* step : {"dump TABLE", "view grid|2D|3D", "png TABLE FILE WIDTH HEIGHT",
                            "controls", "click INDEX", "pick INDEX ITEM", "type INDEX TEXT",
                            "turn YAW PITCH"})
@@ -188,6 +188,45 @@ TEST_F(CliTest, HelpAndAMissingFolder) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("korvanel-cli: cannot enter '"), std::string::npos) << r.err;
   EXPECT_EQ(r.out, "");
+}
+
+// -L names the folder of the scripts; the image stays named from the folder the
+// tool runs in. A folder without scripts is never written to.
+TEST_F(CliTest, ALayoutFolderGivesTheScriptsAndTheImageStaysWhereItIsNamed) {
+  fs::create_directories(dir / "layout");
+  fs::create_directories(dir / "empty");
+  fs::rename(dir / "autoexec.txt", dir / "layout" / "autoexec.txt");
+  const std::string expected =
+      "message [\"\"]: \"started\"\n"
+      "message [\"\"]: \"opened\"\n"
+      "57.75\n"
+      "message [\"Bye\"]: \"closing\"\n";
+  for (const char* option : {"-L", "--layout"}) {
+    Result r = Run({option, "layout", "open", "rom.bin", "get", "Ign Lo", "1", "0"});
+    EXPECT_EQ(r.status, 0) << option << ": " << r.err;
+    EXPECT_EQ(r.err, "") << option;
+    EXPECT_EQ(r.out, expected) << option;
+  }
+  // The folder dialog of Open Layout Folder... takes its answer from choose.
+  Result r = Run({"choose", "layout", "menu", "Open Layout Folder...", "open", "rom.bin", "get",
+                  "Ign Lo", "1", "0"});
+  EXPECT_EQ(r.err, "korvanel-cli: no scripts were found in the current directory (no "
+                   "autoexec.txt and no .als file): no layout is loaded\n");
+  EXPECT_EQ(r.out, expected);
+  EXPECT_EQ(r.status, 0) << "a start folder without scripts is no failure";
+
+  // No scripts: said on standard error, nothing made; named with -L, a failure.
+  r = Run({"get", "Ign Lo", "1", "0"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "0\n");
+  EXPECT_NE(r.err.find("no scripts were found in the current directory"), std::string::npos) << r.err;
+  r = Run({"-L", "empty", "get", "Ign Lo", "1", "0"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "korvanel-cli: no scripts were found in empty (no autoexec.txt and no .als "
+                   "file): no layout is loaded\n");
+  EXPECT_TRUE(fs::is_empty(dir / "empty"));
+  EXPECT_FALSE(fs::exists(dir / "autoexec.txt"));
+  EXPECT_EQ(Run({"-L"}, false).err, "korvanel-cli: -L needs a directory\n");
 }
 
 TEST_F(CliTest, ArgumentsMayBeginWithADash) {

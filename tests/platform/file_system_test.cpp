@@ -225,6 +225,42 @@ TEST_F(FileLayerTest, TemporaryNamesAreShortFixedAndCutAtACharacterToFit) {
   EXPECT_FALSE(TemporaryNameFor("a-long-name.bin", out, sizeof out)) << "does not fit the buffer";
 }
 
+// Script names are read from a layout folder unless they name their own place.
+TEST(PathInFolderTest, JoinsRelativeNamesAndKeepsAbsoluteOnes) {
+  struct Case {
+    const char* folder;
+    const char* name;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"", "autoexec.txt", "autoexec.txt"},
+      {"/layouts/p28", "autoexec.txt", "/layouts/p28/autoexec.txt"},
+      {"/layouts/p28/", "boost.als", "/layouts/p28/boost.als"},
+      {"layouts", "sub/x.als", "layouts/sub/x.als"},
+      {"/layouts", "/elsewhere/x.als", "/elsewhere/x.als"},
+      {"/layouts", "\"quoted.als\"", "/layouts/\"quoted.als\""},
+#ifdef _WIN32
+      {"C:\\layouts", "x.als", "C:\\layouts/x.als"},
+      {"C:\\layouts\\", "x.als", "C:\\layouts\\x.als"},
+      {"C:\\layouts", "D:\\x.als", "D:\\x.als"},
+      {"C:\\layouts", "\\\\server\\x.als", "\\\\server\\x.als"},
+#endif
+  };
+  for (const Case& c : cases) {
+    char out[64];
+    ASSERT_TRUE(PathInFolder(c.folder, c.name, out, sizeof out)) << c.folder << " + " << c.name;
+    EXPECT_STREQ(out, c.expected) << c.folder << " + " << c.name;
+  }
+  EXPECT_FALSE(IsAbsolutePath("autoexec.txt"));
+  EXPECT_FALSE(IsAbsolutePath(""));
+  EXPECT_FALSE(IsAbsolutePath(nullptr));
+  EXPECT_TRUE(IsAbsolutePath("/"));
+  char small[12] = "untouched";
+  EXPECT_FALSE(PathInFolder("/layouts", "autoexec.txt", small, sizeof small))
+      << "a path cut to fit would name another file";
+  EXPECT_STREQ(small, "");
+}
+
 TEST_F(FileLayerTest, AFileWithALongestNameSavesAndTheTemporaryNameIsUsedAgain) {
   for (size_t length : {244u, 250u, 255u}) {
     const std::string target = At(std::string(length - 4, 'r') + ".bin");

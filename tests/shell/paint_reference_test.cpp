@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "shell/cell_pictures.h"
 #include "shell/gui_font.h"
@@ -151,9 +152,11 @@ const char kReferenceFacePackage[] = "fonts-liberation";
 ::testing::AssertionResult ReferenceFaceFound() {
   QString family = QFontInfo(GuiFont()).family();
   if (family == kReferenceFace) return ::testing::AssertionSuccess();
+  const std::string drawnWith =
+      family.isEmpty() ? std::string("no face at all (no font is installed)")
+                       : "\"" + family.toStdString() + "\"";
   return ::testing::AssertionFailure()
-         << "the GUI font \"Arial\" is drawn with \"" << family.toStdString() << "\", not \""
-         << kReferenceFace << "\": the reference pictures need that face; install the Debian package "
+         << "the GUI font \"Arial\" is drawn with " << drawnWith << ", not \"" << kReferenceFace << "\": the reference pictures need that face; install the Debian package "
          << kReferenceFacePackage << " (tools/install-deps.sh installs it)";
 }
 

@@ -37,6 +37,7 @@ class TestDesktop : public QtDesktop {
   std::deque<SaveQuestionAnswer> saveAnswers;
   std::deque<QString> fileAnswers;  // an empty queue cancels
   std::vector<QString> initialNames;
+  std::deque<QString> folderAnswers;  // the folder dialog's; an empty queue cancels
 
  protected:
   QString RunFileDialog(bool, const QString& initialName) override {
@@ -44,6 +45,12 @@ class TestDesktop : public QtDesktop {
     if (fileAnswers.empty()) return QString();
     QString answer = fileAnswers.front();
     fileAnswers.pop_front();
+    return answer;
+  }
+  QString RunFolderDialog(const QString&) override {
+    if (folderAnswers.empty()) return QString();
+    QString answer = folderAnswers.front();
+    folderAnswers.pop_front();
     return answer;
   }
 };

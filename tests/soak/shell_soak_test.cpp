@@ -10,6 +10,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QDir>
 #include <QTimer>
 #include <atomic>
 #include <deque>
@@ -57,6 +58,9 @@ class SoakDesktop : public QtDesktop {
     fileAnswers.pop_front();
     return answer;
   }
+  // File > Open Layout Folder... chooses the folder the soak runs in: the
+  // scripts are loaded again from it.
+  QString RunFolderDialog(const QString&) override { return QDir::currentPath(); }
   QMessageBox::StandardButton RunBox(QMessageBox& box) override {
     return box.standardButtons() & QMessageBox::Discard ? QMessageBox::Discard : QMessageBox::Ok;
   }
