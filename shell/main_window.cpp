@@ -345,6 +345,7 @@ void MainWindow::RunMenuCommand(int id) {
       break;
     case CommandOutcome::CorrectFuel:
       CorrectFuel();
+      break;
     case CommandOutcome::ShowLayoutReport:
       ShowLayoutReport();
       break;
