@@ -6,6 +6,7 @@
 #include "app/cell_editing.h"
 #include "app/comparison.h"
 #include "app/document.h"
+#include "app/log_view.h"
 #include "app/layout_folder.h"
 #include "app/page_table.h"
 #include "app/recent_files.h"
@@ -177,6 +178,12 @@ CommandOutcome RunCommand(int id) {
     case kCompareReportCommand:
       if (TheComparison().Active()) return CommandOutcome::ShowCompareReport;
       break;
+    case kOpenLogCommand:
+      return CommandOutcome::OpenLog;
+    case kCorrectFuelCommand:
+      if (TheLogView().Active()) return CommandOutcome::CorrectFuel;
+      TheDesktop().ShowMessage("Open a log first (File > Open Log...): the correction needs its measured mixture.", "");
+      break;
     default:
       if (id >= kRecentFileCommand && id < kRecentFileCommand + RecentFiles::kCapacity)
         OpenRecentFile(id - kRecentFileCommand);
@@ -216,6 +223,9 @@ bool MenuItemState(int id, char* text, int capacity) {
     case kImportMapCommand:
     case kExportMapCommand:
       enabled = CurrentTable() != nullptr;
+      break;
+    case kCorrectFuelCommand:
+      enabled = TheLogView().Active();
       break;
     case kRecentMenu:
       std::snprintf(text, static_cast<size_t>(capacity), "Open &Recent");

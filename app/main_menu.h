@@ -40,6 +40,9 @@ enum MenuCommand : int {
   kTakeFromComparisonCommand = 32972,
   kShowDifferencesCommand = 32973,
   kCompareReportCommand = 32974,
+  // Datalogs.
+  kOpenLogCommand = 32980,
+  kCorrectFuelCommand = 32981,
   // File > Open Recent: the submenu, and its items, newest file first.
   kRecentMenu = 32790,
   kRecentFileCommand = 32791,  // to 32798
@@ -76,6 +79,8 @@ constexpr MenuEntry kMainMenu[] = {
     {MenuEntryKind::Item, "Compare With...", kCompareWithCommand},
     {MenuEntryKind::Item, "Stop Comparing", kStopComparingCommand},
     {MenuEntryKind::Separator, nullptr, 0},
+    {MenuEntryKind::Item, "Open &Log...", kOpenLogCommand},
+    {MenuEntryKind::Separator, nullptr, 0},
     {MenuEntryKind::Item, "Open &Layout Folder...", kOpenLayoutFolderCommand},
     {MenuEntryKind::Item, "Open Exa&mple Layout", kOpenExampleLayoutCommand},
     {MenuEntryKind::Item, "Reload Scripts", kReloadScriptsCommand},
@@ -107,6 +112,8 @@ constexpr MenuEntry kMainMenu[] = {
     {MenuEntryKind::Separator, nullptr, 0},
     {MenuEntryKind::Item, "Show Differences", kShowDifferencesCommand},
     {MenuEntryKind::Item, "Compare Report", kCompareReportCommand},
+    {MenuEntryKind::Separator, nullptr, 0},
+    {MenuEntryKind::Item, "Correct &Fuel From Log...", kCorrectFuelCommand},
     {MenuEntryKind::Popup, "&Help", 0},
     {MenuEntryKind::Item, "&About ...", kAboutCommand},
 };
@@ -143,6 +150,8 @@ enum class CommandOutcome {
   ShowScriptProblems,  // the window shows its panel of script problems
   ShowScriptConsole,   // the window shows its script console
   ShowCompareReport,   // the window shows the bytes outside the maps that differ
+  OpenLog,             // the window asks for a log file and reads it with a progress bar
+  CorrectFuel,         // the window shows the fuel correction's settings and preview
   ShowLayoutReport,    // the window shows where the scripts place the maps, and its warnings
 };
 

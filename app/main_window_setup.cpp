@@ -36,7 +36,7 @@ constexpr PageRow kMainPages[] = {
     {"Rev Limits", RevLimitsPageCallback, -1},
     {"Misc", MiscPageCallback, -1},
     {"Digital Dash", DigitalDashPageCallback, -1},
-    {"Datalogging", nullptr, -1},
+    {"Datalogging", DatalogPageCallback, -1},
 };
 
 constexpr const char* kViewTabs[] = {"Grid", "2D", "3D"};

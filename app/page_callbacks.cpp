@@ -14,7 +14,7 @@ namespace korvanel {
 namespace {
 
 // The dialog pages' windows, in the order Boost, Rev Limits, Misc.
-constexpr int kDialogPageCount = 3;
+constexpr int kDialogPageCount = 5;  // Boost, Rev Limits, Misc, Digital Dash, Datalogging
 WindowHandle dialogPages[kDialogPageCount] = {};
 
 // The view tabs' entries, in the order of their Create.
@@ -143,8 +143,11 @@ WindowHandle MiscPageCallback(WindowHandle w, PageMessage k, uintptr_t, intptr_t
   return DialogPage(2, kMiscTemplate, w, k);
 }
 
-WindowHandle DigitalDashPageCallback(WindowHandle, PageMessage, uintptr_t, intptr_t) {
-  return WindowHandle::None;
+WindowHandle DigitalDashPageCallback(WindowHandle w, PageMessage k, uintptr_t, intptr_t) {
+  return DialogPage(3, kDigitalDashTemplate, w, k);
+}
+WindowHandle DatalogPageCallback(WindowHandle w, PageMessage k, uintptr_t, intptr_t) {
+  return DialogPage(4, kDatalogTemplate, w, k);
 }
 
 WindowHandle ViewTabCallback(WindowHandle, PageMessage kind, uintptr_t wParam, intptr_t lParam) {

@@ -26,9 +26,13 @@ WindowHandle RevLimitsPageCallback(WindowHandle window, PageMessage kind, uintpt
 WindowHandle MiscPageCallback(WindowHandle window, PageMessage kind, uintptr_t wParam,
                               intptr_t lParam);
 
-// "Digital Dash": does nothing and gives no window.
+// "Digital Dash" (template 140) and "Datalogging" (141): pages the desktop
+// fills with the log's readouts and its table, plot and replay; made, shown
+// and hidden as the dialog pages are.
 WindowHandle DigitalDashPageCallback(WindowHandle window, PageMessage kind, uintptr_t wParam,
                                      intptr_t lParam);
+WindowHandle DatalogPageCallback(WindowHandle window, PageMessage kind, uintptr_t wParam,
+                                 intptr_t lParam);
 
 // The view tabs "Grid", "2D" and "3D": Show sets the view mode of all four
 // tables and repaints them. Gives no window.
@@ -39,6 +43,11 @@ WindowHandle ViewTabCallback(WindowHandle window, PageMessage kind, uintptr_t wP
 constexpr int kBoostTemplate = 130;
 constexpr int kRevLimitsTemplate = 131;
 constexpr int kMiscTemplate = 132;
+constexpr int kDigitalDashTemplate = 140;
+// The main tabs' entries of the two log pages.
+constexpr int kDigitalDashPage = 7;
+constexpr int kDatalogPage = 8;
+constexpr int kDatalogTemplate = 141;
 
 // The percent buttons' factors, single precision.
 constexpr float kScaleUp1Factor = 1.01f;

@@ -10,6 +10,7 @@
 #include "app/main_menu.h"
 #include "rom/rom_image.h"
 #include "script/number_text.h"
+#include "table/log_cells.h"
 #include "table/grid_text.h"
 
 namespace korvanel {
@@ -69,6 +70,11 @@ constexpr StepSyntax kSteps[] = {
     {"compare", StepKind::Compare, "F", "FILE"},
     {"diff", StepKind::Diff, "", ""},
     {"take", StepKind::Take, "T", "TABLE"},
+    // Datalogs.
+    {"log", StepKind::Log, "F", "FILE"},
+    {"hits", StepKind::Hits, "T", "TABLE"},
+    {"logmean", StepKind::LogMean, "TS", "TABLE COLUMN"},
+    {"correct", StepKind::Correct, "TS", "TABLE TARGET [MIN_SAMPLES]"},
 };
 
 constexpr const char* kTableNames[] = {"Fuel Lo", "Fuel Hi", "Ign Lo", "Ign Hi"};
@@ -331,6 +337,18 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
       step.raw = true;
       ++at;
     }
+    // "correct TABLE TARGET [MIN_SAMPLES]": a whole number after the target
+    // (no step is named by digits) is the least number of samples.
+    if (step.kind == StepKind::Correct) {
+      step.whole[0] = kDefaultMinSamples;
+      if (at < argc && !FindStep(argv[at])) {
+        if (!ReadWhole(argv[at], step.whole[0]) || step.whole[0] < 1) {
+          reason = std::string("correct: '") + argv[at] + "' is not a number of samples from 1 up";
+          return false;
+        }
+        ++at;
+      }
+    }
     line.steps.push_back(std::move(step));
   }
   return true;
@@ -402,6 +420,17 @@ std::string UsageText(bool canDrawPictures) {
       "  diff                       print the cells and the bytes outside the maps\n"
       "                             that differ from the compared image\n"
       "  take TABLE                 the selected cells take the compared values\n"
+      "  log FILE                   File > Open Log...: read a CSV or TSV datalog and\n"
+      "                             print its samples, columns and column mapping\n"
+      "  hits TABLE                 print each cell's hit count (samples placed there,\n"
+      "                             shared between the four cells around each)\n"
+      "  logmean TABLE COLUMN       print each cell's mean of a log column (its header\n"
+      "                             name or its number from 1)\n"
+      "  correct TABLE TARGET [MIN_SAMPLES]\n"
+      "                             Tools > Correct Fuel From Log...: correct the\n"
+      "                             selected cells (all with no selection) with at\n"
+      "                             least MIN_SAMPLES samples (10) toward TARGET, an AFR\n"
+      "                             or a CSV target table; prints how many changed\n"
       "  turn YAW PITCH             turn the 3D view of all four tables to YAW degrees\n"
       "                             about the value axis and PITCH above the floor\n"
       "                             (0 a side view, 90 a top view; held within that)\n"

@@ -28,6 +28,8 @@ enum class StepKind {
   Turn,
   // Comparing with a second image.
   Compare, Diff, Take,
+  // Datalogs.
+  Log, Hits, LogMean, Correct,
 };
 
 // One step with its arguments already read: `text` for a file, a menu text, a
@@ -36,7 +38,9 @@ enum class StepKind {
 // order given (a `view` step's mode is whole[0]; a picture's width and height,
 // a control's index and a drop-down item are wholes too; a `bytes` or `sum` step's
 // address and count are whole[0] and whole[1]). A `dump` step followed by the
-// word `raw` has `raw` set.
+// word `raw` has `raw` set. A `logmean` step's column and a `correct` step's
+// target are in `text`; `correct`'s least number of samples is whole[0]
+// (10 unless a whole number follows the target).
 struct Step {
   StepKind kind = StepKind::Populate;
   std::string text;

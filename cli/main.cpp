@@ -18,6 +18,7 @@
 #include "app/main_window_setup.h"
 #include "app/comparison.h"
 #include "app/document.h"
+#include "app/log_view.h"
 #include "app/layout_report.h"
 #include "app/program.h"
 #include "app/script_console.h"
@@ -119,6 +120,43 @@ StepOutcome PrintLine(const std::string& shown, const std::string& line) {
   std::fprintf(ran ? stdout : stderr, ran ? "%s\n" : "korvanel-cli: %s\n", result.c_str());
   std::fflush(ran ? stdout : stderr);
   return ran ? StepOutcome::Next : StepOutcome::Fail;
+}
+
+// The steps that work on the open log: each needs one, and says so on
+// standard error when there is none.
+StepOutcome RunLogStep(const Step& step) {
+  const LogView& view = TheLogView();
+  const char* name = StepNameOf(step.kind);
+  auto fail = [name](const std::string& why) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "korvanel-cli: %s: %s\n", name, why.c_str());
+    return StepOutcome::Fail;
+  };
+  if (!view.Active()) return fail("no log is open (a log step reads one)");
+  const TableNumber number = static_cast<TableNumber>(step.table);
+  if (step.kind == StepKind::Hits) {
+    std::fputs(FormatHits(view.Log(), number).c_str(), stdout);
+    return StepOutcome::Next;
+  }
+  if (step.kind == StepKind::LogMean) {
+    const int32_t column = LogColumnOf(view.Log(), step.text.c_str());
+    if (column < 0) return fail("the log has no column '" + step.text + "'");
+    std::fputs(FormatMeans(view.Log(), number, column).c_str(), stdout);
+    return StepOutcome::Next;
+  }
+  static CorrectionSettings settings;
+  settings = CorrectionSettings{};
+  settings.minSamples = step.whole[0];
+  std::string message;
+  if (!ReadCorrectionTarget(step.text.c_str(), Table(number), settings, message))
+    return message.empty() ? StepOutcome::Fail : fail(message);
+  static CorrectionResult result;
+  const char* reason = "";
+  if (!TheLogView().Preview(number, settings, result, reason)) return fail(reason);
+  TheLogView().EndPreview();
+  const int32_t changed = ApplyCorrection(number, result);
+  std::fputs(FormatCorrection(result, changed, settings).c_str(), stdout);
+  return StepOutcome::Next;
 }
 
 // Carries out one step.
@@ -250,6 +288,14 @@ StepOutcome RunStep(const Step& step, CliDesktop& desktop) {
     case StepKind::Compare: TheComparison().Load(step.text.c_str()); break;
     case StepKind::Diff: std::fputs(FormatDiff().c_str(), stdout); break;
     case StepKind::Take: TakeFromComparison(static_cast<TableNumber>(step.table)); break;
+    // Datalogs
+    case StepKind::Log:
+      if (!TheLogView().Open(step.text.c_str())) return StepOutcome::Fail;
+      std::fputs(FormatLogSummary(TheLogView().Log()).c_str(), stdout);
+      break;
+    case StepKind::Hits:
+    case StepKind::LogMean:
+    case StepKind::Correct: return RunLogStep(step);
     // The 3D view
     case StepKind::Turn:
       for (int number : kProcessingOrder)

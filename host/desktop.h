@@ -82,7 +82,7 @@ class Desktop {
   // Pages and tabs. A desktop without pages keeps these defaults: no page
   // window, no tab, nothing to move.
 
-  // An empty, hidden page for the dialog template 130, 131 or 132, a child of
+  // An empty, hidden page for the dialog template 130, 131, 132, 140 or 141, a child of
   // `parent`; None when the desktop has no pages.
   virtual WindowHandle CreatePageWindow(WindowHandle parent, int templateId) {
     (void)parent, (void)templateId;

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QProgressDialog>
 #include <QSessionManager>
 #include <QVBoxLayout>
 #include <QCloseEvent>
@@ -33,6 +34,7 @@
 #include "app/comparison.h"
 #include "app/layout_report.h"
 #include "app/document.h"
+#include "app/log_view.h"
 #include "app/layout_folder.h"
 #include "app/recent_files.h"
 #include "app/status_text.h"
@@ -42,6 +44,7 @@
 #include "app/main_menu.h"
 #include "script/script_engine.h"
 #include "app/main_window_setup.h"
+#include "app/page_callbacks.h"
 #include "app/page_table.h"
 #include "app/tab_keys.h"
 #include "shell/about_box.h"
@@ -112,6 +115,7 @@ MainWindow::MainWindow(QtDesktop& desktop) : desktop(desktop) {
   SetUpTables();
   // 5. "Fuel Lo" is the page shown first.
   ShowFirstPage();
+  BuildLogPages();
   SetTabOrder();
 
   connect(clientArea, &ClientArea::resized, this, &MainWindow::LayOut);
@@ -249,6 +253,7 @@ void MainWindow::OpenNamed(const QString& path) {
   detailLabel->clear();
   const QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath());
   OpenNamedFile(name.constData());
+  if (TheLogView().Active()) TheLogView().Refresh();
   RefreshState();
 }
 
@@ -316,6 +321,9 @@ void MainWindow::RunMenuCommand(int id) {
   // A detail belongs to the command that caused it.
   detailLabel->clear();
   const CommandOutcome outcome = RunCommand(id);
+  // A command may have opened another image or run the scripts again, whose
+  // axes the log's overlays stand on.
+  if (TheLogView().Active()) TheLogView().Refresh();
   RefreshState();
   switch (outcome) {
     case CommandOutcome::ShowAbout: {
@@ -344,12 +352,115 @@ void MainWindow::RunMenuCommand(int id) {
     case CommandOutcome::ShowCompareReport:
       ShowCompareReport();
       break;
+    case CommandOutcome::OpenLog:
+      OpenLog();
+      break;
+    case CommandOutcome::CorrectFuel:
+      CorrectFuel();
+      break;
     case CommandOutcome::ShowLayoutReport:
       ShowLayoutReport();
       break;
     case CommandOutcome::Done:
       break;
   }
+}
+
+void MainWindow::BuildLogPages() {
+  // The two pages' windows are made with the others; their contents come from here.
+  auto pageWidget = [this](int entry) -> QWidget* {
+    WindowHandle handle = WindowHandle::None;
+    return Pages().QueryWindow(entry, &handle) ? desktop.WidgetOf(handle) : nullptr;
+  };
+  if (QWidget* page = pageWidget(kDigitalDashPage)) {
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    dash = new DigitalDashPage(page);
+    layout->addWidget(dash);
+  }
+  if (QWidget* page = pageWidget(kDatalogPage)) {
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    datalog = new DatalogPage(page);
+    layout->addWidget(datalog);
+    connect(datalog, &DatalogPage::openRequested, this, [this] { RunMenuCommand(kOpenLogCommand); });
+    connect(datalog, &DatalogPage::mappingRequested, this, &MainWindow::ShowLogMapping);
+    connect(datalog, &DatalogPage::currentChanged, this, [this] {
+      if (dash) dash->ShowCurrent();
+    });
+  }
+}
+
+namespace {
+
+// Logs from this size up are read under a progress bar.
+constexpr qint64 kLogProgressBytes = qint64{2} << 20;
+
+// The progress dialog's way in from the log reader: true goes on.
+bool LogProgressShown(int64_t done, int64_t total, void* context) {
+  auto* progress = static_cast<QProgressDialog*>(context);
+  progress->setValue(total > 0 ? static_cast<int>(done * 1000 / total) : 1000);
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  return !progress->wasCanceled();
+}
+
+}  // namespace
+
+void MainWindow::OpenLog(const QString& path) {
+  QString chosen = path;
+  if (chosen.isEmpty()) {
+    char name[kDialogCapacity] = "*.csv";
+    if (!desktop.ChooseOpenFile(name, sizeof name)) return;
+    chosen = QString::fromUtf8(name);
+  }
+  // A log that reads in a moment needs no progress bar; a long one (an hour
+  // at 50 samples a second is about 15 MB) gets one it can be cancelled from.
+  const QByteArray name = chosen.toUtf8();
+  bool opened = false;
+  if (QFileInfo(chosen).size() < kLogProgressBytes) {
+    opened = TheLogView().Open(name.constData());
+  } else {
+    QProgressDialog progress(QStringLiteral("Reading %1...").arg(QFileInfo(chosen).fileName()),
+                             QStringLiteral("Cancel"), 0, 1000, this);
+    progress.setObjectName(QStringLiteral("logProgress"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    opened = TheLogView().Open(name.constData(), LogProgressShown, &progress);
+    progress.reset();
+  }
+  if (!opened) return;
+  if (datalog) datalog->Reload();
+  if (dash) dash->ShowCurrent();
+  if (path.isEmpty()) ShowLogMapping();
+  detailLabel->setText(QStringLiteral("Log %1: %2 samples").arg(QFileInfo(chosen).fileName()).arg(TheLogView().Log().Samples()));
+}
+
+void MainWindow::ShowLogMapping() {
+  if (!TheLogView().Active()) return;
+  LogMappingDialog dialog(TheLogView().Log(), this);
+  Q_EMIT logMappingShown(&dialog);
+  if (dialog.exec() != QDialog::Accepted) return;
+  TheLogView().SetMapping(dialog.Chosen());
+  if (datalog) datalog->Reload();
+  if (dash) dash->ShowCurrent();
+}
+
+void MainWindow::CorrectFuel() {
+  if (!TheLogView().Active()) return;
+  // The preview stands over the map being corrected: its page is shown.
+  const int current = Pages().currentPage;
+  const TableNumber number = current == kFuelHi ? kFuelHi : kFuelLo;
+  auto showTable = [this](int table) {
+    tabBar->tabs()->setCurrentIndex(table);
+    Pages().OnMainTabChanged(table);
+  };
+  showTable(number);
+  FuelCorrectionDialog dialog(number, this);
+  connect(&dialog, &FuelCorrectionDialog::tableChosen, this, showTable);
+  Q_EMIT fuelCorrectionShown(&dialog);
+  if (dialog.exec() == QDialog::Accepted && dialog.changed() >= 0)
+    detailLabel->setText(QStringLiteral("Correct Fuel From Log: %1 cells changed").arg(dialog.changed()));
+  RefreshState();
 }
 
 void MainWindow::ShowCompareReport() {

@@ -8,6 +8,7 @@
 #include <QMimeData>
 
 #include "shell/adjust_toolbar_widget.h"
+#include "shell/datalog_pages.h"
 #include "shell/main_tab_bar.h"
 #include "shell/qt_desktop.h"
 #include "shell/script_docks.h"
@@ -60,6 +61,15 @@ class MainWindow : public QMainWindow {
   // The layout folder in use, or that none is loaded.
   QLabel* statusLayout() const { return layoutLabel; }
   ScriptConsoleDock* scriptConsole() const { return console; }
+  DatalogPage* datalogPage() const { return datalog; }
+  DigitalDashPage* digitalDash() const { return dash; }
+  // File > Open Log...: asks for a log, reads it with a progress bar, and asks
+  // the user to confirm its columns; `path` skips the question for the file.
+  void OpenLog(const QString& path = QString());
+  // The log's columns, as the user confirms or changes them.
+  void ShowLogMapping();
+  // Tools > Correct Fuel From Log...
+  void CorrectFuel();
   ScriptProblemsDock* scriptProblems() const { return problemsPanel; }
 
   // Opens a file named on the command line or dropped on the window, through
@@ -88,6 +98,9 @@ class MainWindow : public QMainWindow {
   void aboutBoxShown(QDialog* box);
   // About to show the report of the bytes outside the maps that differ.
   void compareReportShown(QDialog* report);
+  // About to show the log's column mapping, and the fuel correction; tests answer them from here.
+  void logMappingShown(QDialog* dialog);
+  void fuelCorrectionShown(QDialog* dialog);
   void layoutReportShown(QDialog* report);
 
  protected:
@@ -108,6 +121,7 @@ class MainWindow : public QMainWindow {
   void FocusCurrentPage();
   void BuildStatusBar();
   void BuildScriptDocks();
+  void BuildLogPages();
   void ShowCompareReport();
   void ShowLayoutReport();
   static void UpdateMenuItems(QMenu* popup);
@@ -131,6 +145,8 @@ class MainWindow : public QMainWindow {
   QLabel* layoutLabel = nullptr;
   ScriptConsoleDock* console = nullptr;
   ScriptProblemsDock* problemsPanel = nullptr;
+  DatalogPage* datalog = nullptr;
+  DigitalDashPage* dash = nullptr;
   bool refreshQueued = false;
   bool refreshing = false;
 };

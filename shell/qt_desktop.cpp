@@ -37,7 +37,9 @@ namespace {
 struct PageTemplate {
   int id, width, height;
 };
-constexpr PageTemplate kPageTemplates[] = {{130, 291, 271}, {131, 491, 326}, {132, 426, 181}};
+// The script pages, then "Digital Dash" and "Datalogging", which the main window fills.
+constexpr PageTemplate kPageTemplates[] = {{130, 291, 271}, {131, 491, 326}, {132, 426, 181},
+                                           {140, 426, 271}, {141, 491, 326}};
 
 constexpr int kCoordinateLimit = 32767;
 // Room beside a box's title for the frame's icon and close button.

@@ -60,6 +60,8 @@ struct CellCursor {
   int32_t column = -1, row = -1, anchorColumn = -1, anchorRow = -1;
 };
 
+struct LogOverlay;  // table/log_overlay.h
+
 class HexTable {
  public:
   HexTable() { Clear(); }
@@ -132,6 +134,8 @@ class HexTable {
   // it instead of its value.
   const HexTable* compared = nullptr;
   bool showDifferences = false;
+  // What a log shows over the map (not owned; nullptr for nothing).
+  const LogOverlay* overlay = nullptr;
   // For a compared table: the cells whose bytes its file did not hold (a file
   // shorter than an image). They are not compared and cannot be taken.
   bool uncovered[kMaxTableSize][kMaxTableSize];  // [column][row]

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "table/log_overlay.h"
 #include "table/table_paint.h"
 
 namespace korvanel {
@@ -540,6 +541,7 @@ void PaintSurface(const HexTable& table, Canvas& canvas, const HexTable* compari
   PaintFloorAxis(projection, canvas, labels, false, floor.frontX, nullptr);
   PaintValueAxis(projection, floor, canvas);
   if (comparison != nullptr) PaintWireSurface(projection, *comparison, canvas);
+  if (table.overlay) PaintSurfaceOverlay(table, projection, canvas);
 }
 
 void PaintWireSurface(const SurfaceProjection& projection, const HexTable& other, Canvas& canvas) {

@@ -9,6 +9,7 @@
 
 #include "script/number_text.h"
 #include "script/script_engine.h"
+#include "table/log_overlay.h"
 #include "table/surface_view.h"
 
 namespace korvanel {
@@ -323,6 +324,7 @@ void Paint(const HexTable& table, Canvas& canvas) {
 // that scrolled under them; an unscrolled one draws exactly the three passes.
 void PaintGrid(const HexTable& table, Canvas& canvas) {
   PaintDataCells(table, canvas);
+  if (table.overlay) PaintGridOverlay(table, canvas);
   PaintCursorFrame(table, canvas);
   PaintRowLabels(table, canvas);
   PaintColumnLabels(table, canvas);
@@ -344,6 +346,20 @@ void PaintGraph(const HexTable& table, Canvas& canvas) {
   if (table.compared)
     PaintComparedCurves(table, *table.compared, canvas, height, valueScale, speedScale);
   PaintCurves(table, canvas, height, valueScale, speedScale);
+  if (table.overlay) PaintGraphOverlay(table, canvas);
+}
+
+bool GraphPoint(const HexTable& table, double rpm, double value, Point& point) {
+  int32_t width = table.clientWidth, height = table.clientHeight;
+  if (width <= 0 || height <= 0) return false;
+  float valueScale =
+      Quotient(table.rangeMax - table.rangeMin, static_cast<float>(height - kValueSpanMargin));
+  float speedScale = static_cast<float>((width - kLegendRoom) * kPixelsPerRpmPerWidth);
+  float above = Quotient(static_cast<float>(value) - table.rangeMin, valueScale);
+  if (std::isnan(above)) above = 0;
+  point.x = TruncatePixels(rpm * speedScale);
+  point.y = TruncatePixels(static_cast<float>(height - kValueSpanMargin) - above) - kCurveDrop;
+  return true;
 }
 
 namespace {

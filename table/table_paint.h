@@ -47,6 +47,10 @@ void Paint(const HexTable& table, Canvas& canvas);
 void PaintGrid(const HexTable& table, Canvas& canvas);
 void PaintGraph(const HexTable& table, Canvas& canvas);
 
+// Where engine speed `rpm` and map value `value` land in the graph, in client
+// pixels, as the curves' points do; false while the window has no size.
+bool GraphPoint(const HexTable& table, double rpm, double value, Point& point);
+
 // A difference on the diverging scale of the Show Differences view: white for
 // none, to blue (below) and red (above) at `largest` (the largest magnitude of
 // the table's differences), in 16 steps each way.

@@ -33,7 +33,7 @@ TEST_F(PageTableTest, CreationRecordsTwelveEntriesInTabOrder) {
       {"Rev Limits", bar, RevLimitsPageCallback, nullptr},
       {"Misc", bar, MiscPageCallback, nullptr},
       {"Digital Dash", bar, DigitalDashPageCallback, nullptr},
-      {"Datalogging", bar, nullptr, nullptr},
+      {"Datalogging", bar, DatalogPageCallback, nullptr},
       {"Grid", strip, ViewTabCallback, nullptr},
       {"2D", strip, ViewTabCallback, nullptr},
       {"3D", strip, ViewTabCallback, nullptr},
@@ -49,10 +49,10 @@ TEST_F(PageTableTest, CreationRecordsTwelveEntriesInTabOrder) {
     EXPECT_EQ(pages.CallbackOf(i), rows[i].callback);
     EXPECT_EQ(pages.UserDataOf(i), rows[i].data);
   }
-  // Create made the three dialog pages, children of the main window.
-  ASSERT_EQ(desktop.pages.size(), 3u);
-  const int templates[] = {130, 131, 132};
-  for (int i = 0; i < 3; ++i) {
+  // Create made the three dialog pages and the two log pages, children of the main window.
+  ASSERT_EQ(desktop.pages.size(), 5u);
+  const int templates[] = {130, 131, 132, 140, 141};
+  for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(desktop.pages[i].templateId, templates[i]);
     EXPECT_EQ(desktop.pages[i].parent, HeadlessDesktop::kMainWindow);
     WindowHandle page = WindowHandle::None;
@@ -79,14 +79,20 @@ TEST_F(PageTableTest, CreationShowsFuelLoAndNothingElse) {
 }
 
 TEST_F(PageTableTest, PagesWithoutWindowsAreNotPlaced) {
-  // Digital Dash, Datalogging and the view tabs give no window to place.
+  // The three script pages, Digital Dash and Datalogging are placed; the view
+  // tabs give no window to place.
   int placedPages = 0;
   for (const auto& placement : desktop.placements) {
     auto n = static_cast<std::uintptr_t>(placement.window);
     if (n >= HeadlessDesktop::kFirstPage && n < HeadlessDesktop::kFirstControl) ++placedPages;
   }
-  EXPECT_EQ(placedPages, 3);
-  for (int entry : {7, 8, 9, 10, 11}) {
+  EXPECT_EQ(placedPages, 5);
+  for (int entry : {7, 8}) {
+    WindowHandle window = WindowHandle::None;
+    EXPECT_TRUE(Pages().QueryWindow(entry, &window)) << entry;
+    EXPECT_NE(window, WindowHandle::None);
+  }
+  for (int entry : {9, 10, 11}) {
     WindowHandle window = HeadlessDesktop::kMainWindow;
     EXPECT_FALSE(Pages().QueryWindow(entry, &window)) << entry;
     EXPECT_EQ(window, WindowHandle::None);
@@ -115,8 +121,9 @@ TEST_P(LayoutTest, PlacesTabBarToolbarAndEveryPageWindow) {
   EXPECT_EQ(toolbar->y, c.toolbarY);
   EXPECT_EQ(toolbar->width, c.toolbarWidth);
   EXPECT_EQ(toolbar->height, c.toolbar);
-  // Four table windows and three dialog pages, in entry order, after the toolbar.
-  ASSERT_EQ(desktop.placements.size(), 2u + 7u);
+  // Four table windows, three dialog pages and the two log pages, in entry
+  // order, after the toolbar.
+  ASSERT_EQ(desktop.placements.size(), 2u + 9u);
   for (size_t i = 2; i < desktop.placements.size(); ++i) {
     const auto& page = desktop.placements[i];
     EXPECT_EQ(page.x, 0);
@@ -152,11 +159,17 @@ TEST_F(PageTableTest, TabChangeHidesTheOldPageAndShowsTheNewOne) {
 
   desktop.shown.clear();
   Pages().OnMainTabChanged(5);  // already current: neither Hide nor Show
-  Pages().OnMainTabChanged(8);  // Datalogging has no callback: only Rev Limits hides
-  Pages().OnMainTabChanged(7);  // Digital Dash does nothing at all
-  ASSERT_EQ(desktop.shown.size(), 1u);
+  Pages().OnMainTabChanged(8);  // Datalogging: Rev Limits hides, its page shows
+  Pages().OnMainTabChanged(7);  // Digital Dash: Datalogging hides, the dash shows
+  ASSERT_EQ(desktop.shown.size(), 4u);
   EXPECT_EQ(desktop.shown[0],
             std::make_pair(static_cast<WindowHandle>(HeadlessDesktop::kFirstPage + 1), false));
+  EXPECT_EQ(desktop.shown[1],
+            std::make_pair(static_cast<WindowHandle>(HeadlessDesktop::kFirstPage + 4), true));
+  EXPECT_EQ(desktop.shown[2],
+            std::make_pair(static_cast<WindowHandle>(HeadlessDesktop::kFirstPage + 4), false));
+  EXPECT_EQ(desktop.shown[3],
+            std::make_pair(static_cast<WindowHandle>(HeadlessDesktop::kFirstPage + 3), true));
   EXPECT_EQ(Pages().currentPage, 7);
 }
 
@@ -218,7 +231,7 @@ TEST_F(PageTableTest, DialogPagesAreMadeOnceAndAnswerEveryKind) {
   ASSERT_NE(boost, WindowHandle::None);
   // A second Create keeps the page that exists.
   EXPECT_EQ(BoostPageCallback(HeadlessDesktop::kMainWindow, PageMessage::Create, 4, 0), boost);
-  EXPECT_EQ(desktop.pages.size(), 3u);
+  EXPECT_EQ(desktop.pages.size(), 5u);
   for (PageMessage kind : {PageMessage::Key, PageMessage::Interpolate, PageMessage::ScaleUp5}) {
     EXPECT_EQ(BoostPageCallback(WindowHandle::None, kind, 0, 0), boost);
   }
@@ -266,7 +279,7 @@ TEST_F(PageTableTest, KeysReachOnlyTheCurrentTablePage) {
     EXPECT_FLOAT_EQ(Table(kIgnLo).GetValue(1, 1), expected) << k.key;
   }
   EXPECT_EQ(Table(kFuelLo).GetValue(1, 1), fuelBefore);
-  // A dialog page ignores keys; Datalogging has no callback to receive them.
+  // A dialog page ignores keys, and so does Datalogging.
   for (int page : {5, 8}) {
     SelectPage(page);
     Pages().SendToCurrent(HeadlessDesktop::kMainWindow, PageMessage::Key, VK_ADD, 1);
@@ -327,11 +340,11 @@ TEST_F(PageControlsTest, ControlsGoOnThePagesThatGiveWindows) {
 }
 
 TEST_F(PageControlsTest, PagesWithoutWindowsRefuseControls) {
-  // Datalogging and pages outside the table have no callback: refused silently.
-  for (int page : {8, 12, -1, 40}) EXPECT_EQ(Create(page), -1) << page;
+  // Pages outside the table have no callback: refused silently.
+  for (int page : {12, -1, 40}) EXPECT_EQ(Create(page), -1) << page;
   EXPECT_TRUE(desktop.messages.empty());
-  // Digital Dash and the view tabs answer but give no window.
-  for (int page : {7, 9, 10, 11}) {
+  // The view tabs answer but give no window.
+  for (int page : {9, 10, 11}) {
     desktop.messages.clear();
     EXPECT_EQ(Create(page), -1) << page;
     ASSERT_EQ(desktop.messages.size(), 2u) << page;

@@ -158,7 +158,7 @@ TEST(EditMenuTable, TheEditMenuFollowsTheFileMenuWithTheirShortcuts) {
         entry.command <= kExportMapCommand)
       rows += std::string("|") + entry.text;
   }
-  EXPECT_EQ(rows.find("[&File]|-|-|&Import Map...|&Export Map...|-|-|-[&Edit]|&Undo|&Redo|-|&Copy"
+  EXPECT_EQ(rows.find("[&File]|-|-|&Import Map...|&Export Map...|-|-|-|-[&Edit]|&Undo|&Redo|-|&Copy"
                       "|Copy with &Axes|&Paste|-|Set &Value...|Select &All|-[Import]"),
             0u)
       << rows;

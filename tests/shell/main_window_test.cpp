@@ -38,14 +38,15 @@ TEST_F(MainWindowTest, TitleMenuAndTabsAreThoseOfTheProgram) {
   const QStringList expected = {
       "popup &File", "&Save 32778", "Save As 32779", "-", "&Open 32772", "Open &Recent 32790",
       "&Close 32780", "-", "&Import Map... 32907", "&Export Map... 32908", "-",
-      "Compare With... 32970", "Stop Comparing 32971", "-",
+      "Compare With... 32970", "Stop Comparing 32971", "-", "Open &Log... 32980", "-",
       "Open &Layout Folder... 32965", "Open Exa&mple Layout 32966", "Reload Scripts 32960", "-",
       "E&xit 105", "popup &Edit", "&Undo 32900", "&Redo 32901", "-",
       "&Copy 32902", "Copy with &Axes 32903", "&Paste 32904", "-", "Set &Value... 32905",
       "Select &All 32906", "-", "Take From Comparison 32972",
       "popup Import", "Import < 1.6 32786", "Import > 1.6 32781", "Import P30 32783",
       "Import P28 32784", "Import P75/72 32785", "popup &Tools", "Script &Problems 32961",
-      "Script &Console 32962", "&Layout Report 32963", "-", "Show Differences 32973", "Compare Report 32974", "popup &Help",
+      "Script &Console 32962", "&Layout Report 32963", "-", "Show Differences 32973", "Compare Report 32974", "-",
+      "Correct &Fuel From Log... 32981", "popup &Help",
       "&About ... 104"};
   EXPECT_EQ(rows, expected);
   // Shortcuts stand beside their items; the mnemonics stay as they are.

@@ -74,6 +74,9 @@ void RunOtherMenuCommands(void (*runCommand)(int command, void* context), void* 
     switch (entry.command) {
       case kOpenCommand: case kSaveAsCommand: case kCloseCommand: case kExitCommand:
       case kAboutCommand:
+      // A log opened in the desktop asks for its columns, and the correction
+      // shows its settings: both in modal dialogs, as About does.
+      case kOpenLogCommand: case kCorrectFuelCommand:
         continue;
       default: runCommand(entry.command, context);
     }
