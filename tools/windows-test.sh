@@ -73,8 +73,11 @@ chmod +x "$out/korvanel-cli-wine"
 export KORVANEL_CLI_UNDER_TEST=$out/korvanel-cli-wine
 # Two tests drive the tool with a FIFO and /dev/full, which are Unix's: a
 # Windows program meets them only under Wine, where they act as neither system.
+# One makes dangling and looping symbolic links with the Unix call: under Wine
+# the Windows tool is not shown them as files (seen: check names none of them),
+# so there is nothing for it to report.
 "$out/linux-reference/tests/cli/cli_end_to_end_tests" \
-  --gtest_filter=-CliFailureTest.EachFailureGivesExitStatusOneAndSaysWhyOnStandardError:CliFailureTest.OutputThatCannotBeWrittenFailsTheRun
+  --gtest_filter=-CliFailureTest.EachFailureGivesExitStatusOneAndSaysWhyOnStandardError:CliFailureTest.OutputThatCannotBeWrittenFailsTheRun:CliLayoutTest.CheckFailsForScriptFilesThatWereNotLoaded
 "$out/linux-reference/tests/docs/doc_program_tests"
 
 echo "== names beyond ASCII, from korvanel-cli.exe's command line to the file =="
