@@ -76,3 +76,78 @@ EOF
   rm -rf "$work"
   echo "qtbase built in $((SECONDS - qt_started)) s"
 fi
+
+# --- 2. korvanel.exe, korvanel-cli.exe with its picture library, the shell tests
+gtest=$out/googletest-install
+if [ ! -f "$gtest/lib/cmake/GTest/GTestConfig.cmake" ]; then
+  echo "== GoogleTest from /usr/src/googletest, for Windows =="
+  cmake -S /usr/src/googletest -B "$out/googletest" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$gtest" >/dev/null
+  cmake --build "$out/googletest" -j "$jobs" >/dev/null
+  cmake --install "$out/googletest" >/dev/null
+fi
+echo "== korvanel.exe, korvanel-cli.exe and the shell tests, for Windows =="
+# Qt's own toolchain file finds the Qt built above and hands on to MinGW's.
+host_cmake=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake
+cmake -S . -B "$out/korvanel" -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
+  -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DKORVANEL_GUI=ON -DKORVANEL_BENCH=OFF \
+  -DGTest_DIR="$gtest/lib/cmake/GTest" >/dev/null
+cmake --build "$out/korvanel" -j "$jobs" --target korvanel korvanel-cli korvanel_png shell_tests \
+  paint_reference_tests
+file "$out/korvanel/shell/korvanel.exe"
+
+# Wine with settings of its own, made afresh; its server kept until the end.
+export WINEPREFIX=$out/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wine=$(command -v /usr/lib/wine/wine64 || command -v wine64 || command -v wine)
+rm -rf "$WINEPREFIX"
+mkdir -p "$WINEPREFIX"
+wineserver -p
+trap 'wineserver -k || true' EXIT
+"$wine" wineboot --init >/dev/null 2>&1
+# Windows has Arial; Wine has none, and draws "Arial" in Liberation Sans, the
+# face of the Linux pictures, as fontconfig does there.
+"$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
+  /v Arial /t REG_SZ /d 'Liberation Sans' /f >/dev/null 2>&1
+
+# The Qt libraries and plugins beside the programs, as the installer has them.
+run_folder=$out/run
+rm -rf "$run_folder"
+cmake --install "$out/korvanel" --prefix "$run_folder" >/dev/null
+for dll in Qt6Core Qt6Gui Qt6Widgets Qt6Test; do
+  cp "$qt_prefix/bin/$dll.dll" "$run_folder/bin/" 2>/dev/null || true
+done
+mkdir -p "$run_folder/bin/platforms"
+cp "$qt_prefix"/plugins/platforms/q{windows,offscreen}.dll "$run_folder/bin/platforms/"
+cp "$out"/korvanel/tests/shell/*.exe "$run_folder/bin/"
+
+# --- 3. the shell tests under Wine, on Qt's offscreen platform -----------------
+echo "== the shell tests under Wine =="
+(cd "$run_folder/bin" && QT_QPA_PLATFORM=offscreen "$wine" shell_tests.exe --gtest_brief=1 | tr -d '\r' | tail -20)
+(cd "$run_folder/bin" && QT_QPA_PLATFORM=offscreen "$wine" paint_reference_tests.exe --gtest_brief=1 | tr -d '\r' | tail -20)
+
+# --- 4. korvanel.exe on the demo, on Xvfb ---------------------------------------
+shoot() {  # shoot PICTURE FOLDER PROGRAM [ARGUMENT...]: starts it there and grabs the screen
+  local picture=$1 folder=$2; shift 2
+  xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
+    picture=$1 folder=$2; shift 2
+    cd "$folder" && "$@" & pid=$!
+    sleep 15
+    import -window root -crop 1100x800+0+0 "$picture"
+    kill $pid 2>/dev/null || true' _ "$picture" "$folder" "$@"
+  echo "picture: $picture"
+}
+demo=$out/demo
+rm -rf "$demo" && cp -r examples/demo "$demo"
+shoot "$out/korvanel-wine.png" "$demo" "$wine" "$run_folder/bin/korvanel.exe" demo.bin
+
+# --- 5. the NSIS installer, installed silently, and the installed program --------
+echo "== the installer =="
+(cd "$out/korvanel" && rm -f ./*.exe && cpack -G NSIS >/dev/null)
+installer=$(ls "$out"/korvanel/Korvanel-*-win64.exe)
+echo "installer: $installer"
+"$wine" "$installer" /S
+installed="$WINEPREFIX/drive_c/Program Files/Korvanel"
+ls "$installed/bin/korvanel.exe"
+shoot "$out/korvanel-installed.png" "$demo" "$wine" "$installed/bin/korvanel.exe" demo.bin
