@@ -159,7 +159,8 @@ enum class Evidence { None, Point, Comma, Either };
 // The marks of a field that looks like a number: sign, digits, points and
 // commas, an exponent; anything else says nothing. `either` is the mark of a
 // field that reads both ways ("1,008").
-Evidence EvidenceOf(const char* s, size_t length) {
+Evidence EvidenceOf(const char* s, size_t length, bool& label) {
+  label = false;
   size_t i = 0;
   if (i < length && (s[i] == '+' || s[i] == '-')) ++i;
   size_t points = 0, commas = 0, lastMark = 0, digitsBefore = 0, digitsAfter = 0;
@@ -180,7 +181,8 @@ Evidence EvidenceOf(const char* s, size_t length) {
       exponent = true;
       break;
     } else {
-      break;  // a label's text after its number ("20,68 In/Hg") or no number at all
+      label = true;  // a label's text after its number ("20,68 In/Hg") or no number at all
+      break;
     }
   }
   (void)lastMark;
@@ -352,15 +354,25 @@ bool FindTextConvention(const char* text, size_t length, char localeDecimal,
   }
   body = static_cast<size_t>(begin - text);
 
-  // The first field that tells each decimal mark, and the first that reads either way.
-  Field field, pointAt, commaAt, eitherAt;
-  bool point = false, comma = false, either = false;
+  // The first field that tells each decimal mark, and the first that reads
+  // either way. Labels ("20.68 In/Hg") tell only when no number does: a sheet
+  // converted in another locale keeps its label texts as they were.
+  Field field, pointAt, commaAt, eitherAt, labelPointAt, labelCommaAt;
+  bool point = false, comma = false, either = false, labelPoint = false, labelComma = false;
   FieldReader reader(begin, end, convention.separator, convention.separatorLine ? 2 : 1);
   int64_t fieldIndex = 0;
   while (!reader.AtEnd()) {
     const FieldEnd how = reader.Next(field);
     if (how == FieldEnd::Unclosed) break;  // the grid's reading reports it
-    switch (EvidenceOf(field.text, std::strlen(field.text))) {
+    bool label = false;
+    const Evidence evidence = EvidenceOf(field.text, std::strlen(field.text), label);
+    if (label) {
+      if (evidence == Evidence::Point && !labelPoint) labelPointAt = field, labelPoint = true;
+      if (evidence == Evidence::Comma && !labelComma) labelCommaAt = field, labelComma = true;
+      fieldIndex = how == FieldEnd::Separator ? fieldIndex + 1 : 0;
+      continue;
+    }
+    switch (evidence) {
       case Evidence::Point:
         if (!point) pointAt = field, pointAt.length = static_cast<size_t>(fieldIndex);
         point = true;
@@ -393,6 +405,8 @@ bool FindTextConvention(const char* text, size_t length, char localeDecimal,
   }
   if (point || comma) {
     convention.decimal = point ? '.' : ',';
+  } else if (labelPoint != labelComma) {
+    convention.decimal = labelPoint ? '.' : ',';
   } else {
     convention.decimal = localeDecimal == ',' ? ',' : '.';
     if (either) {
@@ -424,36 +438,52 @@ bool ReadNumberIn(const char* text, size_t length, const TextConvention& convent
   size_t written = 0;
   if (!Ungroup(text, length, convention.decimal, convention.grouping, number, written))
     return false;
+  if (QuickDecimal(number, number + written, quick)) {
+    value = static_cast<float>(quick);
+    reason = "";
+    return true;
+  }
   return ReadPlainDecimal(number, written, value, reason);
 }
 
 bool LabelNumber(const char* text, size_t length, const TextConvention& convention,
                  double& value, int& decimals, const char*& rest) {
-  while (length > 0 && IsBlank(*text)) ++text, --length;
+  while (length > 0 && (*text == ' ' || *text == '\t')) ++text, --length;
+  // The number at the label's start tells its own marks where it can: a
+  // label keeps the text its program gave it, whatever the cells' convention.
   size_t end = 0;
   if (end < length && (text[end] == '+' || text[end] == '-')) ++end;
-  bool digits = false;
+  while (end < length && (IsDigit(text[end]) || text[end] == '.' || text[end] == ',')) ++end;
+  while (end > 0 && (text[end - 1] == '.' || text[end - 1] == ',')) --end;
+  bool unused = false;
+  char decimal = convention.decimal;
+  switch (EvidenceOf(text, end, unused)) {
+    case Evidence::Point: decimal = '.'; break;
+    case Evidence::Comma: decimal = ','; break;
+    default: break;
+  }
+  const char grouping = decimal == '.' ? ',' : '.';
+  char number[kMaxNumberLength + 1];
+  size_t written = 0;
   int after = -1;
-  for (; end < length; ++end) {
-    const char c = text[end];
+  bool digits = false;
+  if (end > static_cast<size_t>(kMaxNumberLength)) return false;
+  for (size_t i = 0; i < end; ++i) {
+    const char c = text[i];
+    if (c == grouping) continue;
+    if (c == decimal) {
+      if (after >= 0) return false;
+      after = 0;
+      number[written++] = '.';
+      continue;
+    }
     if (IsDigit(c)) {
       digits = true;
       if (after >= 0) ++after;
-    } else if (c == convention.decimal && after < 0) {
-      after = 0;
-    } else if (c == convention.grouping && after < 0 && digits) {
-      continue;
-    } else {
-      break;
     }
+    number[written++] = c;
   }
-  if (!digits || end > static_cast<size_t>(kMaxNumberLength)) return false;
-  char number[kMaxNumberLength + 1];
-  size_t written = 0;
-  for (size_t i = 0; i < end; ++i) {
-    if (text[i] == convention.grouping) continue;
-    number[written++] = text[i] == convention.decimal ? '.' : text[i];
-  }
+  if (!digits) return false;
   number[written] = '\0';
   const char* start = number[0] == '+' ? number + 1 : number;
   auto [stop, fault] = std::from_chars(start, number + written, value);

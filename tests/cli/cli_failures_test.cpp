@@ -133,3 +133,54 @@ TEST_F(CliFailureTest, ScriptsSayWhatWasDropped) {
 
 }  // namespace
 }  // namespace korvanel
+
+namespace korvanel {
+namespace {
+
+// The spreadsheet steps: every way they fail or are refused ends the run with
+// status 1 and one line on standard error, and the map is unchanged.
+TEST_F(CliFailureTest, SpreadsheetStepsThatFailGiveExitStatusOne) {
+  Write("words.csv", "a,b\nc,d\n");
+  Write("old.xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(600, '\0'));
+  Write("grid.csv", "1,2\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"open", "rom.bin", "import-csv", "0", "missing.csv"},
+       "korvanel-cli: import-csv: missing.csv: No such file or directory\n"},
+      {{"open", "rom.bin", "import-csv", "0", "words.csv"},
+       "korvanel-cli: import-csv: words.csv: line 2, field 2 is not a number\n"},
+      {{"open", "rom.bin", "import-csv", "0", "old.xls"},
+       "korvanel-cli: import-csv: old.xls: the file is an .xls workbook: save it as .xlsx or CSV\n"},
+      {{"open", "rom.bin", "import-csv", "0", "rom.bin"},
+       "korvanel-cli: import-csv: rom.bin: the file is no text (it holds control bytes: an image "
+       "or a program?)\n"},
+      {{"open", "rom.bin", "paste", "0", "grid.csv"},
+       "korvanel-cli: paste: no cell is selected\n"},
+      {{"open", "rom.bin", "select", "0", "0", "0", "0", "0", "paste", "0", "words.csv"},
+       "korvanel-cli: paste: line 2, field 2 is not a number\n"},
+      {{"open", "rom.bin", "copy", "0"}, "korvanel-cli: copy: no cell is selected\n"},
+      {{"open", "rom.bin", "export", "0", "no/such/folder.csv"},
+       "korvanel-cli: export: no/such/folder.csv: No such file or directory\n"},
+      {{"open", "rom.bin", "export", "0", "no/such/folder.xlsx"},
+       "korvanel-cli: export: no/such/folder.xlsx: No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& arg : c.args) shown += arg + " ";
+    SCOPED_TRACE(shown);
+    CliResult r = RunGuarded(c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.err);
+  }
+  // And the same steps that work end with status 0.
+  CliResult r = RunGuarded({"open", "rom.bin", "export", "0", "map.xlsx", "import-csv", "0",
+                            "map.xlsx", "select", "0", "0", "0", "0", "0", "copy", "0"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+}
+
+}  // namespace
+}  // namespace korvanel

@@ -255,3 +255,152 @@ TEST_F(CellEditingTest, SetValueSetsEverySelectedCellAsOneStep) {
 
 }  // namespace
 }  // namespace korvanel::testing
+
+namespace korvanel::testing {
+namespace {
+
+// Labels for Fuel Lo in these tests: columns 10, 20, 30, 40 In/Hg; rows 1000,
+// 1500, 2000 rpm.
+const char* TenthColumn(Session*, int32_t column, AxisLabel& out) {
+  out.psi = false;
+  if (column < 0) return "in/Hg";
+  std::snprintf(out.text, sizeof out.text, "%d.00", 10 * (column + 1));
+  return out.text;
+}
+const char* RpmRow(Session*, int32_t row, AxisLabel& out) {
+  if (row < 0) return "RPM";
+  std::snprintf(out.text, sizeof out.text, "%d", 1000 + 500 * row);
+  return out.text;
+}
+
+class LabelledEditingTest : public CellEditingTest {
+ protected:
+  void SetUp() override {
+    CellEditingTest::SetUp();
+    TableCodec codec = Fuel().codec;
+    codec.ColumnLabel = TenthColumn;
+    codec.RowLabel = RpmRow;
+    Fuel().SetCodec(codec);
+    for (int c = 0; c < 4; ++c)
+      for (int r = 0; r < 3; ++r) Fuel().SetValue(c, r, 100.0f * static_cast<float>(c) + static_cast<float>(r) / 3.0f);
+  }
+  std::string Write(const char* name, const std::string& text) {
+    const std::string path = (dir / name).string();
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  std::string ReadBack(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+  }
+};
+
+TEST_F(LabelledEditingTest, WorkbooksAndTheLocalesCsvComeBackExactly) {
+  float saved[4][3];
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 3; ++r) saved[c][r] = Fuel().GetValue(c, r);
+  struct {
+    const char* name;
+    char locale;
+    const char* start;  // how the file begins
+  } forms[] = {
+      {"map.xlsx", '.', "PK\x03\x04"},
+      {"map.csv", '.', "in/Hg,10.00 In/Hg,20.00 In/Hg,30.00 In/Hg,40.00 In/Hg\n1000,0,100,200,300\n"
+                       "1500,0.33333334,"},
+      {"map-de.csv", ',', "in/Hg;10,00 In/Hg;20,00 In/Hg;30,00 In/Hg;40,00 In/Hg\n1000;0;100;200;300\n"
+                          "1500;0,33333334;"},
+      {"map.tsv", ',', "in/Hg\t10,00 In/Hg\t20,00 In/Hg"},
+  };
+  for (const auto& form : forms) {
+    SCOPED_TRACE(form.name);
+    desktop.decimalMark = form.locale;
+    const std::string path = (dir / form.name).string();
+    ASSERT_TRUE(ExportMap(Fuel(), path.c_str()));
+    EXPECT_EQ(ReadBack(path).rfind(form.start, 0), 0u) << ReadBack(path).substr(0, 120);
+    for (int c = 0; c < 4; ++c)
+      for (int r = 0; r < 3; ++r) Fuel().SetValue(c, r, -1);
+    // Read back in the other locale too: the file tells its own decimal mark.
+    desktop.decimalMark = form.locale == ',' ? '.' : ',';
+    ASSERT_TRUE(ImportMap(Fuel(), path.c_str())) << Messages();
+    EXPECT_EQ(Messages(), "");
+    for (int c = 0; c < 4; ++c)
+      for (int r = 0; r < 3; ++r) EXPECT_EQ(Fuel().GetValue(c, r), saved[c][r]) << c << "," << r;
+  }
+}
+
+TEST_F(LabelledEditingTest, ImportsPlaceRowsByLabelAndSayWhatTheFileLeftOut) {
+  // Rows upside down, one column left out, a blank line between.
+  const std::string path =
+      Write("short.csv", "RPM;10;30\n2000;1;2\n\n1000;5;6\n");
+  ASSERT_TRUE(ImportMap(Fuel(), path.c_str()));
+  EXPECT_EQ(Fuel().GetValue(0, 2), 1.0f);
+  EXPECT_EQ(Fuel().GetValue(2, 2), 2.0f);
+  EXPECT_EQ(Fuel().GetValue(0, 0), 5.0f);
+  EXPECT_EQ(Fuel().GetValue(2, 0), 6.0f);
+  EXPECT_EQ(Fuel().GetValue(1, 0), 100.0f);
+  EXPECT_EQ(Messages(),
+            "Import Map: 1 empty line from line 3 on was skipped; row 2 was not in the file and "
+            "keeps its values; columns 2 and 4 were not in the file and keep their values|");
+  // A label that fits no row refuses the whole file, counted as a failure.
+  const int failures = FailuresReported();
+  const std::string before = Cells();
+  const std::string wrong = Write("wrong.csv", "RPM,10\n1000,1\n2600,2\n");
+  EXPECT_FALSE(ImportMap(Fuel(), wrong.c_str()));
+  EXPECT_EQ(Messages(), "Import Map: the row label \"2600\" (line 3) fits none of the map's rows|");
+  EXPECT_EQ(FailuresReported(), failures + 1);
+  EXPECT_EQ(Cells(), before);
+  // A workbook of a kind not read is named.
+  const std::string xls = Write("old.xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) +
+                                               std::string(600, '\0'));
+  EXPECT_FALSE(ImportMap(Fuel(), xls.c_str()));
+  EXPECT_EQ(Messages(), "Import Map: the file is an .xls workbook: save it as .xlsx or CSV|");
+}
+
+TEST_F(LabelledEditingTest, TheLocaleDecidesWhatATextLeavesOpenAndSaysSo) {
+  Fuel().SetSelected(1, 0, true);
+  desktop.decimalMark = ',';
+  Paste("1,008\t2,500\n");
+  EXPECT_EQ(Fuel().GetValue(1, 0), 1.008f);
+  EXPECT_EQ(Fuel().GetValue(2, 0), 2.5f);
+  ASSERT_FALSE(desktop.details.empty());
+  EXPECT_EQ(desktop.details.back(),
+            "Paste: \"1,008\" (line 1, field 1) could be read with a decimal point or a decimal "
+            "comma; read with a decimal comma, as the desktop's locale writes numbers");
+  desktop.decimalMark = '.';
+  Paste("1,008\t2,500\n");
+  EXPECT_EQ(Fuel().GetValue(1, 0), 1008.0f);
+  // Copy writes the locale's decimal mark in the text, points in the HTML.
+  desktop.decimalMark = ',';
+  Fuel().ClearSelection();
+  Fuel().SetSelected(0, 1, true);
+  RunCommand(kCopyWithAxesCommand);
+  EXPECT_EQ(desktop.clipboard, "in/Hg\t10,00 In/Hg\n1500\t0,33333334\n");
+  EXPECT_NE(desktop.clipboardHtml.find(
+                "<td sdval=\"1500\" x:num=\"1500\">1500</td><td sdval=\"0.33333334\" "
+                "x:num=\"0.33333334\">0,33333334</td>"),
+            std::string::npos)
+      << desktop.clipboardHtml;
+}
+
+TEST_F(LabelledEditingTest, TheDialogsSayWhatTheyAreFor) {
+  struct {
+    int command;
+    const char* title;
+    const char* filters;
+  } dialogs[] = {
+      {kImportMapCommand, "Import Map", "Spreadsheets (*.csv *.tsv *.txt *.xlsx);;All files (*)"},
+      {kExportMapCommand, "Export Map", "Spreadsheets (*.csv *.tsv *.txt *.xlsx);;All files (*)"},
+      {kCompareWithCommand, "Compare With", "Rom Files *.bin (*.bin);;All files (*)"},
+  };
+  for (const auto& dialog : dialogs) {
+    desktop.dialogTitle.clear();
+    RunCommand(dialog.command);  // cancelled: no answer waits
+    EXPECT_EQ(desktop.dialogTitle, dialog.title);
+    EXPECT_EQ(desktop.dialogFilters, dialog.filters);
+  }
+}
+
+}  // namespace
+}  // namespace korvanel::testing
