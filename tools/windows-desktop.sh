@@ -18,7 +18,7 @@ jobs=$(nproc)
 out=$root/build-windows-desktop
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 
-tools/install-deps.sh g++-mingw-w64-x86-64-posix wine wine64 nsis dpkg-dev xvfb xauth \
+tools/install-deps.sh g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 nsis dpkg-dev xvfb xauth \
   imagemagick x11-apps fonts-liberation
 
 # --- 1. qtbase for MinGW-w64 -------------------------------------------------
