@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/undo_commands.h"
 #include "platform/file_system.h"
 #include "rom/map_codecs.h"
 #include "rom/undo_history.h"
@@ -24,8 +25,8 @@ bool Comparison::Load(const char* chosen) {
   FileHandle file = kNoFile;
   FileError error;
   int32_t count = 0;
-  bool read = OpenRegularFile(chosen, file, error) && ReadFromStart(file, bytes, kImageSize, count, error);
-  if (file != kNoFile) CloseFile(file);
+  bool read = ReadImageFile(chosen, bytes, count, file, error);
+  CloseFile(file);
   if (!read) {
     ReportFileFailure("Failed to open", chosen, error.text);
     return false;
@@ -163,6 +164,7 @@ int32_t TakeFromComparison(TableNumber number) {
         }
   }
   table.Invalidate(false);
+  RefreshPages();
   return changed;
 }
 

@@ -9,6 +9,7 @@
 #include "app/layout_folder.h"
 #include "app/page_table.h"
 #include "app/recent_files.h"
+#include "app/undo_commands.h"
 #include "host/desktop.h"
 #include "app/program.h"
 #include "host/desktop.h"
@@ -38,8 +39,11 @@ void ImportByScript(const char* function, int id) {
   if (!MayDiscardChanges()) return;
   char name[kUndoNameCapacity];
   ItemText(id, name, sizeof name);
-  UndoStep step(name);
-  HostCall(function);
+  {
+    UndoStep step(name);
+    HostCall(function);
+  }
+  RefreshPages();
 }
 
 // The table of the current page; nullptr on the other pages.
@@ -114,10 +118,10 @@ CommandOutcome RunCommand(int id) {
       ImportByScript("ImportOld", id);
       break;
     case kUndoCommand:
-      History().Undo();
+      UndoCommand();
       break;
     case kRedoCommand:
-      History().Redo();
+      RedoCommand();
       break;
     case kCopyCommand:
     case kCopyWithAxesCommand:

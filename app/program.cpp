@@ -8,6 +8,7 @@
 #include "app/control_registry.h"
 #include "app/document.h"
 #include "app/layout_folder.h"
+#include "app/undo_commands.h"
 #include "rom/boost_maps.h"
 #include "rom/builtins.h"
 #include "rom/map_codecs.h"
@@ -120,7 +121,9 @@ bool ReloadScripts() {
   // A start without a layout looks again: the current directory may hold scripts by now.
   if (!LayoutLoaded()) PickStartLayout(nullptr);
   LoadAndRunScripts();
-  return wasOpen && OpenImagePath(reopen);
+  const bool reopened = wasOpen && OpenImagePath(reopen);
+  if (reopened) RefreshPages();
+  return reopened;
 }
 
 void EndProgram() {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "rom/undo_history.h"
 #include "script/script_engine.h"
 
 namespace korvanel {
@@ -11,7 +12,14 @@ namespace korvanel {
 bool RunConsoleLine(const std::string& shown, const std::string& line, std::string& result) {
   double value = 0;
   int32_t kind = 0;
-  if (!Engine().RunLine(line.c_str(), value, kind)) {
+  bool ran = false;
+  {
+    // Whatever the line changes in the tables and the image is one undo step
+    // named after it ("Undo writebyte(0x7000, 66)").
+    UndoStep step(shown.c_str());
+    ran = Engine().RunLine(line.c_str(), value, kind);
+  }
+  if (!ran) {
     switch (Engine().LastLineRefusal()) {
       case ScriptEngine::LineRefusal::Brackets:
         result = std::string(Engine().LastProblem()) + " (the line was not run)";

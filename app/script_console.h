@@ -12,7 +12,8 @@ namespace korvanel {
 // holds this many characters.
 constexpr int32_t kConsoleLineCapacity = 4096;
 
-// Runs `line` as script text (Engine().RunLine) and gives "SHOWN = VALUE" in
+// Runs `line` as script text (Engine().RunLine), as one undo step named
+// `shown` when it changes something, and gives "SHOWN = VALUE" in
 // `result`, whole however long: the value with "%.17g", a string value as its
 // text. False, with the reason in `result`, when the line ran nothing: a
 // bracket of it was never closed or never opened (the problem line), or the

@@ -21,6 +21,7 @@
 #include "app/layout_report.h"
 #include "app/program.h"
 #include "app/script_console.h"
+#include "app/undo_commands.h"
 #include "cli/cli_controls.h"
 #include "cli/cli_output.h"
 #include "cli/cli_steps.h"
@@ -149,7 +150,15 @@ StepOutcome RunStep(const Step& step, CliDesktop& desktop) {
         std::fflush(stdout);
         std::fprintf(stderr, "korvanel-cli: call: no script declares '%s'\n", step.text.c_str());
       }
-      std::printf("%s = %s\n", step.text.c_str(), FormatNumber(HostCall(step.text.c_str())).c_str());
+      {
+        // What the function changes is one undo step, named after it.
+        double value = 0;
+        {
+          UndoStep undoable(step.text.c_str());
+          value = HostCall(step.text.c_str());
+        }
+        std::printf("%s = %s\n", step.text.c_str(), FormatNumber(value).c_str());
+      }
       break;
     case StepKind::Eval: return PrintLine(step.text, step.text);
     case StepKind::Check: {
@@ -204,10 +213,10 @@ StepOutcome RunStep(const Step& step, CliDesktop& desktop) {
     case StepKind::Bytes: std::fputs(DumpBytes(step.whole[0], step.whole[1]).c_str(), stdout); break;
     // Editing
     case StepKind::Undo:
-      if (!History().Undo()) ReportMiss("undo: nothing to undo");
+      if (!UndoCommand()) ReportMiss("undo: nothing to undo");
       break;
     case StepKind::Redo:
-      if (!History().Redo()) ReportMiss("redo: nothing to redo");
+      if (!RedoCommand()) ReportMiss("redo: nothing to redo");
       break;
     case StepKind::Copy:
       // The clipboard of the headless desktop gets it too, as Edit > Copy does.

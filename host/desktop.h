@@ -148,6 +148,16 @@ class Desktop {
     (void)control, (void)position;
     return false;
   }
+  // Makes tab `index` of a tab control the selected one, as a click on it
+  // would, so that its change reaches the page table; false when the desktop
+  // has no such tab (the caller then tells the page table itself).
+  virtual bool SelectTab(WindowHandle tabControl, int index) {
+    (void)tabControl, (void)index;
+    return false;
+  }
+  // What a command just did, in a word for the status bar ("Undo Add 5 in Ign
+  // Lo"); a desktop without a status bar, the command line among them, shows nothing.
+  virtual void ShowStatusNote(const char* text) { (void)text; }
   // Gives tab `index` of a tab control a new caption; false when there is no such tab.
   virtual bool SetTabCaption(WindowHandle tabControl, int index, const char* caption) {
     (void)tabControl, (void)index, (void)caption;

@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "script/number_text.h"
+
 namespace korvanel {
 
 namespace {
@@ -39,12 +41,6 @@ bool IsNameStart(char c) {
 }
 bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  c = Fold(c);
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
 bool IsLineEnd(char c) { return c == '\0' || c == '\n' || c == '|'; }
 
 // A word of the source: a run of name characters, not copied.

@@ -54,9 +54,11 @@ double NativeImportTable(Session& session, const char* const* args) {
   static uint8_t buffer[kImageSize];
   std::memset(buffer, 0, sizeof buffer);
   int32_t count = 0;
-  bool more = false;
+  FileHandle file = kNoFile;
   FileError error;
-  if (!ReadWholeFile(session.importPath, buffer, kImageSize, count, more, error)) {
+  const bool read = ReadImageFile(session.importPath, buffer, count, file, error);
+  CloseFile(file);
+  if (!read) {
     if (session.importChosen) ReportFileFailure(nullptr, session.importPath, error.text);
     return 0;
   }

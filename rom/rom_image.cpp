@@ -51,10 +51,10 @@ bool RomImage::OpenPath(const char* chosen) {
   // From here the image counts as open, even when the file cannot be opened:
   // the next Open or Close runs Close as usual.
   FileError error;
-  bool opened = OpenRegularFile(path, file, error);
-  held = true;
   int32_t count = 0;
-  if (!opened || !ReadFromStart(file, data, kImageSize, count, error)) {
+  const bool read = ReadImageFile(path, data, count, file, error);
+  held = true;
+  if (!read) {
     ReportFileFailure("Failed to open", path, error.text);
     return false;
   }
@@ -73,6 +73,17 @@ bool RomImage::OpenPath(const char* chosen) {
   TheDesktop().Invalidate(TheDesktop().MainWindow(), true);
   TheDesktop().GrowMainWindow();
   return true;
+}
+
+bool ReadImageFile(const char* path, uint8_t* bytes, int32_t& count, FileHandle& file,
+                   FileError& error) {
+  count = 0;
+  file = kNoFile;
+  if (!OpenRegularFile(path, file, error)) {
+    file = kNoFile;
+    return false;
+  }
+  return ReadFromStart(file, bytes, kImageSize, count, error);
 }
 
 void PointTablesAtMaps(Session& session) {

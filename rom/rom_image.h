@@ -180,6 +180,15 @@ class RomImage {
   char layoutStop[64] = {};
 };
 
+// The one reader of image files: opens `path` as a regular file and reads its
+// first 32,768 bytes into `bytes` (room for kImageSize bytes); `count` is how
+// many the file gave, fewer for a shorter file, and nothing beyond them is
+// touched. `file` is left open for the caller to hold or close (kNoFile when
+// the file could not be opened). False, with `error` saying why, when the
+// file cannot be opened or read.
+bool ReadImageFile(const char* path, uint8_t* bytes, int32_t& count, FileHandle& file,
+                   FileError& error);
+
 class Session;
 
 // Asks the session's scripts for the sizes and addresses of the four maps,

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "script/number_text.h"
 #include "script/script_engine.h"
 #include "script/statements.h"
 
@@ -12,35 +13,6 @@ namespace korvanel {
 namespace {
 
 constexpr int32_t kStringKind = static_cast<int32_t>(SymbolType::String);
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// Hexadecimal digits from `text` on, keeping the low 32 bits.
-uint32_t ReadHexDigits(const char* text) {
-  uint32_t bits = 0;
-  for (int d; (d = HexDigit(*text)) >= 0; ++text) bits = (bits << 4) | static_cast<uint32_t>(d);
-  return bits;
-}
-
-// The longest decimal number (digits, fraction, exponent; "inf" and "nan"
-// too) at the start of `text`, in the C locale; 0 when there is none. A
-// magnitude too large for a double reads as infinity, a too small one as 0.
-double ReadUnsignedDecimal(const char* text) {
-  const char* end = text + std::strlen(text);
-  double value = 0;
-  const std::from_chars_result r = std::from_chars(text, end, value, std::chars_format::general);
-  if (r.ec == std::errc::result_out_of_range) {
-    for (const char* p = text; p < r.ptr; ++p)
-      if ((*p == 'e' || *p == 'E') && p[1] == '-') return 0;
-    return HUGE_VAL;
-  }
-  return r.ec == std::errc() ? value : 0;
-}
 
 double Combine(TokenKind op, double c, double h) {
   switch (op) {
@@ -84,14 +56,6 @@ double ReadHexToken(const char* token) {
 }
 
 double ReadDecimalToken(const char* token) { return ReadUnsignedDecimal(token); }
-
-double ReadNumberText(const char* text) {
-  while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
-  double sign = 1;
-  if (*text == '+' || *text == '-') sign = (*text++ == '-') ? -1 : 1;
-  if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) return sign * ReadHexDigits(text + 2);
-  return sign * ReadUnsignedDecimal(text);
-}
 
 int32_t FormatNumber(double value, char* out, int32_t capacity) {
   if (capacity <= 0) return 0;

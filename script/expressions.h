@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "script/limits.h"
+#include "script/number_text.h"
 #include "script/tokenizer.h"
 
 namespace korvanel {
@@ -21,10 +22,7 @@ double ReadHexToken(const char* token);
 // The decimal number at the start of a token (digits, fraction, exponent);
 // the rest of the token is ignored.
 double ReadDecimalToken(const char* token);
-// A text argument read as a number the way the standard conversion reads
-// text: leading blanks, a sign, then a decimal number; text that is no number
-// reads as 0. Independent of the process locale.
-double ReadNumberText(const char* text);
+// Argument texts read back as numbers by ReadNumberText (script/number_text.h).
 // "%g" in the C locale (six significant digits); writes at most capacity - 1
 // characters and a terminator, returns the length.
 int32_t FormatNumber(double value, char* out, int32_t capacity);

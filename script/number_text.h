@@ -1,15 +1,20 @@
 // How the program reads numbers from texts (the engine hands numbers to its
 // built-ins as texts) and turns one number type into another: one family of
-// text readers, each stating its rule, and truncation toward zero, without
-// undefined behaviour for numbers no type can hold.
+// text readers, in which each caller states its rule (ReadNumber with a
+// NumberRule: what "0x" means, whether "inf" and "nan" are numbers), one
+// reader of hexadecimal digits, and truncation toward zero, without undefined
+// behaviour for numbers no type can hold.
 #pragma once
 
 #include <cfloat>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <system_error>
 
 namespace korvanel {
 
@@ -81,19 +86,82 @@ inline int64_t LeadingWhole(const char* text, Blanks blanks = Blanks::WhiteSpace
   return value == INT64_MIN ? INT64_MAX : -value;
 }
 
-// A number as `atof` reads it in its decimal form (see DecimalLength); text
-// without digits reads as 0, and so does "0x..." (also "-0x...": plain 0). A
-// script's hexadecimal literals have become numbers before they arrive.
-inline double TextToNumber(const char* text) {
-  int length = DecimalLength(text);
-  if (length == 0) return 0.0;
-  // The decimal reading stops at the x, where strtod would read on in hexadecimal.
+// The value of a hexadecimal digit (0-9, a-f, A-F); -1 for any other character.
+inline int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The hexadecimal digits from `text` on, up to the first other character,
+// keeping the low 32 bits.
+inline uint32_t ReadHexDigits(const char* text) {
+  uint32_t bits = 0;
+  for (int d; (d = HexDigit(*text)) >= 0; ++text) bits = (bits << 4) | static_cast<uint32_t>(d);
+  return bits;
+}
+
+// The longest decimal number (digits, fraction, exponent; "inf" and "nan"
+// too) at the start of `text`, in the C locale; 0 when there is none. A
+// magnitude too large for a double reads as infinity, a too small one as 0.
+inline double ReadUnsignedDecimal(const char* text) {
+  const char* end = text + std::strlen(text);
+  double value = 0;
+  const std::from_chars_result r = std::from_chars(text, end, value, std::chars_format::general);
+  if (r.ec == std::errc::result_out_of_range) {
+    for (const char* p = text; p < r.ptr; ++p)
+      if ((*p == 'e' || *p == 'E') && p[1] == '-') return 0;
+    return HUGE_VAL;
+  }
+  return r.ec == std::errc() ? value : 0;
+}
+
+// What "0x" before the digits means to a reader of numbers: each caller says.
+enum class HexPrefix {
+  Read,    // hexadecimal digits follow, the low 32 bits kept: "0x1F" is 31, "-0x10" is -16
+  AsZero,  // the number ends at the x, as `atof` reads in its decimal form: "0x1F" is 0
+};
+
+// How a caller wants numbers read from text.
+struct NumberRule {
+  HexPrefix hex;
+  // Whether "inf", "infinity" and "nan" are numbers: a script's numbers
+  // travel as texts and come back as such when they are infinite or NaN.
+  bool spelledOut;
+};
+
+// Numbers in the scripts' own terms: literals, and number parameters bound
+// from the argument texts a call formats. "0x" reads hexadecimal, and
+// whatever a number formats as ("inf", "nan") reads back as it.
+constexpr NumberRule kScriptNumber{HexPrefix::Read, true};
+// A built-in's number argument, as `atof` reads it in its decimal form (see
+// DecimalLength): "0x..." reads as 0 (so does "-0x...": plain 0), and "inf"
+// and "nan" are no numbers. A script's hexadecimal literals have become
+// numbers before they arrive.
+constexpr NumberRule kArgumentNumber{HexPrefix::AsZero, false};
+
+// The number at the start of `text` by `rule`: [white space] [sign], then
+// "0x" and hexadecimal digits, or a decimal number; text without one reads as 0.
+inline double ReadNumber(const char* text, NumberRule rule) {
+  if (!text) return 0.0;
   const char* p = text;
   while (IsBlankOf(*p, Blanks::WhiteSpace)) ++p;
-  if (*p == '+' || *p == '-') ++p;
-  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) return 0.0;
+  double sign = 1;
+  if (*p == '+' || *p == '-') sign = (*p++ == '-') ? -1 : 1;
+  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X'))
+    return rule.hex == HexPrefix::Read ? sign * ReadHexDigits(p + 2) : 0.0;
+  if (rule.spelledOut) return sign * ReadUnsignedDecimal(p);
+  // The decimal form only: strtod would read "inf" and "nan" too.
+  if (DecimalLength(text) == 0) return 0.0;
   return std::strtod(text, nullptr);
 }
+
+// A built-in's number argument: ReadNumber by kArgumentNumber.
+inline double TextToNumber(const char* text) { return ReadNumber(text, kArgumentNumber); }
+
+// A number as the scripts write it: ReadNumber by kScriptNumber.
+inline double ReadNumberText(const char* text) { return ReadNumber(text, kScriptNumber); }
 
 // A whole number as `atoi`/`atol` read it (white space, sign and digits, the
 // rest ignored). Digits beyond the range of a 32-bit integer saturate.

@@ -181,6 +181,13 @@ class ScriptEngine {
   bool DefinitionPlace(const char* name, char* out, size_t capacity) const;
   // Whether any symbol (variable, function or built-in) has this name.
   bool Declares(const char* name) const { return name != nullptr && symbols.Find(name) >= 0; }
+  // Whether a script defines a function of this name (a built-in of the same
+  // name does not count): a hook the program calls only when scripts ask for it.
+  bool DefinesScriptFunction(const char* name) const {
+    for (int32_t i = name ? symbols.Find(name) : -1; i >= 0; i = symbols[i].nextSameName)
+      if (symbols[i].type == SymbolType::Function && symbols[i].native == nullptr) return true;
+    return false;
+  }
 
   // With `plain` set, every cache and short-cut the engine keeps for speed
   // is left out and each step is worked out the long way, exactly as it is

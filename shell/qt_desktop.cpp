@@ -499,6 +499,19 @@ bool QtDesktop::SetTabCaption(WindowHandle tabControl, int index, const char* ca
   return true;
 }
 
+bool QtDesktop::SelectTab(WindowHandle tabControl, int index) {
+  QWidget* widget = WidgetOf(tabControl);
+  QTabBar* tabs = qobject_cast<QTabBar*>(widget);
+  if (auto* area = qobject_cast<MainTabBar*>(widget)) tabs = area->tabs();
+  if (!tabs || index < 0 || index >= tabs->count()) return false;
+  tabs->setCurrentIndex(index);  // its change goes to the page table as a user's would
+  return true;
+}
+
+void QtDesktop::ShowStatusNote(const char* text) {
+  if (detailSink) detailSink(FromScript(text));
+}
+
 void QtDesktop::ShowScriptStatus(const char* text) {
   if (scriptStatusSink) scriptStatusSink(FromScript(text));
 }

@@ -54,6 +54,8 @@ class QtDesktop : public Desktop {
   WindowHandle CreatePageWindow(WindowHandle parent, int templateId) override;
   bool InsertTab(WindowHandle tabControl, const char* caption) override;
   bool SetTabCaption(WindowHandle tabControl, int index, const char* caption) override;
+  bool SelectTab(WindowHandle tabControl, int index) override;
+  void ShowStatusNote(const char* text) override;
   // A script's status line goes where the main window puts it.
   void ShowScriptStatus(const char* text) override;
   void SetScriptStatusSink(std::function<void(const QString&)> sink) { scriptStatusSink = std::move(sink); }

@@ -8,7 +8,10 @@
 #include <string>
 
 #include "app/cell_editing.h"
+#include "rom/map_codecs.h"
 #include "rom/rom_image.h"
+#include "rom/session.h"
+#include "rom/stored_steps.h"
 #include "rom/undo_history.h"
 #include "table/grid_text.h"
 #include "table/hex_table.h"
@@ -130,6 +133,58 @@ void BM_History200WholeMapSteps(benchmark::State& state) {
   History().Clear();
 }
 BENCHMARK(BM_History200WholeMapSteps)->Unit(benchmark::kMillisecond);
+
+// A whole 32 x 32 map of the given table with its real codec, every cell off
+// its stored steps (as a percent button leaves them) and selected.
+HexTable& OffStepMap(TableNumber number, float (&values)[kMaxTableSize][kMaxTableSize]) {
+  InstallTableCodecs(ProgramSession());
+  HexTable& table = Table(number);
+  table.SetSource(0x6000, 32, 32);
+  const bool fuel = number == kFuelLo || number == kFuelHi;
+  for (int c = 0; c < 32; ++c)
+    for (int r = 0; r < 32; ++r) {
+      values[c][r] = fuel ? 100.0f + 37.3f * static_cast<float>(c) + 11.1f * static_cast<float>(r)
+                          : -5.0f + 0.113f * static_cast<float>(c * 32 + r) / 2.0f;
+      table.SetSelected(c, r, true);
+    }
+  return table;
+}
+
+// Quantising every column of a whole map, as the end of a step does after an
+// action on all of it: the values are put back off their steps each time.
+void QuantiseWholeMap(benchmark::State& state, TableNumber number) {
+  static float values[kMaxTableSize][kMaxTableSize];
+  HexTable& table = OffStepMap(number, values);
+  for (auto _ : state) {
+    std::memcpy(table.cellValues, values, sizeof values);
+    QuantiseReport report;
+    QuantiseTable(table, number, report);
+    benchmark::DoNotOptimize(table.cellValues[31][31]);
+  }
+  state.SetItemsProcessed(state.iterations() * 1024);  // cells per second
+}
+void BM_QuantiseWholeFuelMap(benchmark::State& state) { QuantiseWholeMap(state, kFuelLo); }
+void BM_QuantiseWholeIgnitionMap(benchmark::State& state) { QuantiseWholeMap(state, kIgnLo); }
+BENCHMARK(BM_QuantiseWholeFuelMap);
+BENCHMARK(BM_QuantiseWholeIgnitionMap);
+
+// "+5%" and "-5%" in turn on a whole fuel map, each one step as the percent
+// buttons make it: the copy, the action, the quantising with its multiplier
+// line, the comparison and the recording.
+void BM_PercentStepWholeFuelMap(benchmark::State& state) {
+  static float values[kMaxTableSize][kMaxTableSize];
+  HexTable& table = OffStepMap(kFuelLo, values);
+  std::memcpy(table.cellValues, values, sizeof values);
+  History().Clear();
+  int round = 0;
+  for (auto _ : state) {
+    UndoStep step(++round % 2 ? "+5%" : "-5%", UndoScope::Tables);
+    table.MultiplySelected(round % 2 ? 1.05f : 0.95f);
+  }
+  state.counters["steps"] = History().UndoCount();
+  History().Clear();
+}
+BENCHMARK(BM_PercentStepWholeFuelMap);
 
 }  // namespace
 }  // namespace korvanel

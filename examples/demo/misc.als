@@ -20,5 +20,13 @@ void miscWrite() {
   writebyte(0x6910, GetItem(miscKnock) + (2 * GetItem(miscIdle)) + (4 * GetItem(miscFan)) + (248 & readbyte(0x6910)));
 }
 
+// Called by the program after an undo, a redo, an Import or Take From
+// Comparison: the check boxes show the flag bits as the image now holds them.
+void refresh() {
+  SetItem(miscKnock, 1 & readbyte(0x6910));
+  SetItem(miscIdle, 1 & (readbyte(0x6910) / 2));
+  SetItem(miscFan, 1 & (readbyte(0x6910) / 4));
+}
+
 // The flag byte as a number, for a look from korvanel-cli ("call miscFlags").
 num miscFlags() { return readbyte(0x6910); }

@@ -23,3 +23,11 @@ void revApply() {
   writeword(0x6902, GetItem(revChange));
   writeword(0x6904, GetItem(revLaunch));
 }
+
+// Called by the program after an undo, a redo, an Import or Take From
+// Comparison: the edit boxes show the words as the image now holds them.
+void refresh() {
+  SetItem(revLimit, readword(0x6900));
+  SetItem(revChange, readword(0x6902));
+  SetItem(revLaunch, readword(0x6904));
+}

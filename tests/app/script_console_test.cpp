@@ -1,10 +1,15 @@
-// The console's history of typed lines: Up and Down, duplicates, a full history.
+// The console's history of typed lines: Up and Down, duplicates, a full
+// history; and a line that changes the image is one undo step.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/program.h"
 #include "app/script_console.h"
+#include "app/undo_commands.h"
+#include "rom/undo_history.h"
+#include "tests/rom/scripted_rom.h"
 #include "host/headless_desktop.h"
 #include "script/script_engine.h"
 
@@ -82,6 +87,28 @@ TEST_F(ConsoleLineTest, LinesAndValuesAreWholeAndUnpairedBracketsRunNothing) {
   ASSERT_TRUE(RunConsoleLine("bsae + 1", "bsae + 1", result));
   EXPECT_EQ(result, "bsae + 1 = 1");
   EXPECT_STREQ(Engine().LastProblem(), "(console):1: 'bsae' is read but not declared: it reads as 0");
+}
+
+class ConsoleSteps : public ScriptedRom {
+ protected:
+  void SetUp() override { Start(kScratchLayoutScript); }
+  bool Run(const char* line) { return RunConsoleLine(line, line, result); }
+  std::string result;
+};
+
+TEST_F(ConsoleSteps, ALineThatWritesTheImageIsOneUndoStepNamedAfterIt) {
+  ASSERT_TRUE(OpenImage(std::vector<uint8_t>(kImageSize, 0x11)));
+  ASSERT_TRUE(Run("writebyte(0x7000, 66)"));
+  EXPECT_EQ(Image().ReadByte(0x7000), 66);
+  EXPECT_STREQ(History().UndoName(), "writebyte(0x7000, 66)");
+  // A line that only reads is no step.
+  ASSERT_TRUE(Run("readbyte(0x7000)"));
+  EXPECT_EQ(result, "readbyte(0x7000) = 66");
+  EXPECT_EQ(History().UndoCount(), 1);
+  ASSERT_TRUE(UndoCommand());
+  EXPECT_EQ(Image().ReadByte(0x7000), 0x11);
+  ASSERT_TRUE(RedoCommand());
+  EXPECT_EQ(Image().ReadByte(0x7000), 66);
 }
 
 }  // namespace

@@ -97,6 +97,23 @@ TEST_F(UndoActionTest, TheMainKeyboardsPlusAndMinusAreTheKeypadsStepKeys) {
   EXPECT_EQ(History().UndoCount(), 2);
 }
 
+TEST_F(UndoActionTest, UndoAndRedoBringForwardTheMapTheyChange) {
+  SelectPage(kIgnHi);
+  Table(kIgnHi).SetSelected(3, 2, true);
+  Key(VK_NEXT);
+  SelectPage(kFuelLo);
+  EXPECT_EQ(ItemText(kUndoCommand), "&Undo Add -5 in Ign Hi");
+  RunCommand(kUndoCommand);
+  EXPECT_EQ(Pages().currentPage, kIgnHi);
+  SelectPage(6);  // Misc: no map on screen
+  RunCommand(kRedoCommand);
+  EXPECT_EQ(Pages().currentPage, kIgnHi);
+  // A step on the map that is shown leaves the page where it is.
+  Key(VK_ADD);
+  RunCommand(kUndoCommand);
+  EXPECT_EQ(Pages().currentPage, kIgnHi);
+}
+
 TEST_F(UndoActionTest, ActionsThatChangeNothingLeaveTheHistoryAlone) {
   Key(0x41);                      // "A": no adjustment key
   Key(0x25);                      // Left

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -126,6 +127,39 @@ TEST(NumberTextFamily, EveryCallSiteReadsEachTextAsItsOwnReaderDid) {
     ASSERT_EQ(RowSpeed(t), OldRowSpeed(t));
     ASSERT_EQ(DecimalLength(t, Blanks::SpacesAndTabs), OldDecimalPrefix(t));
   }
+}
+
+// The one reader with each caller's rule: scripts read "0x" hexadecimal and
+// the spelled-out infinities and NaN back; built-in arguments read as atof
+// does in its decimal form. Everything else reads the same under both.
+TEST(NumberTextFamily, EachCallerStatesWhatHexadecimalAndSpelledOutNumbersMean) {
+  struct Row {
+    const char* text;
+    double script, argument;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const Row rows[] = {
+      {"0x1F", 31, 0},       {" -0x10", -16, 0},  {"0XfFz", 255, 0},  {"0x", 0, 0},
+      {"0xFFFFFFFF1", 4294967281.0, 0},           {"inf", inf, 0},    {"-infinity", -inf, 0},
+      {"2.5e3x", 2500, 2500}, {"\t+7", 7, 7},      {".5", 0.5, 0.5},   {"abc", 0, 0},
+      {"", 0, 0},            {"1e999", inf, inf}, {"-12", -12, -12},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(ReadNumber(row.text, kScriptNumber), row.script) << row.text;
+    EXPECT_EQ(ReadNumber(row.text, kArgumentNumber), row.argument) << row.text;
+    EXPECT_EQ(ReadNumberText(row.text), row.script) << row.text;
+    EXPECT_EQ(TextToNumber(row.text), row.argument) << row.text;
+  }
+  EXPECT_TRUE(std::isnan(ReadNumber("nan", kScriptNumber)));
+  EXPECT_EQ(ReadNumber("nan", kArgumentNumber), 0);
+  EXPECT_FALSE(std::signbit(ReadNumber("-0x5", kArgumentNumber))) << "plain 0, not -0";
+  EXPECT_EQ(ReadNumber(nullptr, kScriptNumber), 0);
+  // One digit reader for every hexadecimal text.
+  EXPECT_EQ(HexDigit('7'), 7);
+  EXPECT_EQ(HexDigit('b'), 11);
+  EXPECT_EQ(HexDigit('F'), 15);
+  EXPECT_EQ(HexDigit('g'), -1);
+  EXPECT_EQ(HexDigit('x'), -1);
 }
 
 TEST(NumberTextFamily, LeadingWholeReadsBlanksSignAndDigitsAndSaturates) {
