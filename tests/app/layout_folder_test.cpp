@@ -122,6 +122,10 @@ TEST_F(LayoutFolderTest, AStartTakesTheNamedFolderThenTheStartFolderThenTheLastO
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    // The run before lets go of its scripts first: Windows keeps a file that is
+    // held open until it is let go of, and makes no new one of its name before.
+    if (started) EndProgram();
+    started = false;
     fs::remove(root / "start" / "autoexec.txt");
     if (c.startHasScripts) Write(root / "start" / "autoexec.txt", LayoutScript(3));
     desktop.settings.clear();
@@ -263,7 +267,9 @@ TEST_F(LayoutFolderTest, TheExampleIsCopiedOnceAndTheInstalledFilesStayAsTheyAre
   EXPECT_EQ(Image().ReadByte(0), 0x22);
   EXPECT_EQ(Contents(root / "example"), installed) << "the installed example is only read";
 
-  // A file the user removed comes back; the others stay.
+  // A file the user removed comes back; the others stay. (The image is closed
+  // first: Windows removes a file that is held open only once it is let go of.)
+  RunCommand(kCloseCommand);
   fs::remove(copy / "demo.bin");
   RunCommand(kOpenExampleLayoutCommand);
   EXPECT_EQ(Image().ReadByte(0), 0x11);
