@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/document.h"
 #include "app/undo_commands.h"
+#include "host/desktop.h"
 #include "platform/file_system.h"
 #include "rom/map_codecs.h"
 #include "rom/undo_history.h"
@@ -22,9 +24,9 @@ bool Comparison::Load(const char* chosen) {
   // Read into a second buffer first: a file that cannot be read leaves the
   // comparison that was loaded before as it was.
   static uint8_t bytes[kImageSize];
-  FileHandle file = kNoFile;
   FileError error;
   int32_t count = 0;
+  FileHandle file = kNoFile;
   bool read = ReadImageFile(chosen, bytes, count, file, error);
   CloseFile(file);
   if (!read) {
@@ -41,10 +43,39 @@ bool Comparison::Load(const char* chosen) {
       session->tables.tables[number].SetCodec(ProgramSession().tables.tables[number].codec);
     PointTablesAtMaps(*session);
   }
+  MarkUncovered(count);
   path = chosen;
+  // A larger file is compared in its first 32,768 bytes, as a whole image.
+  fileSize = count;
   active = true;
   Attach(true);
+  const std::string note = SizeNote();
+  if (!note.empty()) {
+    const std::string detail = path + ": " + note;
+    TheDesktop().ShowStatusDetail(detail.c_str());
+  }
   return true;
+}
+
+void Comparison::MarkUncovered(int32_t count) {
+  for (int number = 0; number < kTableCount; ++number) {
+    HexTable& table = session->tables.tables[number];
+    const bool fuel = number == kFuelLo || number == kFuelHi;
+    const FuelLayout layout{table.source, table.columns, table.rows};
+    for (int32_t c = 0; c < kMaxTableSize; ++c)
+      for (int32_t r = 0; r < kMaxTableSize; ++r) {
+        const bool inside = c < table.columns && r < table.rows;
+        const bool held = layout.Cell(c, r) < count && (!fuel || layout.Multiplier(c) < count);
+        table.uncovered[c][r] = inside && !held;
+      }
+  }
+}
+
+std::string Comparison::SizeNote() const {
+  if (fileSize < 0 || fileSize == kImageSize) return "";
+  char note[160];
+  FormatSizeNote(fileSize, note, sizeof note);
+  return std::string(note) + "; cells beyond it are not compared";
 }
 
 void Comparison::Stop() {
@@ -149,7 +180,10 @@ int32_t DifferingByteRanges(ByteRange* ranges, int32_t capacity) {
 
 int32_t TakeFromComparison(TableNumber number) {
   const Comparison& comparison = TheComparison();
-  if (!comparison.Active()) return 0;
+  if (!comparison.Active()) {
+    ReportFailure(nullptr, "nothing is compared: File > Compare With... loads an image to take from");
+    return 0;
+  }
   HexTable& table = ProgramSession().tables.tables[number];
   const HexTable& compared = comparison.TableOf(number);
   int32_t changed = 0;

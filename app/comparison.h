@@ -32,6 +32,11 @@ class Comparison {
   void Stop();
   bool Active() const { return active; }
   const std::string& Path() const { return path; }
+  // The compared file's size as read (-1 before a load), and the note for a
+  // file that is not 32,768 bytes long, as Open has ("100 bytes: the rest
+  // reads as 0"); empty for a whole image.
+  int64_t FileSize() const { return fileSize; }
+  std::string SizeNote() const;
   // The compared image's table by number, and its image.
   const HexTable& TableOf(TableNumber number) const { return session->tables.tables[number]; }
   const RomImage& ImageOf() const { return session->image; }
@@ -44,8 +49,13 @@ class Comparison {
  private:
   void Attach(bool on);  // points the program's tables at the compared ones, or not
 
+  // Marks the compared cells whose bytes lie at or beyond `count`, the bytes
+  // the file held: a fuel cell needs its multiplier byte as well.
+  void MarkUncovered(int32_t count);
+
   std::unique_ptr<Session> session;  // made once, at the first Load
   bool active = false;
+  int64_t fileSize = -1;
   bool showDifferences = false;
   std::string path;
 };
@@ -65,8 +75,10 @@ bool SizesDiffer(TableNumber number);
 int32_t DifferingByteRanges(ByteRange* ranges, int32_t capacity);
 
 // Edit > Take From Comparison: the selected cells of an edited table take the
-// compared values (cells outside the compared table keep theirs), as one undo
-// step. The number of cells changed.
+// compared values (cells outside the compared table, or beyond the end of a
+// short compared file, keep theirs), as one undo step. The number of cells
+// changed. With nothing compared it changes nothing and says so, as a failure
+// (korvanel-cli's take then ends with exit status 1).
 int32_t TakeFromComparison(TableNumber number);
 
 // The report of differences outside the maps, one line per range:

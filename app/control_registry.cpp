@@ -11,7 +11,9 @@
 #include "app/page_table.h"
 #include "script/calls.h"
 #include "rom/string_pool.h"
+#include "script/limits.h"
 #include "script/number_text.h"
+#include "script/script_engine.h"
 
 namespace korvanel {
 
@@ -178,6 +180,7 @@ double NativeStatusText(Session*, const char* const* args) {
   char text[kArgumentLength + 1];
   ShownText(args[0], text, sizeof text);
   TheDesktop().ShowScriptStatus(text);
+  Engine().ChargeWork(kDesktopLineWorkCharge);
   return 0;
 }
 

@@ -81,6 +81,19 @@ bool Document::HasUnsavedChanges() const {
   return false;
 }
 
+void Document::CountUnsavedChanges(int32_t& cells, int32_t& bytes) const {
+  cells = 0;
+  bytes = 0;
+  if (!Loaded()) return;
+  for (int32_t at = 0; at < kImageSize; ++at) bytes += snapshot.image[at] != Image().data[at] ? 1 : 0;
+  for (int n = 0; n < kTableCount; ++n) {
+    const HexTable& table = Table(static_cast<TableNumber>(n));
+    for (int32_t c = 0; c < table.columns; ++c)
+      for (int32_t r = 0; r < table.rows; ++r)
+        cells += std::memcmp(&snapshot.cells[n][c][r], &table.cellValues[c][r], sizeof(float)) != 0;
+  }
+}
+
 Document& TheDocument() {
   static Document document;
   return document;

@@ -38,6 +38,9 @@ class Document {
   // source, or an image byte differs from the snapshot. Editing back to the
   // saved values clears it; the comparison is by bits, so a NaN equals itself.
   bool HasUnsavedChanges() const;
+  // How much differs from the snapshot: the cells of the four tables whose
+  // value differs (over the cells both hold), and the image bytes.
+  void CountUnsavedChanges(int32_t& cells, int32_t& bytes) const;
 
   int64_t FileSize() const { return fileSize; }
 

@@ -177,7 +177,20 @@ StepOutcome RunStep(const Step& step, CliDesktop& desktop) {
     }
     case StepKind::Layout: std::fputs(FormatLayoutReport(MakeLayoutReport(ProgramSession())).c_str(), stdout); break;
     case StepKind::Sum: std::fputs(SumBytes(step.whole[0], step.whole[1]).c_str(), stdout); break;
-    case StepKind::Reload: ReloadScripts(); break;
+    case StepKind::Reload: {
+      // The reload reopens the file as it is on disk: edits not saved are
+      // dropped, and said so.
+      if (TheDocument().HasUnsavedChanges()) {
+        int32_t cells = 0, bytes = 0;
+        TheDocument().CountUnsavedChanges(cells, bytes);
+        std::fflush(stdout);
+        std::fprintf(stderr, "korvanel-cli: reload: unsaved changes dropped: %d changed cell%s, %d changed byte%s\n",
+                     static_cast<int>(cells), cells == 1 ? "" : "s", static_cast<int>(bytes),
+                     bytes == 1 ? "" : "s");
+      }
+      ReloadScripts();
+      break;
+    }
     case StepKind::Get:
       std::printf("%s\n", FormatNumber(table->GetValue(step.whole[0], step.whole[1])).c_str());
       break;

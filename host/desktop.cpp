@@ -34,8 +34,7 @@ void InstallDesktop(Desktop* desktop) { installed = desktop; }
 
 void ReportFailure(const char* message, const char* detail) {
   ++failures;
-  if (detail != nullptr && detail[0] != '\0') TheDesktop().ShowStatusDetail(detail);
-  if (message != nullptr) TheDesktop().ShowMessage(message, "");
+  TheDesktop().ShowFailure(message, detail);
 }
 
 void ReportFileFailure(const char* message, const char* path, const char* reason,

@@ -123,6 +123,14 @@ class Desktop {
 
   // One line of detail beside a message (why a file could not be read or written); the desktop shows it in its status bar, the CLI on standard error.
   virtual void ShowStatusDetail(const char* text) { (void)text; }
+  // A failure of the program: the box's text is `message` ("Failed to save")
+  // and `detail` is why ("demo.bin: no space left on device"), shown where the
+  // user looks (the windowed desktop puts it into the box too). By default the
+  // detail goes to the status line and the message to a plain box.
+  virtual void ShowFailure(const char* message, const char* detail) {
+    if (detail != nullptr && detail[0] != '\0') ShowStatusDetail(detail);
+    if (message != nullptr) ShowMessage(message, "");
+  }
   // Asks whether to save unsaved changes before they would be lost
   // ("Save changes to demo.bin?"). A desktop that cannot ask goes on without
   // saving, as the command line does: its steps say themselves what to save.

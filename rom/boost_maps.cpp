@@ -6,6 +6,7 @@
 #include "script/number_text.h"
 #include "rom/rom_image.h"
 #include "rom/session.h"
+#include "script/limits.h"
 #include "script/script_engine.h"
 #include "table/hex_table.h"
 
@@ -109,6 +110,10 @@ void GenerateIgnitionRetard(Session& session, float amount) {
 
 double NativeSetBoostFuelMaps(Session& session, const char* const* args) {
   GenerateBoostFuel(session, TextToWhole(args[0]));
+  // Charged by the cells of the two fuel maps it may compute.
+  const TableSet& tables = session.tables;
+  Engine().ChargeWork(kCellWorkCharge * (int64_t{tables.tables[kFuelLo].columns} * tables.tables[kFuelLo].rows +
+                                         int64_t{tables.tables[kFuelHi].columns} * tables.tables[kFuelHi].rows + 1));
   return 0;
 }
 

@@ -8,6 +8,8 @@
 #include "script/number_text.h"
 #include "rom/rom_image.h"
 #include "rom/session.h"
+#include "script/limits.h"
+#include "script/script_engine.h"
 
 namespace korvanel {
 
@@ -58,6 +60,9 @@ double NativeImportTable(Session& session, const char* const* args) {
   FileError error;
   const bool read = ReadImageFile(session.importPath, buffer, count, file, error);
   CloseFile(file);
+  // The file's reading and the cells copied are work of the run.
+  const int64_t cells = width > 0 && height > 0 ? int64_t{width} * height : 0;
+  Engine().ChargeWork(kFileWorkCharge + count / kBytesPerWorkUnit + kCellWorkCharge * cells);
   if (!read) {
     if (session.importChosen) ReportFileFailure(nullptr, session.importPath, error.text);
     return 0;

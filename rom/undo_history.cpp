@@ -313,14 +313,14 @@ void UndoHistory::SelectChangedCells(const StepRecord& step) {
     const uint8_t* old = in + sizeof header;
     const uint8_t* now = old + header.length;
     in += sizeof header + 2 * size_t{header.length};
-    // A run may join changed cells across an unchanged one: each cell counts
-    // only when its own bytes differ.
-    for (uint32_t i = 0; i < header.length; ++i) {
-      const size_t offset = header.offset + i;
-      const size_t number = offset / kTableStateBytes, within = offset % kTableStateBytes;
-      if (number >= kTableCount || within >= kCellBytes || old[i] == now[i]) continue;
-      changed[number][within / sizeof(float)] = true;
-    }
+    // Runs never cross a chunk, and a table's cells are one chunk: a run that
+    // starts among them stays there. A run may join changed cells across an
+    // unchanged one, so each cell counts only when its own bytes differ.
+    const size_t number = header.offset / kTableStateBytes;
+    const size_t start = header.offset % kTableStateBytes;
+    if (number >= kTableCount || start >= kCellBytes) continue;
+    for (uint32_t i = 0; i < header.length; ++i)
+      if (old[i] != now[i]) changed[number][(start + i) / sizeof(float)] = true;
   }
   for (int number = 0; number < kTableCount; ++number) {
     if (!(step.tables & (1u << number))) continue;

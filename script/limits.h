@@ -100,6 +100,19 @@ constexpr int64_t kRunWorkLimit = int64_t{1} << 25;
 // 18 to 45 million units; this ends a runaway action within about two seconds.
 constexpr int64_t kActionWorkLimit = int64_t{1} << 26;
 
+// What a built-in that does more than a unit's work takes from the budget, so
+// that a runaway loop calling it ends within the same time as any other (a
+// unit is some 30 ns of the engine's own work; the charges were set from what
+// each built-in took per call in such loops, with room to spare).
+// A file opened, read and closed ("loadscript", "ImportTable"): a few system calls.
+constexpr int64_t kFileWorkCharge = 4096;
+// And one unit for every this many bytes read from it.
+constexpr int64_t kBytesPerWorkUnit = 64;
+// A line shown on the desktop ("StatusText"): a repaint, or a line printed.
+constexpr int64_t kDesktopLineWorkCharge = 1024;
+// Each map cell a built-in computes or copies ("SetBoostFuelMaps", "ImportTable").
+constexpr int64_t kCellWorkCharge = 16;
+
 // --- Problems ---------------------------------------------------------------
 
 // Problem lines kept for the rest of the run; further ones are counted and

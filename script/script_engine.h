@@ -125,6 +125,16 @@ class ScriptEngine {
   void BeginAction();
   void EndAction();
   bool InAction() const { return actionNesting > 0; }
+  // A built-in whose work is more than one unit's (a file opened and read, a
+  // line shown on the desktop, a map generated) takes `units` more from the
+  // budget of the run in progress; once it is used up the run stops as at any
+  // other unit. Nothing without a limit.
+  void ChargeWork(int64_t units) {
+    if (workLimit < 0 || units <= 0) return;
+    const bool hadWork = workLeft > 0;
+    workLeft -= units;
+    if (hadWork && workLeft <= 0) NoteOutOfWork();
+  }
   // Whether the budget of the run (or action) in progress is used up: every
   // further script call then yields 0 without running.
   bool WorkUsedUp() const { return OutOfWork(); }

@@ -9,6 +9,7 @@
 
 #include "host/desktop.h"
 #include "platform/file_system.h"
+#include "script/limits.h"
 #include "script/script_engine.h"
 
 namespace korvanel {
@@ -278,11 +279,12 @@ bool ScriptEngine::AppendScriptFile(const char* name) {
   FileHandle file;
   FileError error;
   // A name that is not absolute is read from the script folder; messages and
-  // problems name it as given.
+  // problems name it as given. A file that is not there is not made:
+  // "loadscript" of a missing name loads nothing and leaves the folder as it was.
   char path[kScriptFolderCapacity + 256];
   const bool fits = PathInFolder(scriptFolder, name, path, sizeof path);
   if (!fits) error.Set("the path is too long");
-  if (!fits || !OpenOrCreateRegularFile(path, file, error)) {
+  if (!fits || !OpenRegularFile(path, file, error)) {
     // At start-up there is no status bar yet: the reason goes into a message.
     if (dropped.loadingStartup) TellUnreadable(name, error, "it was not loaded");
     else ReportFileFailure(nullptr, name, error.text);
@@ -368,7 +370,12 @@ bool ScriptEngine::RunLine(const char* text, double& value, int32_t& valueKind) 
 // "loadscript"(path): appends the file's text, exactly as the argument reads
 // (a string literal keeps its quotes); 1 when it could be opened or created.
 double NativeLoadScript(Session*, const char* const* args) {
-  return Engine().AppendScriptFile(args[0]) ? 1 : 0;
+  ScriptEngine& engine = Engine();
+  const int32_t before = engine.TextLength();
+  const bool loaded = engine.AppendScriptFile(args[0]);
+  // The file's opening and reading are work of the run, whether or not it loaded.
+  engine.ChargeWork(kFileWorkCharge + (engine.TextLength() - before) / kBytesPerWorkUnit);
+  return loaded ? 1 : 0;
 }
 
 }  // namespace korvanel

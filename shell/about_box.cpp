@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "app/document.h"
 #include "shell/artwork.h"
 #include "shell/dialog_units.h"
 #include "shell/gui_font.h"
@@ -82,6 +83,9 @@ AboutBox::AboutBox(QWidget* owner) : QDialog(owner) {
   refuse->setObjectName(QStringLiteral("refuse"));
   refuse->setGeometry(du.Rect(170, 217, 30, 11));
   connect(refuse, &QPushButton::clicked, this, [this] {
+    // Unsaved changes are asked about first, as on every way out; Cancel
+    // keeps the program and this box.
+    if (!MayDiscardChanges()) return;
     // The program ends at once: every event loop, this box's and the main one, stops.
     QCoreApplication::exit(0);
     done(kRefused);

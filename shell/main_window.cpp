@@ -7,7 +7,9 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QSessionManager>
 #include <QVBoxLayout>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -50,6 +52,13 @@ namespace korvanel {
 
 MainWindow::MainWindow(QtDesktop& desktop) : desktop(desktop) {
   setObjectName(QStringLiteral("mainWindow"));
+  // A desktop session that ends goes through the unsaved-changes guard too.
+  connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+    const bool mayAsk = manager.allowsInteraction();
+    const bool mayEnd = MaySessionEnd(mayAsk);
+    if (mayAsk) manager.release();
+    if (!mayEnd) manager.cancel();
+  });
   setWindowTitle(QString::fromUtf8(kProgramTitle));
   setWindowIcon(ProgramIcon());
   BuildMenu();
@@ -579,6 +588,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::LayOut() {
   LayOutMainWindow(clientArea->width(), clientArea->height(), adjustToolbar->designHeight(),
                    kFrameHeight);
+}
+
+bool MainWindow::MaySessionEnd(bool mayAsk) {
+  if (!mayAsk || !TheDocument().HasUnsavedChanges()) return true;
+  detailLabel->clear();
+  const bool mayEnd = MayDiscardChanges();
+  RefreshState();
+  return mayEnd;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -71,6 +71,13 @@ class MainWindow : public QMainWindow {
   // Fills File > Open Recent, as opening it does.
   void FillRecentMenu();
 
+  // The desktop session is ending (the system asks every program to save its
+  // data): the unsaved-changes guard, as on every way out, when the session
+  // lets the program ask; false when the user cancelled, which asks the
+  // session to stop ending. Without leave to ask, nothing is saved or lost
+  // here: the program's end asks again if it can.
+  bool MaySessionEnd(bool mayAsk);
+
   // Brings the title, the enabled menu items and the map pages' hint up to
   // date with the document. Cheap; runs after every command and, once per
   // burst, after input and repaints.

@@ -121,6 +121,19 @@ void QtDesktop::ShowMessage(const char* text, const char* caption) {
   RunBox(box);
 }
 
+void QtDesktop::ShowFailure(const char* message, const char* detail) {
+  const bool hasDetail = detail != nullptr && detail[0] != '\0';
+  if (hasDetail) ShowStatusDetail(detail);
+  if (message == nullptr) return;
+  if (messageSink) messageSink(QStringLiteral("message: ") + FromScript(message));
+  QMessageBox box(QMessageBox::Warning, QString(), FromScript(message), QMessageBox::Ok);
+  box.setObjectName(QStringLiteral("failureBox"));
+  // The reason in the box itself: the status bar's section may be cut off.
+  if (hasDetail) box.setInformativeText(FromScript(detail));
+  PrepareBox(box);
+  RunBox(box);
+}
+
 SaveQuestionAnswer QtDesktop::AskSaveChanges(const char* question) {
   QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kProgramTitle), FromScript(question),
                   QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);

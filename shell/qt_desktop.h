@@ -68,6 +68,8 @@ class QtDesktop : public Desktop {
 
   // Unsaved changes, status detail and settings (see the Desktop interface).
   SaveQuestionAnswer AskSaveChanges(const char* question) override;
+  // The status bar's detail, and a box whose informative text says why.
+  void ShowFailure(const char* message, const char* detail) override;
   void ShowStatusDetail(const char* text) override;
   // Settings live in the user's "korvanel" INI file (QSettings).
   bool ReadSetting(const char* key, std::string& value) override;

@@ -20,6 +20,7 @@ void HexTable::Clear() {
   clientWidth = clientHeight = -1;
   columns = rows = 0;
   std::memset(selected, 0, sizeof selected);
+  std::memset(uncovered, 0, sizeof uncovered);
   cursor = CellCursor{};
   surface = SurfaceCamera{};
 }
@@ -159,7 +160,7 @@ bool CellDiffers(const HexTable& table, const HexTable& compared, int32_t column
                  float& difference) {
   difference = 0;
   if (column < 0 || row < 0 || column >= table.columns || row >= table.rows ||
-      column >= compared.columns || row >= compared.rows)
+      column >= compared.columns || row >= compared.rows || compared.uncovered[column][row])
     return false;
   const float mine = table.cellValues[column][row], theirs = compared.cellValues[column][row];
   if (std::memcmp(&mine, &theirs, sizeof mine) == 0) return false;

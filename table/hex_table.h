@@ -132,10 +132,13 @@ class HexTable {
   // it instead of its value.
   const HexTable* compared = nullptr;
   bool showDifferences = false;
+  // For a compared table: the cells whose bytes its file did not hold (a file
+  // shorter than an image). They are not compared and cannot be taken.
+  bool uncovered[kMaxTableSize][kMaxTableSize];  // [column][row]
 };
 
-// Whether cell (c, r) is in both `table` and `compared` and holds another value
-// there (bit for bit: a NaN equals a NaN); `difference` is table's minus compared's.
+// Whether cell (c, r) is in both `table` and `compared`, is covered by the
+// compared file (see `uncovered`), and holds another value there (bit for bit: a NaN equals a NaN); `difference` is table's minus compared's.
 bool CellDiffers(const HexTable& table, const HexTable& compared, int32_t column, int32_t row,
                  float& difference);
 

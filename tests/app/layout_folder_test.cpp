@@ -171,7 +171,7 @@ TEST_F(LayoutFolderTest, ScriptsComeFromTheLayoutFolderAndImagesFromTheCurrentDi
   int32_t kind = 0;
   ASSERT_TRUE(Engine().RunLine("found", value, kind));
   EXPECT_EQ(value, 1) << "extra.txt is found in the layout folder";
-  EXPECT_TRUE(fs::exists(root / "a" / "\"gone.txt\"")) << "a missing one is made there, as ever";
+  EXPECT_FALSE(fs::exists(root / "a" / "\"gone.txt\"")) << "a missing one is not made";
 #endif
 
   desktop.openAnswers.push_back("image.bin");

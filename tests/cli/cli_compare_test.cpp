@@ -112,7 +112,10 @@ TEST_F(CliCompareTest, SameShortAndMissingFiles) {
   Write("short.bin", Image(3, 24).substr(0, 100));  // the rest reads as 0: no map, no size
   CliResult r = Run("open edited.bin compare edited.bin diff compare missing.bin diff compare short.bin diff");
   EXPECT_EQ(r.status, 1);  // the missing file was a failure
-  EXPECT_EQ(r.err, "korvanel-cli: compare: missing.bin: no such file or directory\n");
+  EXPECT_EQ(r.err,
+            "korvanel-cli: compare: missing.bin: no such file or directory\n"
+            "korvanel-cli: compare: short.bin: 100 bytes: the rest reads as 0; cells beyond it are "
+            "not compared\n");
   // The same file differs in nothing; a failed compare keeps the one before.
   EXPECT_NE(r.out.find("0 cells and 0 byte ranges differ\nmessage: Failed to open\n0 cells and 0 byte ranges differ\n"),
             std::string::npos) << r.out;

@@ -164,6 +164,97 @@ TEST_F(CliSaveTest, NoSaveAfterALayoutFunctionOrSaveDidNotFinish) {
   }
 }
 
+// A reload reopens the file as it is on disk: changes not saved are dropped,
+// and one line on standard error says how many.
+TEST_F(CliSaveTest, AReloadWithUnsavedChangesSaysWhatItDropped) {
+  CliResult r = Run({"open", "good.bin", "set", "Ign Lo", "0", "0", "20", "reload", "get", "Ign Lo",
+                     "0", "0"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "korvanel-cli: reload: unsaved changes dropped: 1 changed cell, 0 changed bytes\n");
+  EXPECT_EQ(r.out, "-1.75\n") << "the cell as the file holds it";
+  r = Run({"open", "good.bin", "set", "Ign Lo", "0", "0", "20", "set", "Ign Lo", "1", "0", "21",
+           "writeback", "reload"});
+  EXPECT_EQ(r.err, "korvanel-cli: reload: unsaved changes dropped: 2 changed cells, 2 changed bytes\n");
+  r = Run({"open", "good.bin", "reload"});
+  EXPECT_EQ(r.err, "") << "nothing unsaved, nothing said";
+}
+
+// A comparison file that is not a whole image gets the size note Open gives;
+// the cells its bytes do not hold are neither compared nor taken. A take with
+// nothing compared says so and fails the run.
+TEST_F(CliSaveTest, AShortComparisonFileIsSaidAndOnlyWhatItHoldsIsComparedOrTaken) {
+  Write("short.bin", std::string(300, '\x22'));  // Fuel Lo (256 to 264), nothing beyond
+  Write("empty.bin", "");
+  const std::vector<std::string> takeAll = {
+      "select", "Ign Lo", "0", "0", "2", "1", "take", "Ign Lo",
+      "select", "Fuel Lo", "0", "0", "2", "1", "take", "Fuel Lo",
+      "select", "Fuel Hi", "0", "0", "2", "1", "take", "Fuel Hi",
+      "get", "Ign Lo", "0", "0", "get", "Fuel Lo", "0", "0", "get", "Fuel Hi", "0", "0"};
+  std::vector<std::string> steps = {"open", "good.bin", "compare", "short.bin", "diff"};
+  steps.insert(steps.end(), takeAll.begin(), takeAll.end());
+  CliResult r = Run(steps);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.rfind("korvanel-cli: compare: short.bin: 300 bytes: the rest reads as 0; cells "
+                        "beyond it are not compared\n",
+                        0),
+            0u)
+      << r.err;
+  EXPECT_NE(r.out.find("\n6 cells and "), std::string::npos) << r.out;
+  // Ign Lo and Fuel Hi keep their own cells; Fuel Lo takes 0x22 x 0x22 / 4
+  // (289, or the nearest value its column stores).
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(r.out.substr(at, end - at));
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[lines.size() - 3], "-1.75") << r.out;
+  EXPECT_NEAR(std::stod(lines[lines.size() - 2]), 289.0, 0.5) << r.out;
+  EXPECT_EQ(lines[lines.size() - 1], "72.25") << r.out;
+
+  steps = {"open", "good.bin", "compare", "empty.bin", "diff"};
+  steps.insert(steps.end(), takeAll.begin(), takeAll.end());
+  r = Run(steps);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "korvanel-cli: compare: empty.bin: 0 bytes: the rest reads as 0; cells beyond it are "
+            "not compared\n");
+  EXPECT_NE(r.out.find("\n0 cells and "), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.substr(r.out.size() - 18), "-1.75\n72.25\n72.25\n") << r.out;
+
+  r = Run({"open", "good.bin", "select", "Ign Lo", "0", "0", "0", "0", "take", "Ign Lo"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "korvanel-cli: take: nothing is compared: File > Compare With... loads an image to take "
+            "from\n");
+}
+
+// A runaway loop of costly built-ins stops at the work limit as any other:
+// each call is charged by its work (a file opened, a line shown), so far
+// fewer calls fit the budget than plain statements would. "loadscript" of a
+// missing file makes none.
+TEST_F(CliSaveTest, CostlyBuiltInsCountAgainstTheWorkBudgetAndLoadscriptMakesNoFile) {
+  struct Case {
+    const char* call;
+    int most;  // calls that fit the budget of 2^26 units at the built-in's charge
+  };
+  const Case cases[] = {{"loadscript(\"missing.als\")", (1 << 26) / 4096},
+                        {"StatusText(\"busy\")", (1 << 26) / 1024}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    Write("autoexec.txt", kSmallLayout + "num n = 0;\nvoid spin() { while (1) { while (1) { " +
+                              c.call + "; n = n + 1; } } }\nnum count() { return n; }\n");
+    CliResult r = Run({"call", "spin", "call", "count"});
+    EXPECT_NE(r.out.find("message: Script function 'spin' stopped: it ran past the work limit\n"),
+              std::string::npos)
+        << r.out.substr(0, 300);
+    const size_t at = r.out.rfind("count = ");
+    ASSERT_NE(at, std::string::npos);
+    const int calls = std::stoi(r.out.substr(at + 8));
+    EXPECT_GT(calls, 0);
+    EXPECT_LE(calls, c.most + 1);
+    EXPECT_FALSE(Exists("missing.als"));
+  }
+}
+
 // A script's table write follows the one rule for cells: a value beyond
 // single precision, an infinity or NaN is refused, the cell keeps its value,
 // and the run says so where the call stands.

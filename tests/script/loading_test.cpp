@@ -109,8 +109,9 @@ TEST_F(Loading, LoadscriptAppendsTextThatNeverRuns) {
   EXPECT_EQ(NativeLoadScript(nullptr, dir), 0);
 #else
   EXPECT_EQ(Call("gf"), 1);
-  EXPECT_EQ(Call("gm"), 1);
-  EXPECT_TRUE(fs::exists("\"new.txt\""));
+  // A missing file is not made: it loads nothing and gives 0.
+  EXPECT_EQ(Call("gm"), 0);
+  EXPECT_FALSE(fs::exists("\"new.txt\""));
   EXPECT_EQ(Engine().TextLength(), before + 23);
   EXPECT_EQ(Call("lib"), 0);
   // A directory holds no text: "loadscript" of one gives 0.

@@ -12,7 +12,9 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <sys/stat.h>
 
 #include "app/document.h"
 #include "app/main_menu.h"
@@ -143,7 +145,9 @@ TEST_F(DocumentWindowTest, WithoutAnImageTheItemsThatNeedOneAreOffAndThePagesSho
   EXPECT_FALSE(Table(kFuelLo).IsSelected(1, 1));
 }
 
-enum class WayOut { Open, Close, Exit, CloseBox, Import };
+// Every way out: the menu's commands, Ctrl+Q, the close box, the About box's
+// refusal and a desktop session that ends.
+enum class WayOut { Open, Close, Exit, CloseBox, Import, CtrlQ, AboutQuit, SessionEnd };
 
 struct GuardRow {
   const char* name;
@@ -170,6 +174,37 @@ TEST_P(GuardWindowTest, AsksBeforeUnsavedChangesAreLost) {
     case WayOut::Exit: window->RunMenuCommand(kExitCommand); break;
     case WayOut::CloseBox: window->close(); break;
     case WayOut::Import: window->RunMenuCommand(kImportP28Command); break;
+    case WayOut::CtrlQ: {
+      QAction* exit = window->commandAction(kExitCommand);
+      ASSERT_TRUE(exit->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+Q"))));
+      exit->trigger();
+      break;
+    }
+    case WayOut::AboutQuit: {
+      // The refusal asks first; after a Cancel the box is still there.
+      bool stayedOpen = false;
+      auto shown = QObject::connect(window.data(), &MainWindow::aboutBoxShown, window.data(),
+                                    [&stayedOpen](QDialog* box) {
+        QTimer::singleShot(0, box, [box, &stayedOpen] {
+          QTest::mouseClick(box->findChild<QPushButton*>("refuse"), Qt::LeftButton);
+          stayedOpen = box->isVisible();
+          if (stayedOpen) QTest::mouseClick(box->findChild<QPushButton*>("agree"), Qt::LeftButton);
+        });
+      });
+      // Inside the program's loop, which the refusal ends (after it, a loop of
+      // the test's own would end at once).
+      QTimer::singleShot(0, window.data(), [this] {
+        window->RunMenuCommand(kAboutCommand);
+        QCoreApplication::exit(0);
+      });
+      QCoreApplication::exec();
+      QObject::disconnect(shown);
+      EXPECT_EQ(stayedOpen, row.answer == SaveQuestionAnswer::Cancel);
+      break;
+    }
+    case WayOut::SessionEnd:
+      EXPECT_EQ(window->MaySessionEnd(true), row.answer != SaveQuestionAnswer::Cancel);
+      break;
   }
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   ASSERT_EQ(desktop.questions.size(), 1u);
@@ -206,8 +241,29 @@ INSTANTIATE_TEST_SUITE_P(
                       GuardRow{"CloseBoxCancel", WayOut::CloseBox, kCancel, 0, false, true},
                       GuardRow{"ImportSave", WayOut::Import, kSave, 24, false, true},
                       GuardRow{"ImportDiscard", WayOut::Import, kDiscard, 4, false, true},
-                      GuardRow{"ImportCancel", WayOut::Import, kCancel, 0, false, true}),
+                      GuardRow{"ImportCancel", WayOut::Import, kCancel, 0, false, true},
+                      GuardRow{"CtrlQSave", WayOut::CtrlQ, kSave, 23, true, false},
+                      GuardRow{"CtrlQDiscard", WayOut::CtrlQ, kDiscard, 3, true, false},
+                      GuardRow{"CtrlQCancel", WayOut::CtrlQ, kCancel, 0, false, true},
+                      // The refusal ends the loops; the image's close step is the program's end's.
+                      GuardRow{"AboutQuitSave", WayOut::AboutQuit, kSave, 2, false, true},
+                      GuardRow{"AboutQuitDiscard", WayOut::AboutQuit, kDiscard, 0, false, true},
+                      GuardRow{"AboutQuitCancel", WayOut::AboutQuit, kCancel, 0, false, true},
+                      GuardRow{"SessionEndSave", WayOut::SessionEnd, kSave, 2, false, true},
+                      GuardRow{"SessionEndDiscard", WayOut::SessionEnd, kDiscard, 0, false, true},
+                      GuardRow{"SessionEndCancel", WayOut::SessionEnd, kCancel, 0, false, true}),
     [](const ::testing::TestParamInfo<GuardRow>& info) { return std::string(info.param.name); });
+
+// A session that may not let the program ask ends without a question, and
+// one with nothing unsaved asks nothing.
+TEST_F(DocumentWindowTest, ASessionEndAsksOnlyWhenItMayAndThereIsSomethingToLose) {
+  OpenDemo();
+  EXPECT_TRUE(window->MaySessionEnd(true));
+  EditACell();
+  EXPECT_TRUE(window->MaySessionEnd(false));
+  EXPECT_TRUE(desktop.questions.empty());
+  EXPECT_TRUE(TheDocument().HasUnsavedChanges());
+}
 
 TEST_F(DocumentWindowTest, WithNothingUnsavedNothingIsAsked) {
   OpenDemo();
@@ -275,6 +331,38 @@ TEST_F(RealBoxDesktopTest, MessageBoxesWithoutACaptionAreTitledKorvanel) {
   EXPECT_EQ(seenTitle, "Boost");
 }
 
+// A failure is a box whose text stays "Failed to save" and whose informative
+// text says why: a read-only file, a layout function that did not finish.
+TEST_F(RealBoxDesktopTest, AFailureBoxSaysWhyInItsInformativeText) {
+  QString informative;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    seenText = box->text();
+    informative = box->informativeText();
+    box->button(QMessageBox::Ok)->click();
+  });
+  desktop.QtDesktop::ShowFailure("Failed to save", "the layout function getlofuel did not finish");
+  EXPECT_EQ(seenText, "Failed to save");
+  EXPECT_EQ(informative, "the layout function getlofuel did not finish");
+  EXPECT_EQ(window->statusDetail()->text(), "the layout function getlofuel did not finish");
+}
+
+TEST_F(DocumentWindowTest, AReadOnlyImageIsNotSavedAndTheBoxSaysItIsReadOnly) {
+  OpenDemo();
+  EditACell();
+  ASSERT_EQ(::chmod(folder.filePath("demo.bin").toLocal8Bit().constData(), 0444), 0);
+  const QByteArray before = Read("demo.bin");
+  window->RunMenuCommand(kSaveCommand);
+  ::chmod(folder.filePath("demo.bin").toLocal8Bit().constData(), 0644);
+  ASSERT_EQ(desktop.messages.size(), 1u);
+  EXPECT_EQ(desktop.messages[0], "Failed to save");
+  ASSERT_EQ(desktop.failureReasons.size(), 1u);
+  EXPECT_EQ(QString::fromStdString(desktop.failureReasons[0]),
+            folder.filePath("demo.bin") + ": the file is read-only; the image is still unsaved");
+  EXPECT_EQ(Read("demo.bin"), before);
+}
+
 TEST_F(DocumentWindowTest, AFailedSaveAsKeepsThePathAndSaysWhyInTheStatusBar) {
   OpenDemo();
   EditACell();
@@ -285,6 +373,9 @@ TEST_F(DocumentWindowTest, AFailedSaveAsKeepsThePathAndSaysWhyInTheStatusBar) {
   EXPECT_EQ(window->statusDetail()->text(),
             folder.filePath("missing/copy.bin") +
                 ": no such file or directory; the image is still unsaved");
+  // The reason is in the box too, where the user looks.
+  ASSERT_EQ(desktop.failureReasons.size(), 1u);
+  EXPECT_EQ(QString::fromStdString(desktop.failureReasons[0]), window->statusDetail()->text());
   EXPECT_EQ(QString::fromLocal8Bit(Image().Path()), folder.filePath("demo.bin"));
   EXPECT_EQ(window->windowTitle(), "demo.bin* " + kEmDash + " Korvanel");
   // The next command clears the detail; Save writes where the image came from.

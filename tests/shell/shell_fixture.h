@@ -34,10 +34,20 @@ class TestDesktop : public QtDesktop {
     return answer;
   }
   std::vector<std::string> messages, questions;
+  // The informative text of each failure box, beside its text in `messages`.
+  std::vector<std::string> failureReasons;
   std::deque<SaveQuestionAnswer> saveAnswers;
   std::deque<QString> fileAnswers;  // an empty queue cancels
   std::vector<QString> initialNames;
   std::deque<QString> folderAnswers;  // the folder dialog's; an empty queue cancels
+
+  // A failure box is recorded, its informative text beside it, and not shown.
+  void ShowFailure(const char* message, const char* detail) override {
+    if (detail && detail[0]) ShowStatusDetail(detail);
+    if (!message) return;
+    messages.emplace_back(message);
+    failureReasons.emplace_back(detail ? detail : "");
+  }
 
  protected:
   QString RunFileDialog(bool, const QString& initialName) override {

@@ -15,20 +15,8 @@
 namespace korvanel::testing {
 namespace {
 
-// A 4 x 3 layout; a check box on the Misc page bound to bit 2 of 0x7000.
-constexpr const char* kScript = R"(
-num getmapscl() { return 0x6000; }
-num getmapsen() { return 1.75; }
-num getlorpm() { return 0x6010; }
-num gethirpm() { return 0x6030; }
-num getlofuelx() { return 4; }
-num getlofuely() { return 3; }
-num gethifuelx() { return 4; }
-num gethifuely() { return 3; }
-num getlofuel() { return 0x6100; }
-num gethifuel() { return 0x6200; }
-num getloign() { return 0x6300; }
-num gethiign() { return 0x6400; }
+// A check box on the Misc page bound to bit 2 of 0x7000, beside the 4 x 3 maps.
+constexpr const char* kPage = R"(
 num fan = 0;
 num refreshes = 0;
 void open() {
@@ -50,9 +38,10 @@ num getrefreshes() { return refreshes; }
 class UndoPagesTest : public ProgramFolderTest {
  protected:
   void Prepare() override {
-    Write("autoexec.txt", kScript);
+    Write("autoexec.txt", kSmallMapLayout);
+    Write("page.als", kPage);
     QByteArray image(32768, '\0');
-    for (int i = 0; i < 0x500; ++i) image[0x6000 + i] = static_cast<char>(40 + i % 50);
+    for (int i = 0; i < 0x800; ++i) image[0x6000 + i] = static_cast<char>(40 + i % 50);
     image[0x7000] = 0x03;
     Write("demo.bin", image);
   }
