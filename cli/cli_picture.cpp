@@ -2,11 +2,16 @@
 // handing it the table to paint.
 #include "cli/cli_picture.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dlfcn.h>
 #include <unistd.h>
+#endif
 
 #include <climits>
 #include <cstdlib>
+#include <string>
 
 #include "cli/picture_library.h"
 #include "table/table_paint.h"
@@ -16,6 +21,47 @@ namespace korvanel {
 
 namespace {
 
+#ifdef _WIN32
+// Windows names files in UTF-16; the tool keeps paths in UTF-8.
+std::wstring Wide(const std::string& text) {
+  const int count = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+  if (count <= 0) return std::wstring();
+  std::wstring wide(static_cast<size_t>(count), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), count);
+  wide.resize(static_cast<size_t>(count - 1));
+  return wide;
+}
+
+std::string Utf8(const wchar_t* wide) {
+  const int count = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  if (count <= 0) return std::string();
+  std::string text(static_cast<size_t>(count), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide, -1, text.data(), count, nullptr, nullptr);
+  text.resize(static_cast<size_t>(count - 1));
+  return text;
+}
+
+// The folder of the running tool, with a trailing separator; empty when unknown.
+std::string ToolFolder() {
+  static wchar_t path[32768];
+  const DWORD length = GetModuleFileNameW(nullptr, path, 32768);
+  if (length == 0 || length >= 32768) return "";
+  std::string folder = Utf8(path);
+  size_t slash = folder.find_last_of("\\/");
+  return slash == std::string::npos ? "" : folder.substr(0, slash + 1);
+}
+
+// The library loaded, or nullptr with `why` saying why.
+void* LoadLibraryAt(const std::string& path, std::string& why) {
+  HMODULE module = LoadLibraryW(Wide(path).c_str());
+  if (!module) why = path + ": cannot be loaded (error " + std::to_string(GetLastError()) + ")";
+  return reinterpret_cast<void*>(module);
+}
+
+void* EntryPoint(void* library, const char* name) {
+  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
+}
+#else
 // The folder of the running tool, with a trailing slash; empty when unknown.
 std::string ToolFolder() {
   char path[PATH_MAX];
@@ -25,6 +71,18 @@ std::string ToolFolder() {
   size_t slash = folder.rfind('/');
   return slash == std::string::npos ? "" : folder.substr(0, slash + 1);
 }
+
+void* LoadLibraryAt(const std::string& path, std::string& why) {
+  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!library) {
+    const char* reason = dlerror();
+    why = reason ? reason : path + ": cannot be loaded";
+  }
+  return library;
+}
+
+void* EntryPoint(void* library, const char* name) { return dlsym(library, name); }
+#endif
 
 // Where the library may lie, in the order tried: the file the environment
 // names (alone), else beside the tool (a build tree), else the installed
@@ -53,19 +111,19 @@ PictureSupport::PictureSupport() {
   std::string tried;
   for (int i = 0; i < count; ++i) {
     const std::string& path = candidates[i];
-    library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    std::string why;
+    library = LoadLibraryAt(path, why);
     if (library) break;
-    const char* why = dlerror();
     tried += tried.empty() ? "" : "; ";
-    tried += why ? why : path + ": cannot be loaded";
+    tried += why;
   }
   if (!library) {
     problem = "the picture library cannot be loaded (" + tried + ")";
     return;
   }
-  auto start = reinterpret_cast<KorvanelPicturesStart>(dlsym(library, kPicturesStartName));
-  auto stop = reinterpret_cast<KorvanelPicturesEnd>(dlsym(library, kPicturesEndName));
-  auto write = reinterpret_cast<KorvanelPicturesWritePng>(dlsym(library, kPicturesWritePngName));
+  auto start = reinterpret_cast<KorvanelPicturesStart>(EntryPoint(library, kPicturesStartName));
+  auto stop = reinterpret_cast<KorvanelPicturesEnd>(EntryPoint(library, kPicturesEndName));
+  auto write = reinterpret_cast<KorvanelPicturesWritePng>(EntryPoint(library, kPicturesWritePngName));
   if (!start || !stop || !write) {
     problem = "the picture library lacks its entry points";
     return;

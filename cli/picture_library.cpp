@@ -48,9 +48,16 @@ void SetReason(const QString& text, char* reason, int capacity) {
 
 }  // namespace
 
+// The entry points are the library's only exports.
+#ifdef _WIN32
+#define KORVANEL_PICTURE_EXPORT __declspec(dllexport)
+#else
+#define KORVANEL_PICTURE_EXPORT __attribute__((visibility("default")))
+#endif
+
 extern "C" {
 
-__attribute__((visibility("default"))) int korvanel_pictures_start(void) {
+KORVANEL_PICTURE_EXPORT int korvanel_pictures_start(void) {
   if (application) return 1;
   // A platform the user names wins; otherwise no display is needed.
   const char* platform = std::getenv("QT_QPA_PLATFORM");
@@ -60,9 +67,9 @@ __attribute__((visibility("default"))) int korvanel_pictures_start(void) {
   return 1;
 }
 
-__attribute__((visibility("default"))) void korvanel_pictures_end(void) { application.reset(); }
+KORVANEL_PICTURE_EXPORT void korvanel_pictures_end(void) { application.reset(); }
 
-__attribute__((visibility("default"))) int korvanel_pictures_write_png(
+KORVANEL_PICTURE_EXPORT int korvanel_pictures_write_png(
     const char* file, int width, int height, uint32_t background, KorvanelPaintPicture paint,
     void* context, char* reason, int capacity) {
   using korvanel::BlueOf;

@@ -30,7 +30,11 @@ typedef int (*KorvanelPicturesWritePng)(const char* file, int width, int height,
 namespace korvanel {
 
 // The library's file, and its entry points by name.
+#ifdef _WIN32
+constexpr const char* kPictureLibraryFile = "libkorvanel-png.dll";
+#else
 constexpr const char* kPictureLibraryFile = "libkorvanel-png.so";
+#endif
 constexpr const char* kPicturesStartName = "korvanel_pictures_start";
 constexpr const char* kPicturesEndName = "korvanel_pictures_end";
 constexpr const char* kPicturesWritePngName = "korvanel_pictures_write_png";

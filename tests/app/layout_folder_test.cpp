@@ -122,8 +122,8 @@ TEST_F(LayoutFolderTest, AStartTakesTheNamedFolderThenTheStartFolderThenTheLastO
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    // The previous start holds its autoexec.txt open until it ends, and
-    // Windows removes an open file only once it is closed.
+    // The run before lets go of its scripts first: Windows keeps a file that is
+    // held open until it is let go of, and makes no new one of its name before.
     if (started) EndProgram();
     started = false;
     fs::remove(root / "start" / "autoexec.txt");
@@ -267,8 +267,8 @@ TEST_F(LayoutFolderTest, TheExampleIsCopiedOnceAndTheInstalledFilesStayAsTheyAre
   EXPECT_EQ(Image().ReadByte(0), 0x22);
   EXPECT_EQ(Contents(root / "example"), installed) << "the installed example is only read";
 
-  // A file the user removed comes back; the others stay. (The image is
-  // closed first: Windows removes an open file only once it is closed.)
+  // A file the user removed comes back; the others stay. (The image is closed
+  // first: Windows removes a file that is held open only once it is let go of.)
   RunCommand(kCloseCommand);
   fs::remove(copy / "demo.bin");
   RunCommand(kOpenExampleLayoutCommand);
