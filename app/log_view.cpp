@@ -11,6 +11,7 @@
 #include "rom/session.h"
 #include "rom/undo_history.h"
 #include "table/grid_text.h"
+#include "table/labelled_grid.h"
 #include "table/number_print.h"
 
 namespace korvanel {
@@ -32,35 +33,6 @@ std::string MappingKey() {
 }
 
 HexTable& EditedTable(TableNumber number) { return ProgramSession().tables.tables[number]; }
-
-// The map's labels as the dump prints them, then one field per cell from `cell`.
-template <typename Cell>
-std::string LabelledGrid(const HexTable& table, Cell cell) {
-  std::string text;
-  AxisLabel label;
-  const char* corner = table.ColumnLabelText(-1, label);
-  text += corner ? corner : "";
-  for (int32_t c = 0; c < table.columns; ++c) {
-    const char* column = table.ColumnLabelText(c, label);
-    text += '\t';
-    text += column ? column : "";
-    text += label.psi ? " psi" : " In/Hg";
-  }
-  text += '\n';
-  char field[64];
-  for (int32_t r = 0; r < table.rows; ++r) {
-    const char* row = table.RowLabelText(r, label);
-    text += row ? row : "";
-    for (int32_t c = 0; c < table.columns; ++c) {
-      field[0] = '\0';
-      cell(c, r, field, sizeof field);
-      text += '\t';
-      text += field;
-    }
-    text += '\n';
-  }
-  return text;
-}
 
 }  // namespace
 

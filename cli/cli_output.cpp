@@ -2,6 +2,7 @@
 #include "cli/cli_output.h"
 
 #include "rom/rom_image.h"
+#include "table/labelled_grid.h"
 #include "table/number_print.h"
 
 namespace korvanel {
@@ -36,34 +37,12 @@ std::string FormatMessage(const char* text, const char* caption) {
 }
 
 std::string DumpTable(const HexTable& table, bool raw) {
-  std::string dump;
-  AxisLabel label;
-  auto column = [&](int32_t index) -> std::string {
-    const char* text = table.ColumnLabelText(index, label);
-    return text ? text : "";
-  };
-  dump += column(-1);
-  for (int32_t c = 0; c < table.columns; ++c) {
-    dump += '\t';
-    dump += column(c);
-    dump += label.psi ? " psi" : " In/Hg";
-  }
-  dump += '\n';
-  char cell[64];
-  for (int32_t r = 0; r < table.rows; ++r) {
-    const char* text = table.RowLabelText(r, label);
-    dump += text ? text : "";
-    for (int32_t c = 0; c < table.columns; ++c) {
-      if (raw)
-        std::snprintf(cell, sizeof cell, "%02X", table.RawByte(c, r));
-      else
-        PrintNumber(cell, sizeof cell, "%2.2f", static_cast<double>(table.GetValue(c, r)));
-      dump += '\t';
-      dump += cell;
-    }
-    dump += '\n';
-  }
-  return dump;
+  return LabelledGrid(table, [&table, raw](int32_t c, int32_t r, char* cell, size_t capacity) {
+    if (raw)
+      std::snprintf(cell, capacity, "%02X", table.RawByte(c, r));
+    else
+      PrintNumber(cell, capacity, "%2.2f", static_cast<double>(table.GetValue(c, r)));
+  });
 }
 
 std::string DumpBytes(int32_t address, int32_t count) {
